@@ -1,0 +1,49 @@
+# Shared helpers for the area CMakeLists files.
+
+# Compile options of our own code: warnings on, none left.
+function(qx_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# qx_library(name SOURCES ... [DEPS ...])
+# A static library of one area; its headers are found from the project root
+# (#include "platform/core/text.h").
+function(qx_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  qx_target_options(${name})
+endfunction()
+
+# qx_test(name SOURCES ... [DEPS ...] [MAIN gtest|qt|none])
+# One GoogleTest executable per area, registered with CTest.
+# MAIN qt links the offscreen QApplication main of the GUI test harness.
+function(qx_test name)
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(NOT ARG_MAIN OR ARG_MAIN STREQUAL "gtest")
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  elseif(ARG_MAIN STREQUAL "qt")
+    target_link_libraries(${name} PRIVATE qx_gui_testmain)
+  endif()
+  qx_target_options(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# qx_bench(name SOURCES ... [DEPS ...])
+function(qx_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  qx_target_options(${name})
+endfunction()

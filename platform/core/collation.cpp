@@ -1,0 +1,115 @@
+#include "platform/core/collation.h"
+
+#include "platform/core/text.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace platform {
+namespace {
+
+struct CollationState {
+    std::unique_ptr<icu::Collator> collator;
+    std::string locale;
+};
+
+std::string EnvironmentLocale() {
+    for (const char* var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            std::string s(v);
+            auto cut = s.find_first_of(".@");
+            if (cut != std::string::npos)
+                s.resize(cut);
+            if (!s.empty() && s != "C" && s != "POSIX")
+                return s;
+        }
+    }
+    return "en_US";
+}
+
+std::unique_ptr<icu::Collator> OpenCollator(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> c(
+        icu::Collator::createInstance(icu::Locale::createFromName(name.c_str()), status));
+    if (U_FAILURE(status) || !c)
+        return nullptr;
+    c->setStrength(icu::Collator::TERTIARY);
+    return c;
+}
+
+CollationState& State() {
+    static CollationState state = [] {
+        CollationState s;
+        s.locale = EnvironmentLocale();
+        s.collator = OpenCollator(s.locale);
+        if (!s.collator) {
+            s.locale = "en_US";
+            s.collator = OpenCollator(s.locale);
+        }
+        return s;
+    }();
+    return state;
+}
+
+} // namespace
+
+bool SetCollationLocale(const std::string& localeName) {
+    std::string name = localeName.empty() ? EnvironmentLocale() : localeName;
+    auto c = OpenCollator(name);
+    if (!c)
+        return false;
+    CollationState& s = State();
+    s.collator = std::move(c);
+    s.locale = name;
+    return true;
+}
+
+std::string CollationLocale() { return State().locale; }
+
+int CompareAnsi(std::string_view a, std::string_view b) {
+    if (a == b)
+        return 0;
+    CollationState& s = State();
+    if (!s.collator) // ICU data missing: fall back to byte order
+        return a < b ? -1 : 1;
+    // Decode on the stack for the common short texts.
+    constexpr size_t kLocal = 128;
+    char16_t bufA[kLocal], bufB[kLocal];
+    WideString heapA, heapB;
+    const char16_t* pa = bufA;
+    const char16_t* pb = bufB;
+    if (a.size() <= kLocal) {
+        for (size_t i = 0; i < a.size(); ++i)
+            bufA[i] = Cp1252ToUnit(static_cast<unsigned char>(a[i]));
+    } else {
+        heapA = AnsiToWide(a);
+        pa = heapA.data();
+    }
+    if (b.size() <= kLocal) {
+        for (size_t i = 0; i < b.size(); ++i)
+            bufB[i] = Cp1252ToUnit(static_cast<unsigned char>(b[i]));
+    } else {
+        heapB = AnsiToWide(b);
+        pb = heapB.data();
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult r = s.collator->compare(
+        reinterpret_cast<const UChar*>(pa), static_cast<int32_t>(a.size()),
+        reinterpret_cast<const UChar*>(pb), static_cast<int32_t>(b.size()), status);
+    if (U_FAILURE(status))
+        return -1; // a failed comparison counts as less, so as unequal
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int CompareWide(std::u16string_view a, std::u16string_view b) {
+    int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+} // namespace platform
