@@ -47,3 +47,27 @@ function(qx_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   qx_target_options(${name})
 endfunction()
+
+# qx_area_library(name [DEPS ...] [EXCLUDE_SUBDIRS])
+# A library of every .cpp in the calling folder (not its subfolders).
+# Does nothing while the folder has no source yet.
+function(qx_area_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    qx_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  endif()
+endfunction()
+
+# qx_area_test(name [DEPS ...] [MAIN gtest|qt])
+# A test executable of every .cpp in the calling folder.
+function(qx_area_test name)
+  cmake_parse_arguments(ARG "" "MAIN" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    if(NOT ARG_MAIN)
+      set(ARG_MAIN gtest)
+    endif()
+    qx_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS} MAIN ${ARG_MAIN})
+  endif()
+endfunction()

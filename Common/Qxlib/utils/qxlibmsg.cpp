@@ -1,0 +1,56 @@
+#include "Common/Qxlib/utils/qxlibmsg.h"
+
+#include <cstdio>
+
+namespace {
+
+TQXMessageBoxes* g_boxes = nullptr;
+
+void ToStderr(const char* kind, const WideString& text) {
+    std::fprintf(stderr, "%s: %s\n", kind, platform::Utf16ToUtf8(text).c_str());
+}
+
+} // namespace
+
+TQXMessageBoxes* SetMessageBoxes(TQXMessageBoxes* boxes) {
+    TQXMessageBoxes* previous = g_boxes;
+    g_boxes = boxes;
+    return previous;
+}
+
+TQXMessageBoxes* GetMessageBoxes() { return g_boxes; }
+
+void MsgError(const WideString& text) {
+    if (g_boxes)
+        g_boxes->Error(text);
+    else
+        ToStderr("Error", text);
+}
+
+void MsgWarning(const WideString& text) {
+    if (g_boxes)
+        g_boxes->Warning(text);
+    else
+        ToStderr("Warning", text);
+}
+
+void MsgInformation(const WideString& text) {
+    if (g_boxes)
+        g_boxes->Information(text);
+    else
+        ToStderr("Information", text);
+}
+
+bool MsgQuestion(const WideString& text) {
+    if (g_boxes)
+        return g_boxes->Question(text);
+    ToStderr("Question (answered no)", text);
+    return false;
+}
+
+bool MsgQuestionWarning(const WideString& text) {
+    if (g_boxes)
+        return g_boxes->QuestionWarning(text);
+    ToStderr("Question (answered no)", text);
+    return false;
+}
