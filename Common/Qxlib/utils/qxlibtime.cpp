@@ -1,0 +1,304 @@
+#include "Common/Qxlib/utils/qxlibtime.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr int64_t kMsPerHour = 3600000;
+constexpr int64_t kMsPerMinute = 60000;
+constexpr int64_t kMsPerSecond = 1000;
+
+TQXRaceTimeFormatSwitches gSwitches;
+
+int32_t Saturate(int64_t value) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(value, lo, hi));
+}
+
+int64_t Magnitude(int32_t time) { return time < 0 ? -static_cast<int64_t>(time) : time; }
+
+// ---- formatting -----------------------------------------------------------
+
+enum class Unit { None, Hours, Minutes, Seconds };
+
+void RemoveLetters(AnsiString& pattern, std::string_view letters) {
+    std::erase_if(pattern, [&](char c) { return letters.find(c) != std::string_view::npos; });
+}
+
+void ApplySwitches(AnsiString& pattern, bool& blankLeading) {
+    if (gSwitches.DropHours)
+        RemoveLetters(pattern, "H");
+    if (gSwitches.TotalSecondsOnly) {
+        RemoveLetters(pattern, "HMS");
+        pattern.insert(0, "SSSSSS");
+    }
+    if (gSwitches.ZeroPadding)
+        blankLeading = false;
+}
+
+// Puts each separator after its field and tells which field ends the pattern.
+Unit InsertSeparators(AnsiString& pattern) {
+    const AnsiString& separators = RaceTimeSeparatorText();
+    const struct {
+        char letter;
+        Unit unit;
+    } fields[] = {{'H', Unit::Hours}, {'M', Unit::Minutes}, {'S', Unit::Seconds}};
+    Unit last = Unit::None;
+    for (size_t k = 0; k < 3; ++k) {
+        size_t pos = pattern.rfind(fields[k].letter);
+        if (pos == AnsiString::npos)
+            continue;
+        if (pos + 1 == pattern.size())
+            last = fields[k].unit;
+        else if (k < separators.size())
+            pattern.insert(pos + 1, 1, separators[k]);
+    }
+    return last;
+}
+
+// Writes one H, M or S field in place: its digits, cut to the field's width
+// and padded with zeros or blanks; or, when the unit is hidden, blanks over
+// the field and its separator. The text keeps its length.
+void WriteField(AnsiString& text, char letter, int64_t value, bool show, bool zeroPad) {
+    size_t first = text.find(letter);
+    if (first == AnsiString::npos)
+        return;
+    size_t width = text.rfind(letter) - first + 1;
+    if (!show) {
+        size_t span = std::min(width + 1, text.size() - first);
+        text.replace(first, span, span, ' ');
+        return;
+    }
+    AnsiString digits = std::to_string(value);
+    if (digits.size() > width)
+        digits.erase(0, digits.size() - width);
+    digits.insert(0, width - digits.size(), zeroPad ? '0' : ' ');
+    text.replace(first, width, digits);
+}
+
+void PutDigit(AnsiString& text, char letter, int64_t digit) {
+    size_t pos = text.find(letter);
+    if (pos != AnsiString::npos)
+        text[pos] = static_cast<char>('0' + digit);
+}
+
+// ---- parsing --------------------------------------------------------------
+
+// An integer with optional leading blanks and sign; anything else, or a value
+// outside the 32-bit range, reads as 0.
+int64_t ReadInteger(std::string_view s) {
+    size_t i = s.find_first_not_of(' ');
+    if (i == std::string_view::npos)
+        return 0;
+    bool negative = s[i] == '-';
+    if (s[i] == '-' || s[i] == '+')
+        ++i;
+    if (i == s.size())
+        return 0;
+    int64_t value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return 0;
+        value = value * 10 + (s[i] - '0');
+        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1)
+            return 0;
+    }
+    value = negative ? -value : value;
+    return value == Saturate(value) ? value : 0;
+}
+
+// The pattern and the text, aligned at their right ends and cut from there by
+// the same number of characters as the fields are read.
+class AlignedReader {
+public:
+    AlignedReader(std::string_view text, std::string_view pattern) : t_(text), p_(pattern) {}
+
+    // A one-digit field (d, c, m): its first occurrence.
+    int64_t Digit(char letter) {
+        size_t pos = p_.find(letter);
+        if (pos == std::string_view::npos)
+            return 0;
+        CutAfter(pos);
+        return ReadInteger(Tail(1));
+    }
+
+    // A run field (H, M, S): its last occurrence ends it.
+    int64_t Field(char letter) {
+        size_t last = p_.rfind(letter);
+        if (last == std::string_view::npos)
+            return 0;
+        CutAfter(last);
+        return ReadInteger(Tail(last - p_.find(letter) + 1));
+    }
+
+    // Where the text holds "-" under the pattern's "+", counted from the left.
+    size_t SignPosition() const {
+        size_t k = p_.find('+');
+        return k != std::string_view::npos && k < t_.size() && t_[k] == '-' ? k
+                                                                           : std::string_view::npos;
+    }
+
+private:
+    void CutAfter(size_t pos) {
+        size_t cut = p_.size() - (pos + 1);
+        p_.remove_suffix(cut);
+        t_.remove_suffix(std::min(cut, t_.size()));
+    }
+    std::string_view Tail(size_t width) const {
+        return t_.substr(t_.size() - std::min(width, t_.size()));
+    }
+
+    std::string_view t_, p_;
+};
+
+struct ParsedTime {
+    int64_t value;
+    size_t signPosition;
+};
+
+ParsedTime ReadAligned(std::string_view text, std::string_view pattern) {
+    AlignedReader r(text, pattern);
+    int64_t ms = r.Digit('m');
+    ms += 10 * r.Digit('c');
+    ms += 100 * r.Digit('d');
+    int64_t s = r.Field('S');
+    int64_t m = r.Field('M');
+    int64_t h = r.Field('H');
+    return {h * kMsPerHour + m * kMsPerMinute + s * kMsPerSecond + ms, r.SignPosition()};
+}
+
+} // namespace
+
+const AnsiString& RaceTimeSeparatorText() {
+    static const AnsiString separators = "h:.";
+    return separators;
+}
+
+const TQXRaceTimeFormatSwitches& RaceTimeFormatSwitches() { return gSwitches; }
+void SetRaceTimeFormatSwitches(const TQXRaceTimeFormatSwitches& switches) { gSwitches = switches; }
+
+AnsiString RaceTimeFormatName(unsigned precision, bool secondsForm) {
+    if (precision > 8)
+        return AnsiString();
+    if (precision < 2)
+        return secondsForm ? "SSSSS" : (precision == 0 ? "HHHH" : "HHMM");
+    AnsiString name = secondsForm ? "SSSS" : "HHMMSS";
+    name += AnsiString("dcm").substr(0, precision - 2);
+    if (precision > 5)
+        name.append(precision - 5, 'x');
+    return name;
+}
+
+AnsiString RaceTimeFormatNamePadded(unsigned precision, bool secondsForm) {
+    if (precision < 4 || precision > 8)
+        return RaceTimeFormatName(precision, secondsForm);
+    return RaceTimeFormatName(3, secondsForm) + AnsiString(precision - 3, ' ');
+}
+
+AnsiString FormatRaceTime(int32_t time, const AnsiString& pattern, bool blankLeading) {
+    const bool negative = time < 0;
+    const int64_t t = Magnitude(time);
+    AnsiString text = pattern;
+    ApplySwitches(text, blankLeading);
+
+    int64_t h = t / kMsPerHour;
+    int64_t rest = t / kMsPerSecond - 3600 * h;
+    int64_t m = rest / 60;
+    int64_t s = rest % 60;
+    const int64_t f = t % 1000;
+    if (!text.empty() && text[0] == 'S') {
+        s += 60 * m + 3600 * h;
+        m = h = 0;
+    }
+
+    const Unit last = InsertSeparators(text);
+    if (blankLeading && t == 0)
+        return AnsiString(text.size(), ' ');
+    const bool b = blankLeading;
+    WriteField(text, 'H', h, !b || h != 0 || last == Unit::Hours, !b);
+    WriteField(text, 'M', m, !b || h != 0 || m != 0 || last == Unit::Minutes, !b || h != 0);
+    WriteField(text, 'S', s, true, !b || h != 0 || m != 0);
+    PutDigit(text, 'd', f / 100);
+    PutDigit(text, 'c', f / 10 % 10);
+    PutDigit(text, 'm', f % 10);
+    std::replace(text.begin(), text.end(), 'x', '0');
+    if (negative) {
+        size_t sign = text.find('+');
+        if (sign != AnsiString::npos)
+            text[sign] = '-';
+    }
+    return text;
+}
+
+AnsiString KeepDigitsAnsi(const AnsiString& text) {
+    AnsiString digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+int32_t ParseRaceTime(const AnsiString& text, const AnsiString& pattern) {
+    ParsedTime parsed = ReadAligned(text, pattern);
+    if (parsed.signPosition == std::string_view::npos)
+        return Saturate(parsed.value);
+    // The "-" under the sign position makes the whole time negative; the field
+    // that holds it must not read it as its own sign too, or "-1.5" would
+    // come out as -(-1 s + 500 ms).
+    AnsiString withoutSign = text;
+    withoutSign[parsed.signPosition] = ' ';
+    return Saturate(-ReadAligned(withoutSign, pattern).value);
+}
+
+void SplitRaceTime(int32_t time, int& hours, int& minutes, int& seconds, int& milliseconds) {
+    hours = static_cast<int>(time / kMsPerHour);
+    int64_t rest = time - hours * kMsPerHour;
+    minutes = static_cast<int>(rest / kMsPerMinute);
+    rest -= minutes * kMsPerMinute;
+    seconds = static_cast<int>(rest / kMsPerSecond);
+    milliseconds = static_cast<int>(rest % kMsPerSecond);
+}
+
+int32_t ComposeRaceTime(int hours, int minutes, int seconds, int milliseconds) {
+    return Saturate(hours * kMsPerHour + minutes * kMsPerMinute + seconds * kMsPerSecond +
+                    milliseconds);
+}
+
+int64_t ComposeRaceTimeUs(int hours, int minutes, int seconds, int milliseconds,
+                          int microseconds) {
+    const int64_t totalSeconds = int64_t{hours} * 3600 + int64_t{minutes} * 60 + seconds;
+    return (totalSeconds * 1000 + milliseconds) * 1000 + microseconds;
+}
+
+int64_t MsToUs(int32_t time) { return int64_t{time} * 1000; }
+
+int32_t UsToMs(int64_t microseconds) { return Saturate(microseconds / 1000); }
+
+int32_t TruncateMsToDecimals(int32_t time, int decimals) {
+    switch (decimals) {
+    case 0: return time / 1000 * 1000;
+    case 1: return time / 100 * 100;
+    case 2: return time / 10 * 10;
+    case 3: return time;
+    default: return 0;
+    }
+}
+
+int32_t RoundDownToDecimals(int32_t time, int decimals) {
+    return TruncateMsToDecimals(time, decimals);
+}
+
+int32_t TruncateTimeToPrecision(int32_t time, RaceTimePrecision precision) {
+    if (precision == 0 || precision == 1) {
+        const int64_t unit = precision == 0 ? kMsPerHour : kMsPerMinute;
+        const int64_t cut = Magnitude(time) / unit * unit;
+        return static_cast<int32_t>(time < 0 ? -cut : cut);
+    }
+    if (precision >= 2 && precision <= 4)
+        return TruncateMsToDecimals(time, precision - 2);
+    return precision >= 5 && precision <= 8 ? time : 0;
+}
