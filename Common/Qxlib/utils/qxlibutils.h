@@ -1,0 +1,5 @@
+#pragma once
+// The shared library's utility unit in one include: each utility header of the
+// unit has its line here.
+
+#include "Common/Qxlib/utils/qxlibutils_text.h"
