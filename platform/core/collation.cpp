@@ -1,8 +1,8 @@
 #include "platform/core/collation.h"
 
+#include "platform/core/envlocale.h"
 #include "platform/core/text.h"
 
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -18,21 +18,6 @@ struct CollationState {
     std::string locale;
 };
 
-std::string EnvironmentLocale() {
-    for (const char* var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && *v) {
-            std::string s(v);
-            auto cut = s.find_first_of(".@");
-            if (cut != std::string::npos)
-                s.resize(cut);
-            if (!s.empty() && s != "C" && s != "POSIX")
-                return s;
-        }
-    }
-    return "en_US";
-}
-
 std::unique_ptr<icu::Collator> OpenCollator(const std::string& name) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> c(
@@ -46,7 +31,7 @@ std::unique_ptr<icu::Collator> OpenCollator(const std::string& name) {
 CollationState& State() {
     static CollationState state = [] {
         CollationState s;
-        s.locale = EnvironmentLocale();
+        s.locale = EnvironmentLocaleName("LC_COLLATE");
         s.collator = OpenCollator(s.locale);
         if (!s.collator) {
             s.locale = "en_US";
@@ -60,7 +45,7 @@ CollationState& State() {
 } // namespace
 
 bool SetCollationLocale(const std::string& localeName) {
-    std::string name = localeName.empty() ? EnvironmentLocale() : localeName;
+    std::string name = localeName.empty() ? EnvironmentLocaleName("LC_COLLATE") : localeName;
     auto c = OpenCollator(name);
     if (!c)
         return false;

@@ -1,0 +1,356 @@
+#include "platform/core/files.h"
+
+#include "platform/core/casemap.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+std::string NativePath(std::u16string_view path) { return Utf16ToUtf8(SlashPath(path)); }
+
+bool StatFollow(const std::string& path, struct stat& st) { return !path.empty() && ::stat(path.c_str(), &st) == 0; }
+
+bool IsEntry(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Closes a descriptor when the scope ends.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CopyContents(int from, int to) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (!WriteAll(to, buffer, static_cast<size_t>(n)))
+            return false;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+mode_t NewFileMode() {
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// A temporary file beside the target, filled by fill, flushed and given the
+// mode; then put in place by place(temp, target). Nothing remains on failure.
+template <typename Fill, typename Place>
+bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place) {
+    if (target.empty() || target.back() == '/')
+        return false;
+    const std::string folder = FolderOf(target);
+    std::string temp = folder + "/.qxtmp-XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    const bool written = fill(fd.get()) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+    if (!fd.Close() || !written || !place(temp, target)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: test first (a race with another writer
+    // is possible there, but only there).
+    return !IsEntry(to) && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool CopyNative(const std::string& source, const std::string& target, bool overwrite) {
+    struct stat src{}, dst{};
+    if (!StatFollow(source, src) || S_ISDIR(src.st_mode))
+        return false;
+    if (StatFollow(target, dst) && (!overwrite || S_ISDIR(dst.st_mode) ||
+                                    (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)))
+        return false;
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return false;
+    auto fill = [&](int out) { return CopyContents(in.get(), out); };
+    auto place = [overwrite](const std::string& temp, const std::string& to) {
+        return overwrite ? ::rename(temp.c_str(), to.c_str()) == 0 : RenameNoReplace(temp, to);
+    };
+    return WriteBeside(target, src.st_mode & 07777, fill, place);
+}
+
+struct TempFolder {
+    std::string path; // with trailing "/", empty when it could not be made
+    pid_t owner = 0;
+};
+
+TempFolder& Temp() {
+    static TempFolder t;
+    return t;
+}
+
+void RemoveTempFolder() {
+    TempFolder& t = Temp();
+    if (t.path.empty() || t.owner != ::getpid())
+        return;
+    std::error_code ec;
+    fs::remove_all(t.path, ec);
+}
+
+// The entry of a folder whose name equals the given one ignoring case, the
+// first in name order; empty when none does.
+std::string MatchIgnoringCase(const std::string& folder, const std::string& name) {
+    const WideString wanted = LowerWide(Utf8ToUtf16(name));
+    std::error_code ec;
+    std::string best;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string candidate = it->path().filename().string();
+        if (LowerWide(Utf8ToUtf16(candidate)) == wanted && (best.empty() || candidate < best))
+            best = candidate;
+    }
+    return best;
+}
+
+} // namespace
+
+WideString SlashPath(std::u16string_view path) {
+    WideString s(path);
+    std::replace(s.begin(), s.end(), u'\\', u'/');
+    return s;
+}
+
+fs::path FsPath(std::u16string_view path) { return fs::path(NativePath(path)); }
+
+WideString WidePath(const fs::path& path) { return Utf8ToUtf16(path.native()); }
+
+bool FileExists(std::u16string_view path) {
+    struct stat st{};
+    return StatFollow(NativePath(path), st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::u16string_view path) {
+    struct stat st{};
+    return StatFollow(NativePath(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool CopyFile(std::u16string_view source, std::u16string_view target, bool overwrite) {
+    return CopyNative(NativePath(source), NativePath(target), overwrite);
+}
+
+bool DeleteFile(std::u16string_view path) {
+    const std::string p = NativePath(path);
+    // unlink refuses a folder (EISDIR) and removes a link, not its target.
+    return !p.empty() && ::unlink(p.c_str()) == 0;
+}
+
+bool RenameFile(std::u16string_view from, std::u16string_view to) {
+    const std::string a = NativePath(from), b = NativePath(to);
+    if (a.empty() || b.empty())
+        return false;
+    if (RenameNoReplace(a, b))
+        return true;
+    if (errno != EXDEV || !FileExists(from))
+        return false;
+    return CopyNative(a, b, false) && ::unlink(a.c_str()) == 0;
+}
+
+bool ReplaceFile(std::u16string_view from, std::u16string_view to) {
+    const std::string a = NativePath(from), b = NativePath(to);
+    return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
+}
+
+bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
+    const std::string target = NativePath(path);
+    struct stat old{};
+    const mode_t mode = StatFollow(target, old) ? (old.st_mode & 07777) : NewFileMode();
+    auto fill = [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); };
+    auto place = [](const std::string& temp, const std::string& to) { return ::rename(temp.c_str(), to.c_str()) == 0; };
+    return WriteBeside(target, mode, fill, place);
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+    bytes.clear();
+    const std::string p = NativePath(path);
+    if (p.empty() || DirectoryExists(path))
+        return false;
+    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            bytes.clear();
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool CreateDirectory(std::u16string_view path) {
+    const std::string p = NativePath(path);
+    return !p.empty() && ::mkdir(p.c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(std::u16string_view path) {
+    const std::string p = NativePath(path);
+    return !p.empty() && ::rmdir(p.c_str()) == 0;
+}
+
+std::vector<WideString> ListFolderFileNames(std::u16string_view folder) {
+    std::vector<WideString> names;
+    const std::string f = NativePath(folder);
+    if (f.empty())
+        return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(f, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sec;
+        const fs::file_status st = it->status(sec); // follows links
+        if (!sec && fs::exists(st) && !fs::is_directory(st))
+            names.push_back(Utf8ToUtf16(it->path().filename().native()));
+    }
+    return names;
+}
+
+int64_t FileSize(std::u16string_view path) {
+    struct stat st{};
+    if (!StatFollow(NativePath(path), st) || S_ISDIR(st.st_mode))
+        return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+int64_t FileModificationTime(std::u16string_view path) {
+    struct stat st{};
+    if (!StatFollow(NativePath(path), st))
+        return -1;
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+WideString CurrentDirectoryPath() {
+    std::error_code ec;
+    const fs::path p = fs::current_path(ec);
+    if (ec)
+        return WideString();
+    WideString w = WidePath(p);
+    if (w.empty() || w.back() != u'/')
+        w += u'/';
+    return w;
+}
+
+WideString PrivateTempDirectory() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = (base && *base) ? base : "/tmp";
+        if (pattern.back() != '/')
+            pattern += '/';
+        pattern += "skidisplay-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        Temp().path = pattern + "/";
+        Temp().owner = ::getpid();
+        std::atexit(RemoveTempFolder);
+    });
+    return Utf8ToUtf16(Temp().path);
+}
+
+WideString FindPathIgnoringCase(std::u16string_view path) {
+    const std::string p = NativePath(path);
+    if (p.empty())
+        return WideString();
+    if (IsEntry(p))
+        return Utf8ToUtf16(p);
+    std::string resolved = p.front() == '/' ? "/" : "";
+    size_t i = resolved.size();
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos)
+            j = p.size();
+        const std::string part = p.substr(i, j - i);
+        const bool last = j >= p.size();
+        if (!part.empty()) {
+            std::string next = resolved + part;
+            if (part != "." && part != ".." && !IsEntry(next)) {
+                const std::string match = MatchIgnoringCase(resolved.empty() ? "." : resolved, part);
+                if (match.empty())
+                    return WideString();
+                next = resolved + match;
+            }
+            resolved = last ? next : next + "/";
+        }
+        i = j + 1;
+    }
+    return IsEntry(resolved) ? Utf8ToUtf16(resolved) : WideString();
+}
+
+} // namespace platform
