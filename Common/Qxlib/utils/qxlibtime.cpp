@@ -1,4 +1,5 @@
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,15 +26,12 @@ int64_t Magnitude(int32_t time) { return time < 0 ? -static_cast<int64_t>(time) 
 
 enum class Unit { None, Hours, Minutes, Seconds };
 
-void RemoveLetters(AnsiString& pattern, std::string_view letters) {
-    std::erase_if(pattern, [&](char c) { return letters.find(c) != std::string_view::npos; });
-}
-
 void ApplySwitches(AnsiString& pattern, bool& blankLeading) {
     if (gSwitches.DropHours)
-        RemoveLetters(pattern, "H");
+        RemoveTextAnsiInPlace(pattern, "H");
     if (gSwitches.TotalSecondsOnly) {
-        RemoveLetters(pattern, "HMS");
+        for (const char* letter : {"H", "M", "S"})
+            RemoveTextAnsiInPlace(pattern, letter);
         pattern.insert(0, "SSSSSS");
     }
     if (gSwitches.ZeroPadding)
