@@ -1,8 +1,10 @@
 #include "Common/Qxlib/utils/qxlibtime.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
+#include "platform/core/clock.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -299,4 +301,74 @@ int32_t TruncateTimeToPrecision(int32_t time, RaceTimePrecision precision) {
     if (precision >= 2 && precision <= 4)
         return TruncateMsToDecimals(time, precision - 2);
     return precision >= 5 && precision <= 8 ? time : 0;
+}
+
+// ---- the PC's time of day and the race clock ---------------------------------
+
+namespace {
+
+int64_t DayTimeUsOf(const platform::LocalDateTime& now) {
+    return ComposeRaceTimeUs(now.hour, now.minute, now.second, now.millisecond, 0);
+}
+
+// The monotonic tick count in microseconds. It is 64 bits wide so that the
+// clock's fall-back after midnight never meets a wrap (a 32-bit millisecond
+// count wraps after 49.7 days of uptime).
+int64_t TickTimeUs() { return static_cast<int64_t>(platform::TickCount64()) * 1000; }
+
+} // namespace
+
+int32_t DayTimeMs() {
+    const platform::LocalDateTime now = platform::LocalNow();
+    return ComposeRaceTime(now.hour, now.minute, now.second, now.millisecond);
+}
+
+int64_t DayTimeUs() { return DayTimeUsOf(platform::LocalNow()); }
+
+void TQXRaceClock::Synchronize(int32_t chronometerMs, bool strict) {
+    if (Enabled && chronometerMs != 0)
+        AddSampleUs(MsToUs(chronometerMs), strict);
+}
+
+void TQXRaceClock::AddSampleUs(int64_t chronometerUs, bool strict) {
+    if (!Enabled || chronometerUs == 0)
+        return;
+    const int64_t d = NowUs() - chronometerUs;
+    LastDifference = d;
+    if (strict) {
+        if (d > kStrictLateBoundUs) {
+            if (++MissCount < kStrictMissesToRestart)
+                return;
+            Synchronized = false;
+        }
+        MissCount = 0;
+    } else if (d > kTolerantBoundUs || d < -kTolerantBoundUs) {
+        Synchronized = false;
+    }
+
+    const platform::LocalDateTime now = platform::LocalNow();
+    const int64_t sample = DayTimeUsOf(now) - chronometerUs;
+    if (Synchronized && SyncDay == now.day) {
+        if (++SampleIndex < 0 || SampleIndex >= SampleCount)
+            SampleIndex = 0;
+        Samples[SampleIndex] = sample;
+    } else {
+        SyncDay = static_cast<int16_t>(now.day);
+        std::fill(std::begin(Samples), std::end(Samples), sample);
+    }
+    int64_t sum = 0;
+    for (int64_t s : Samples)
+        sum += s;
+    Offset = sum / SampleCount;
+    TickBase = TickTimeUs() - chronometerUs;
+    Synchronized = true;
+}
+
+int64_t TQXRaceClock::NowUs() const {
+    if (!Synchronized)
+        return 0;
+    const platform::LocalDateTime now = platform::LocalNow();
+    if (now.day == SyncDay)
+        return DayTimeUsOf(now) - Offset;
+    return TickTimeUs() - TickBase;
 }

@@ -79,3 +79,50 @@ int32_t RoundDownToDecimals(int32_t time, int decimals);
 
 // The characters "0" to "9" of the text, in order.
 AnsiString KeepDigitsAnsi(const AnsiString& text);
+
+// The PC's local time of day (from the program's clock) in milliseconds and
+// in microseconds.
+int32_t DayTimeMs();
+int64_t DayTimeUs();
+
+// TQXRaceClock: the timing computer's time of day, kept on the PC. Each
+// sample of the chronometer's time gives the offset between the PC's time of
+// day and the chronometer's; the clock answers the PC's time minus the average
+// offset of the last five samples. After a change of the local date it counts
+// on from the monotonic tick count and the last sample, past 24 hours, so a
+// race that crosses midnight keeps a continuous clock until a sample of the
+// new day arrives.
+//
+// Tolerant mode takes every sample and restarts the average on one more than
+// half a second off the clock. Strict mode ignores samples more than 150 ms
+// behind the clock, and restarts on the fifth such sample in a row.
+// Times here are microseconds since local midnight.
+struct TQXRaceClock {
+    TQXRaceClock() = default;
+
+    void SetEnabled(bool enabled) { Enabled = enabled; }
+    // A chronometer time of day in ms; ignored while disabled or when 0.
+    void Synchronize(int32_t chronometerMs, bool strict);
+    void AddSampleUs(int64_t chronometerUs, bool strict);
+    // The next sample taken restarts the average.
+    void Unsynchronize() { Synchronized = false; }
+    bool IsSynchronized() const { return Synchronized; }
+    // The chronometer's time of day now; 0 while not synchronised.
+    int64_t NowUs() const;
+    int32_t NowMs() const { return UsToMs(NowUs()); }
+
+    static constexpr int64_t kStrictLateBoundUs = 150000;
+    static constexpr int64_t kTolerantBoundUs = 500000;
+    static constexpr int32_t kStrictMissesToRestart = 5;
+    static constexpr int32_t SampleCount = 5; // samples averaged
+
+    bool Enabled = false;
+    bool Synchronized = false;
+    int32_t MissCount = 0;      // strict mode: late samples ignored in a row
+    int32_t SampleIndex = 0;    // ring position of the newest sample
+    int16_t SyncDay = -1;       // day of the month of the samples; -1: none
+    int64_t Offset = 0;         // average of the samples: PC time - chronometer time
+    int64_t Samples[SampleCount] = {}; // the last offsets, a ring
+    int64_t TickBase = 0;       // tick time - chronometer time at the last sample
+    int64_t LastDifference = 0; // the clock's estimate - chronometer, at the last sample
+};
