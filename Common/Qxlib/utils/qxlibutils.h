@@ -3,3 +3,4 @@
 // unit has its line here.
 
 #include "Common/Qxlib/utils/qxlibutils_text.h"
+#include "Common/Qxlib/utils/qxlibutils_listfiles.h"
