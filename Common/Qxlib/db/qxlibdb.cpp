@@ -1,0 +1,474 @@
+#include "Common/Qxlib/db/qxlibdb.h"
+
+#include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <map>
+
+namespace {
+
+constexpr const char* kBeginStatement = "BEGIN TRANSACTION T1";
+constexpr const char* kCommitStatement = "COMMIT TRANSACTION T1";
+constexpr const char* kRollbackStatement = "ROLLBACK TRANSACTION T1";
+// SQLite answers a statement that meets another process's lock with "busy"
+// after waiting this long.
+constexpr int kBusyTimeoutMs = 100;
+
+AnsiString DoubleChar(const AnsiString& text, char quote) {
+    AnsiString out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        out += c;
+        if (c == quote)
+            out += c;
+    }
+    return out;
+}
+
+AnsiString CellText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    if (!text)
+        return AnsiString();
+    return AnsiString(reinterpret_cast<const char*>(text),
+                      static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// A prepared statement finalized on every way out of the scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const AnsiString& sql) {
+        code_ = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Prepared() const { return code_ == SQLITE_OK; }
+    int PrepareCode() const { return code_; }
+    // A statement of only blanks or comments prepares to nothing and has no rows.
+    int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_DONE; }
+    sqlite3_stmt* Get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int code_;
+};
+
+AnsiString KeyRowCondition(const char* table, const AnsiString& tableName) {
+    return AnsiString(" FROM ") + table + " WHERE TABLENAME='" + QuoteSql(tableName) + "'";
+}
+
+} // namespace
+
+AnsiString QuoteSql(const AnsiString& text) { return DoubleChar(text, '\''); }
+
+AnsiString QuoteSqlWide(const WideString& text) { return QuoteSql(WideToUtf8(text)); }
+
+AnsiString QuoteSqlName(const AnsiString& name) { return "\"" + DoubleChar(name, '"') + "\""; }
+
+int DbIntegerValue(const AnsiString& text, int defaultValue) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    int value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    return (ec == std::errc() && end == last && first != last) ? value : defaultValue;
+}
+
+// ---------------------------------------------------------------------------
+
+TQXDbException::TQXDbException(const WideString& statement, const WideString& message,
+                               int resultCode)
+    : statement_(statement), message_(message), resultCode_(resultCode) {}
+
+bool TQXDbException::IsBusyOrLocked() const {
+    return resultCode_ == SQLITE_BUSY || resultCode_ == SQLITE_LOCKED;
+}
+
+// ---------------------------------------------------------------------------
+
+TQXDb::TQXDb(int kind) : kind_(kind == KindSqlite ? KindSqlite : KindNone) {}
+
+TQXDb::~TQXDb() { Close(); }
+
+bool TQXDb::Open(const WideString& fileName, const WideString& text2, const WideString& text3,
+                 bool create) {
+    if (kind_ == KindNone)
+        return false;
+    Close();
+    const bool existed = platform::FileExists(fileName);
+    if (!existed && !create)
+        return false;
+    const std::string utf8Name = WideToUtf8(platform::SlashPath(fileName));
+    if (sqlite3_open_v2(utf8Name.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+    fileName_ = fileName;
+    text2_ = text2;
+    text3_ = text3;
+    if (!existed) {
+        try {
+            Exec("CREATE TABLE TKEYVALUES (TABLENAME CHAR(64) NOT NULL, KEYVALUE INTEGER NOT NULL, "
+                 "PRIMARY KEY(TABLENAME))");
+            Exec("CREATE TABLE TUPDATEVALUES (TABLENAME CHAR(64) NOT NULL, UPDATEVALUE INTEGER NOT "
+                 "NULL, PRIMARY KEY(TABLENAME))");
+        } catch (const TQXDbException&) {
+            Close();
+            platform::DeleteFile(fileName);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TQXDb::Close() {
+    fileName_.clear();
+    text2_.clear();
+    text3_.clear();
+    inTransaction_ = false;
+    if (kind_ != KindSqlite || !handle_)
+        return false;
+    sqlite3_close_v2(handle_);
+    handle_ = nullptr;
+    return true;
+}
+
+bool TQXDb::IsOpen() const { return !fileName_.empty() && kind_ == KindSqlite && handle_; }
+
+bool TQXDb::TableExists(const AnsiString& tableName) {
+    if (!IsOpen())
+        return false;
+    try {
+        WideString found =
+            QueryWideValue("SELECT name FROM sqlite_master WHERE name='" + QuoteSql(tableName) + "'");
+        return platform::CompareAnsi(platform::WideToAnsi(found), tableName) == 0;
+    } catch (const TQXDbException&) {
+        return false;
+    }
+}
+
+void TQXDb::Fail(const AnsiString& statement, int code) const {
+    throw TQXDbException(platform::AnsiToWide(statement), platform::AnsiToWide(ResultCodeText(code)),
+                         code);
+}
+
+void TQXDb::FollowAutocommit() {
+    if (handle_ && sqlite3_get_autocommit(handle_))
+        inTransaction_ = false;
+}
+
+void TQXDb::BeginTransaction() {
+    if (!IsOpen())
+        return;
+    if (inTransaction_)
+        throw TQXDbException(platform::AsciiToWide(kBeginStatement),
+                             u"BeginTransactionEx : transaction is already active");
+    inTransaction_ = true;
+    int rc = sqlite3_exec(handle_, kBeginStatement, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        inTransaction_ = false;
+        Fail(kBeginStatement, rc);
+    }
+}
+
+void TQXDb::Commit() {
+    if (!IsOpen() || !inTransaction_)
+        return;
+    int rc = sqlite3_exec(handle_, kCommitStatement, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        FollowAutocommit();
+        Fail(kCommitStatement, rc);
+    }
+    inTransaction_ = false;
+}
+
+void TQXDb::Rollback() {
+    if (!IsOpen() || !inTransaction_)
+        return;
+    if (sqlite3_exec(handle_, kRollbackStatement, nullptr, nullptr, nullptr) == SQLITE_OK)
+        inTransaction_ = false;
+    else
+        FollowAutocommit();
+}
+
+void TQXDb::Exec(const AnsiString& statement) {
+    if (!IsOpen())
+        return;
+    int rc = sqlite3_exec(handle_, statement.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(statement, rc);
+}
+
+AnsiString TQXDb::QueryValue(const AnsiString& statement) {
+    if (statement.empty() || !IsOpen())
+        return AnsiString();
+    Statement stmt(handle_, statement);
+    if (!stmt.Prepared())
+        Fail(statement, stmt.PrepareCode());
+    int rc = stmt.Step();
+    if (rc == SQLITE_ROW)
+        return CellText(stmt.Get(), 0);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        Fail(statement, rc);
+    return AnsiString();
+}
+
+WideString TQXDb::QueryWideValue(const AnsiString& statement) {
+    return Utf8ToWide(QueryValue(statement));
+}
+
+int TQXDb::NextKey(const AnsiString& tableName) {
+    if (!IsOpen())
+        return 0;
+    TQXDbTransactionGuard guard;
+    if (!inTransaction_)
+        guard.BeginDb(this);
+    const AnsiString select = "SELECT KEYVALUE" + KeyRowCondition("TKEYVALUES", tableName);
+    if (QueryValue(select).empty())
+        Exec("INSERT INTO TKEYVALUES VALUES('" + QuoteSql(tableName) + "','0')");
+    Exec("UPDATE TKEYVALUES SET KEYVALUE = KEYVALUE + 1 WHERE TABLENAME='" + QuoteSql(tableName) +
+         "'");
+    int key = DbIntegerValue(QueryValue(select), 0);
+    guard.Commit();
+    return key;
+}
+
+// The counter row is raised where it exists and inserted where it does not,
+// so a row lost with a rolled-back transaction is simply made again.
+void TQXDb::IncrementUpdateValue(const AnsiString& tableName) {
+    if (!IsOpen())
+        return;
+    Exec("UPDATE TUPDATEVALUES SET UPDATEVALUE = UPDATEVALUE + 1 WHERE TABLENAME='" +
+         QuoteSql(tableName) + "'");
+    if (sqlite3_changes(handle_) == 0)
+        Exec("INSERT INTO TUPDATEVALUES VALUES('" + QuoteSql(tableName) + "','1')");
+}
+
+int TQXDb::GetUpdateValue(const AnsiString& tableName) {
+    return DbIntegerValue(QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
+}
+
+AnsiString TQXDb::ResultCodeText(int code) {
+    static const std::map<int, const char*> texts = {
+        {0, "Successful result"},
+        {1, "SQL error or missing database"},
+        {2, "An internal logic error in SQLite"},
+        {3, "Access permission denied"},
+        {4, "Callback routine requested an abort"},
+        {5, "The database file is locked"},
+        {6, "A table in the database is locked"},
+        {7, "A malloc() failed"},
+        {8, "Attempt to write a readonly database"},
+        {9, "Operation terminated by sqlite_interrupt()"},
+        {10, "Some kind of disk I/O error occurred"},
+        {11, "The database disk image is malformed"},
+        {12, "(Internal Only) Table or record not found"},
+        {13, "Insertion failed because database is full"},
+        {14, "Unable to open the database file"},
+        {15, "Database lock protocol error"},
+        {16, "(Internal Only) Database table is empty"},
+        {17, "The database schema changed"},
+        {18, "Too much data for one row of a table"},
+        {19, "Abort due to contraint violation"},
+        {20, "Data type mismatch"},
+        {21, "Library used incorrectly"},
+        {22, "Uses OS features not supported on host"},
+        {23, "Authorization denied"},
+        {100, "sqlite_step() has another row ready"},
+        {101, "sqlite_step() has finished executing"},
+    };
+    auto it = texts.find(code);
+    return it == texts.end() ? AnsiString("SQL Error N.C") : AnsiString(it->second);
+}
+
+// ---------------------------------------------------------------------------
+
+void TQXDbQuery::Clear() {
+    columnCount_ = 0;
+    rowCount_ = 0;
+    columnNames_.Clear();
+    rows_.clear();
+}
+
+void TQXDbQuery::Execute(const AnsiString& statement, bool withColumnNames) {
+    Clear();
+    if (!db_ || !db_->IsOpen() || statement.empty())
+        return;
+    Statement stmt(db_->handle_, statement);
+    if (!stmt.Prepared())
+        db_->Fail(statement, stmt.PrepareCode());
+    columnCount_ = stmt.Get() ? sqlite3_column_count(stmt.Get()) : 0;
+    if (withColumnNames)
+        for (int c = 0; c < columnCount_; ++c)
+            columnNames_.Add(sqlite3_column_name(stmt.Get(), c));
+    for (;;) {
+        int rc = stmt.Step();
+        if (rc == SQLITE_ROW) {
+            std::vector<AnsiString> row(static_cast<size_t>(columnCount_));
+            for (int c = 0; c < columnCount_; ++c)
+                row[static_cast<size_t>(c)] = CellText(stmt.Get(), c);
+            rows_.push_back(std::move(row));
+            continue;
+        }
+        rowCount_ = static_cast<int>(rows_.size());
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
+            db_->Fail(statement, rc);
+        return;
+    }
+}
+
+AnsiString TQXDbQuery::Cell(int row, int column) const {
+    if (row < 1 || row > rowCount_ || column < 1 || column > columnCount_)
+        return AnsiString();
+    return rows_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
+}
+
+WideString TQXDbQuery::CellWide(int row, int column) const {
+    return Utf8ToWide(Cell(row, column));
+}
+
+// ---------------------------------------------------------------------------
+
+TQXDbTransactionGuard::~TQXDbTransactionGuard() { Rollback(); }
+
+void TQXDbTransactionGuard::BeginDb(TQXDb* db) {
+    Rollback();
+    if (!db)
+        return;
+    db->BeginTransaction();
+    db_ = db;
+}
+
+void TQXDbTransactionGuard::BeginIni(TQXIniFile* iniFile) {
+    Rollback();
+    if (!iniFile)
+        return;
+    iniFile->BeginUpdate();
+    iniFile_ = iniFile;
+}
+
+void TQXDbTransactionGuard::Begin(TQXDbCustomAccess* table) {
+    Rollback();
+    if (!table)
+        return;
+    if (table->GetDb())
+        BeginDb(table->GetDb());
+    if (table->GetIniFile())
+        BeginIni(table->GetIniFile());
+}
+
+void TQXDbTransactionGuard::Commit() {
+    if (db_) {
+        db_->Commit();
+        db_ = nullptr;
+    }
+    if (iniFile_) {
+        iniFile_->EndUpdate();
+        iniFile_ = nullptr;
+    }
+}
+
+void TQXDbTransactionGuard::Rollback() {
+    if (db_)
+        db_->Rollback();
+    if (iniFile_)
+        iniFile_->CancelUpdate();
+    db_ = nullptr;
+    iniFile_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+TQXDbCustomAccess::TQXDbCustomAccess(bool readOnly) : readOnly_(readOnly) {}
+
+TQXDbCustomAccess::~TQXDbCustomAccess() = default;
+
+void TQXDbCustomAccess::SetDb(TQXDb* db) {
+    db_ = db;
+    iniFile_ = nullptr;
+}
+
+void TQXDbCustomAccess::SetIniFile(TQXIniFile* iniFile) {
+    iniFile_ = iniFile;
+    db_ = nullptr;
+}
+
+bool TQXDbCustomAccess::IsOpen() const {
+    if (db_)
+        return db_->IsOpen();
+    return iniFile_ && iniFile_->IsOpen();
+}
+
+bool TQXDbCustomAccess::InTransaction() const {
+    if (db_)
+        return db_->InTransaction();
+    return iniFile_ && iniFile_->IsUpdating();
+}
+
+bool TQXDbCustomAccess::TableExists(const AnsiString& tableName) const {
+    if (db_)
+        return db_->TableExists(tableName);
+    return iniFile_ != nullptr;
+}
+
+void TQXDbCustomAccess::Exec(const AnsiString& statement) const {
+    if (db_ && !readOnly_)
+        db_->Exec(statement);
+}
+
+AnsiString TQXDbCustomAccess::QueryValue(const AnsiString& statement) const {
+    return db_ ? db_->QueryValue(statement) : AnsiString();
+}
+
+WideString TQXDbCustomAccess::QueryWideValue(const AnsiString& statement) const {
+    return db_ ? db_->QueryWideValue(statement) : WideString();
+}
+
+int TQXDbCustomAccess::NextKey(const AnsiString& tableName) const {
+    return (db_ && !readOnly_) ? db_->NextKey(tableName) : 0;
+}
+
+void TQXDbCustomAccess::IncrementUpdateValue(const AnsiString& tableName) const {
+    if (db_ && !readOnly_)
+        db_->IncrementUpdateValue(tableName);
+}
+
+int TQXDbCustomAccess::GetUpdateValue(const AnsiString& tableName) const {
+    return db_ ? db_->GetUpdateValue(tableName) : 0;
+}
+
+void TQXDbCustomAccess::RunWrite(const std::function<void()>& work) {
+    if (InTransaction()) {
+        work();
+        return;
+    }
+    TQXDbTransactionGuard guard;
+    guard.Begin(this);
+    work();
+    guard.Commit();
+}
+
+// ---------------------------------------------------------------------------
+
+bool RetryWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs) {
+    for (int n = 1;; ++n) {
+        try {
+            attempt();
+            return true;
+        } catch (const TQXDbException& e) {
+            if (!e.IsBusyOrLocked() || n >= attempts)
+                return false;
+        }
+        platform::Pause(static_cast<uint32_t>(pauseMs));
+    }
+}

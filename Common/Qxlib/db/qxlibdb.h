@@ -1,0 +1,218 @@
+#pragma once
+// The only road from the program to its SQLite databases.
+//
+// TQXDb is one connection to one database file. It runs every statement as
+// text (values written as quoted literals, see QuoteSql), holds the single
+// named transaction of the connection, and keeps two counter tables in every
+// file it creates: TKEYVALUES hands out record keys, TUPDATEVALUES counts the
+// writes of each table so that another process (the timing program) can tell
+// that a table changed. Every SQLite failure becomes a TQXDbException carrying
+// the result code.
+//
+// TQXDbCustomAccess is the base of every table class: a table is bound either
+// to a connection or to one section of an ini file, and its statements, keys
+// and counters go to whichever it has. TQXDbTransactionGuard brackets the
+// writes of either backend.
+
+#include "Common/Qxlib/containers/qxlist2.h"
+#include "platform/core/text.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class TQXIniFile;
+
+// The inside of an SQL text literal: every single quote doubled. The caller
+// writes the enclosing quotes.
+AnsiString QuoteSql(const AnsiString& text);
+// The wide text UTF-8 encoded, then every single quote doubled.
+AnsiString QuoteSqlWide(const WideString& text);
+// A complete quoted identifier ("NAME" with every double quote doubled), for
+// table names that come from data. SQLite stores the name without the quotes,
+// so a quote-free name designates the same table as when written bare.
+AnsiString QuoteSqlName(const AnsiString& name);
+
+// A stored value as an integer: an optional sign and decimal digits within
+// the 32-bit range; the default for anything else.
+int DbIntegerValue(const AnsiString& text, int defaultValue);
+
+class TQXDbException {
+public:
+    TQXDbException(const WideString& statement, const WideString& message, int resultCode = 0);
+    TQXDbException(const TQXDbException&) = default;
+    TQXDbException& operator=(const TQXDbException&) = default;
+
+    const WideString& Message() const { return message_; }
+    const WideString& Statement() const { return statement_; }
+    // The primary SQLite result code; 0 for a failure that SQLite did not
+    // report (a transaction already active, a write refused by a check).
+    int ResultCode() const { return resultCode_; }
+    // Busy (5) or locked (6): another connection holds the file for a moment
+    // and the same statement may succeed when repeated.
+    bool IsBusyOrLocked() const;
+
+private:
+    WideString statement_;
+    WideString message_;
+    int resultCode_;
+};
+
+class TQXDb {
+public:
+    static constexpr int KindNone = 0;
+    static constexpr int KindSqlite = 1;
+
+    explicit TQXDb(int kind);
+    ~TQXDb();
+    TQXDb(const TQXDb&) = delete;
+    TQXDb& operator=(const TQXDb&) = delete;
+
+    int Kind() const { return kind_; }
+
+    // Opens the file, creating it with the two counter tables when it is
+    // missing and create is true. The two further texts are kept while open
+    // and used by nothing.
+    bool Open(const WideString& fileName, const WideString& text2, const WideString& text3,
+              bool create);
+    // Closes the file; the transaction flag is cleared too, since SQLite rolls
+    // back whatever was left open. True when a connection was closed.
+    bool Close();
+    bool IsOpen() const;
+    const WideString& FileName() const { return fileName_; }
+
+    bool TableExists(const AnsiString& tableName);
+
+    bool InTransaction() const { return inTransaction_; }
+    void BeginTransaction();
+    void Commit();
+    void Rollback();
+
+    void Exec(const AnsiString& statement);
+    AnsiString QueryValue(const AnsiString& statement);
+    WideString QueryWideValue(const AnsiString& statement);
+
+    int NextKey(const AnsiString& tableName);
+    void IncrementUpdateValue(const AnsiString& tableName);
+    int GetUpdateValue(const AnsiString& tableName);
+
+    static AnsiString ResultCodeText(int code);
+
+private:
+    friend class TQXDbQuery;
+    [[noreturn]] void Fail(const AnsiString& statement, int code) const;
+    // After a failed COMMIT or ROLLBACK: SQLite may already have rolled the
+    // transaction back (full disk, I/O error); the flag follows the connection.
+    void FollowAutocommit();
+
+    int kind_;
+    bool inTransaction_ = false;
+    WideString fileName_;
+    WideString text2_;
+    WideString text3_;
+    sqlite3* handle_ = nullptr;
+};
+
+// A whole SELECT result held in memory; the statement is finalized before
+// Execute returns. Rows and columns are numbered from 1.
+class TQXDbQuery {
+public:
+    TQXDbQuery() = default;
+    TQXDbQuery(const TQXDbQuery&) = delete;
+    TQXDbQuery& operator=(const TQXDbQuery&) = delete;
+
+    void SetDb(TQXDb* db) { db_ = db; }
+    void Clear();
+    void Execute(const AnsiString& statement, bool withColumnNames = false);
+    int RowCount() const { return rowCount_; }
+    int ColumnCount() const { return columnCount_; }
+    const TQXList2<AnsiString>& ColumnNames() const { return columnNames_; }
+    AnsiString Cell(int row, int column) const;
+    WideString CellWide(int row, int column) const;
+
+private:
+    TQXDb* db_ = nullptr;
+    int columnCount_ = 0;
+    int rowCount_ = 0;
+    TQXList2<AnsiString> columnNames_;
+    std::vector<std::vector<AnsiString>> rows_;
+};
+
+class TQXDbCustomAccess;
+
+// Scope guard of every write: begun on a connection, an ini file or a table,
+// it rolls back what it holds unless it was committed.
+class TQXDbTransactionGuard {
+public:
+    TQXDbTransactionGuard() = default;
+    ~TQXDbTransactionGuard();
+    TQXDbTransactionGuard(const TQXDbTransactionGuard&) = delete;
+    TQXDbTransactionGuard& operator=(const TQXDbTransactionGuard&) = delete;
+
+    void BeginDb(TQXDb* db);
+    void BeginIni(TQXIniFile* iniFile);
+    void Begin(TQXDbCustomAccess* table);
+    void Commit();
+    void Rollback();
+
+private:
+    TQXDb* db_ = nullptr;
+    TQXIniFile* iniFile_ = nullptr;
+};
+
+// The base of every table class. A table never owns its backend.
+class TQXDbCustomAccess {
+public:
+    explicit TQXDbCustomAccess(bool readOnly);
+    virtual ~TQXDbCustomAccess();
+    TQXDbCustomAccess(const TQXDbCustomAccess&) = delete;
+    TQXDbCustomAccess& operator=(const TQXDbCustomAccess&) = delete;
+
+    virtual AnsiString ClassName() const = 0;
+    virtual int LastUpdateValue() const = 0;
+    virtual void SetDb(TQXDb* db);
+    virtual void SetIniFile(TQXIniFile* iniFile);
+
+    bool IsOpen() const;
+    bool InTransaction() const;
+    bool TableExists(const AnsiString& tableName) const;
+    void Exec(const AnsiString& statement) const;
+    AnsiString QueryValue(const AnsiString& statement) const;
+    WideString QueryWideValue(const AnsiString& statement) const;
+    int NextKey(const AnsiString& tableName) const;
+    void IncrementUpdateValue(const AnsiString& tableName) const;
+    int GetUpdateValue(const AnsiString& tableName) const;
+
+    TQXDb* GetDb() const { return db_; }
+    TQXIniFile* GetIniFile() const { return iniFile_; }
+    bool IsReadOnly() const { return readOnly_; }
+
+    // The transaction rule of every write: inside the caller's transaction
+    // the work just runs; otherwise it runs inside a guard begun on this table
+    // and committed at the end (rolled back when the work throws).
+    void RunWrite(const std::function<void()>& work);
+
+private:
+    TQXDb* db_ = nullptr;
+    TQXIniFile* iniFile_ = nullptr;
+    bool readOnly_;
+};
+
+// Repeats an operation that fails with a passing error (busy or locked): at
+// most `attempts` attempts with a pause of pauseMs before each repeat. Any
+// other TQXDbException ends the attempts at once. True when an attempt
+// completed; other exceptions pass to the caller.
+bool RetryWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs);
+
+// The bounds that the value readers of the table classes use.
+inline constexpr int DbReadAttempts = 5;
+inline constexpr int DbReadPauseMs = 75;
+
+// A value read with the readers' bounds; the fallback when no attempt completed.
+template <typename T, typename Read> T ReadWhileBusy(Read read, T fallback) {
+    T result = fallback;
+    if (!RetryWhileBusy([&] { result = read(); }, DbReadAttempts, DbReadPauseMs))
+        return fallback;
+    return result;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Fixtures of the database-layer tests: a private temporary folder per test,
+// raw file access for exact-byte checks, and a second connection standing in
+// for the timing program.
+
+#include "Common/Qxlib/db/qxlibdb.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/clock.h"
+#include "tests/support/temp_folder.h"
+
+#include <filesystem>
+#include <string>
+
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.Path().empty());
+        folder_ = platform::Utf16ToUtf8(folder.Path());
+    }
+
+    std::string Path(const std::string& name) const { return folder_ + name; }
+    WideString WidePath(const std::string& name) const { return platform::Utf8ToUtf16(Path(name)); }
+
+    std::string ReadBytes(const std::string& name) const {
+        std::string bytes;
+        platform::ReadWholeFile(WidePath(name), bytes);
+        return bytes;
+    }
+    void WriteBytes(const std::string& name, const std::string& bytes) const {
+        folder.Write(WidePath(name).substr(folder.Path().size()), bytes);
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+
+    TestFolder folder;
+    std::string folder_;
+    // Pauses of retry loops pass at once and are counted.
+    platform::ManualClock clock;
+    platform::ScopedClock useClock{clock};
+};
+
+// A database file opened twice: `db` is the program's connection, `other`
+// the timing program's.
+class TwoConnectionsTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        ASSERT_TRUE(db.Open(WidePath("event.qxdb"), u"", u"", true));
+        ASSERT_TRUE(other.Open(WidePath("event.qxdb"), u"", u"", false));
+    }
+
+    TQXDb db{TQXDb::KindSqlite};
+    TQXDb other{TQXDb::KindSqlite};
+};
