@@ -72,3 +72,17 @@ inline constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
 inline constexpr bool IsSystemColor(TColor c) {
     return (static_cast<uint32_t>(c) & 0xFF000000u) == 0xFF000000u;
 }
+
+namespace platform {
+
+// The RGB value of a colour: a value with the high bit set is a system colour,
+// looked up by its low byte in the system colour table (an index the table
+// lacks gives black); every other value comes back unchanged. The table holds
+// the usual desktop defaults (white windows, light grey buttons, blue selection) until the GUI
+// layer or a test sets its entries.
+TColor ColorToRGB(TColor color);
+// Sets one entry of the table (index 0..30); other indexes are ignored.
+void SetSystemColorRGB(int index, TColor rgb);
+void ResetSystemColors();
+
+} // namespace platform

@@ -100,28 +100,28 @@ void AppendNumber(std::string& out, int value, size_t minDigits) {
 } // namespace
 
 std::string NormalizeShortDateFormat(std::string_view format) {
-    std::string out;
-    int runs[3] = {0, 0, 0}; // d, m, y
+    std::string fields[3];
+    int count = 0;
+    char separator = 0;
     for (size_t i = 0; i < format.size();) {
-        if (!IsFieldLetter(format[i])) {
-            out += format[i++];
+        const char c = format[i];
+        if (!IsFieldLetter(c)) {
+            if (!separator && (c == '/' || c == '-' || c == '.'))
+                separator = c;
+            ++i;
             continue;
         }
-        const char letter = LowerAscii(format[i]);
+        const char letter = LowerAscii(c);
         const size_t n = RunLength(format, i);
         i += n;
-        if (letter == 'y') {
-            out += "yyyy";
-            ++runs[2];
-        } else {
-            out.append(n >= 2 ? 2 : 1, letter);
-            ++runs[letter == 'd' ? 0 : 1];
-        }
-    }
-    for (int r : runs)
-        if (r != 1)
+        if (count == 3)
             return std::string();
-    return out;
+        fields[count++] = letter == 'y' ? std::string("yyyy") : std::string(n >= 2 ? 2 : 1, letter);
+    }
+    if (count != 3 || fields[0][0] == fields[1][0] || fields[0][0] == fields[2][0] || fields[1][0] == fields[2][0])
+        return std::string();
+    const char sep = separator ? separator : '/';
+    return fields[0] + sep + fields[1] + sep + fields[2];
 }
 
 bool SetLocaleSettings(const LocaleSettings& settings) {

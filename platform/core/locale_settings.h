@@ -12,19 +12,22 @@ namespace platform {
 struct LocaleSettings {
     // One Windows-1252 character: "." or "," in practice.
     char decimalSeparator = '.';
-    // The short date format, UTF-8: "d"/"dd" the day, "m"/"mm" the month,
-    // "yyyy" the year; every other character is written as it stands.
+    // The short date format: three numeric fields, "d"/"dd" the day, "m"/"mm"
+    // the month and "yyyy" the year, in any order, joined by one separator,
+    // "/", "-" or ".": the form in which dates are read back.
     std::string shortDateFormat = "dd/mm/yyyy";
 
     bool operator==(const LocaleSettings&) const = default;
 };
 
 // The short date format in its stored form, or the empty text when the format
-// cannot serve: letters d, m and y are read in either case; a run of y's of
-// any length becomes "yyyy" (a date text always carries four year digits, so
-// that it reads back as the same date); a run of d's or m's longer than two
-// becomes two (a short date shows numbers, never names). The format must hold
-// exactly one run of each of the three letters.
+// cannot serve. The format must hold one run each of the letters d, m and y
+// (either case). A run of y's of any length becomes "yyyy", so that a date
+// text always carries four year digits and reads back as the same date; a run
+// of d's or m's longer than two becomes two (a short date shows numbers, never
+// names). The fields are joined by the first "/", "-" or "." of the format,
+// "/" when it has none; other characters are dropped, since a date text could
+// not be read back with them.
 std::string NormalizeShortDateFormat(std::string_view format);
 
 // Sets the program's settings after normalising the date format. Refuses

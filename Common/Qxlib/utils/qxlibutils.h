@@ -4,3 +4,6 @@
 
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "Common/Qxlib/utils/qxlibutils_listfiles.h"
+#include "Common/Qxlib/utils/qxlibutils_colors.h"
+#include "Common/Qxlib/utils/qxlibutils_dates.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"

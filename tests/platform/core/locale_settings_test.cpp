@@ -12,10 +12,21 @@ TEST(ShortDateFormat, NormalisedToNumbersAndFourYearDigits) {
         const char* out;
     };
     const Case cases[] = {
-        {"dd/mm/yyyy", "dd/mm/yyyy"}, {"DD.MM.YY", "dd.mm.yyyy"},   {"M/d/yy", "m/d/yyyy"},
-        {"y-MM-dd", "yyyy-mm-dd"},    {"ddd/mmmm/y", "dd/mm/yyyy"}, {"d. m. yyyyy", "d. m. yyyy"},
-        {"dd/mm", ""},                {"dd/mm/yyyy dd", ""},        {"", ""},
-        {"yyyy", ""},                 {"dd/yy/mm/yy", ""},
+        {"dd/mm/yyyy", "dd/mm/yyyy"},
+        {"DD.MM.YY", "dd.mm.yyyy"},
+        {"M/d/yy", "m/d/yyyy"},
+        {"y-MM-dd", "yyyy-mm-dd"},
+        {"ddd/mmmm/y", "dd/mm/yyyy"},
+        {"yyyy. mm. dd.", "yyyy.mm.dd"},      // literal blanks dropped
+        {"dd.mm.yyyy 'r.'", "dd.mm.yyyy"},    // literal text dropped
+        {"dd mm yyyy", "dd/mm/yyyy"},         // no usable separator
+        {"ddmmyy", "dd/mm/yyyy"},
+        {"dd/mm", ""},
+        {"dd/mm/yyyy dd", ""},
+        {"", ""},
+        {"yyyy", ""},
+        {"dd/yy/mm/yy", ""},
+        {"dd/dd/yyyy", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NormalizeShortDateFormat(c.in), c.out) << c.in;
@@ -46,7 +57,7 @@ TEST(ShortDateText, WritesTheFormatFields) {
     const Case cases[] = {
         {"dd/mm/yyyy", 2014, 12, 31, "31/12/2014"}, {"dd/mm/yyyy", 2000, 1, 2, "02/01/2000"},
         {"d.m.yyyy", 2014, 2, 3, "3.2.2014"},       {"yyyy-mm-dd", 14, 1, 5, "0014-01-05"},
-        {"m/d/yyyy", 9999, 12, 31, "12/31/9999"},   {"dd.mm.yyyy 'r.'", 1, 1, 1, "01.01.0001 'r.'"},
+        {"m/d/yyyy", 9999, 12, 31, "12/31/9999"},   {"dd.mm.yyyy", 1, 1, 1, "01.01.0001"},
     };
     for (const Case& c : cases) {
         LocaleSettingsGuard::Set('.', c.format);
