@@ -1,4 +1,5 @@
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/clock.h"
 
@@ -88,27 +89,11 @@ void PutDigit(AnsiString& text, char letter, int64_t digit) {
 
 // ---- parsing --------------------------------------------------------------
 
-// An integer with optional leading blanks and sign; anything else, or a value
-// outside the 32-bit range, reads as 0.
+// An integer after optional leading blanks; anything else, or a value outside
+// the 32-bit range, reads as 0.
 int64_t ReadInteger(std::string_view s) {
-    size_t i = s.find_first_not_of(' ');
-    if (i == std::string_view::npos)
-        return 0;
-    bool negative = s[i] == '-';
-    if (s[i] == '-' || s[i] == '+')
-        ++i;
-    if (i == s.size())
-        return 0;
-    int64_t value = 0;
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return 0;
-        value = value * 10 + (s[i] - '0');
-        if (value > int64_t{std::numeric_limits<int32_t>::max()} + 1)
-            return 0;
-    }
-    value = negative ? -value : value;
-    return value == Saturate(value) ? value : 0;
+    const size_t start = s.find_first_not_of(' ');
+    return start == std::string_view::npos ? 0 : StrToIntDef(s.substr(start), 0);
 }
 
 // The pattern and the text, aligned at their right ends and cut from there by
@@ -230,6 +215,21 @@ AnsiString FormatRaceTime(int32_t time, const AnsiString& pattern, bool blankLea
         size_t sign = text.find('+');
         if (sign != AnsiString::npos)
             text[sign] = '-';
+    }
+    return text;
+}
+
+AnsiString FormatSecondsText(int32_t time, int decimals) {
+    if (time == 0)
+        return AnsiString();
+    const int64_t a = Magnitude(time);
+    AnsiString text = time < 0 ? "-" : "";
+    text += std::to_string(a / 1000);
+    if (decimals >= 1 && decimals <= 3) {
+        text += DecimalSeparatorText();
+        const int64_t digits[] = {a % 1000 / 100, a % 100 / 10, a % 10};
+        for (int i = 0; i < decimals; ++i)
+            text += static_cast<char>('0' + digits[i]);
     }
     return text;
 }

@@ -77,6 +77,11 @@ int32_t TruncateTimeToPrecision(int32_t time, RaceTimePrecision precision);
 int32_t TruncateMsToDecimals(int32_t time, int decimals);
 int32_t RoundDownToDecimals(int32_t time, int decimals);
 
+// Total seconds without padding, then for 1 to 3 decimals the program's
+// decimal separator and that many digits ("61.5"); "-" in front of a
+// negative time; the empty text for 0. Other counts give the seconds alone.
+AnsiString FormatSecondsText(int32_t time, int decimals);
+
 // The characters "0" to "9" of the text, in order.
 AnsiString KeepDigitsAnsi(const AnsiString& text);
 

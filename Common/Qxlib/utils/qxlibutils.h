@@ -4,6 +4,7 @@
 
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "Common/Qxlib/utils/qxlibutils_listfiles.h"
+#include "Common/Qxlib/utils/qxlibutils_scramble.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"

@@ -1,4 +1,5 @@
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "tests/support/locale_settings_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,21 @@ TEST(RaceTimePatterns, KeepDigits) {
     EXPECT_EQ(KeepDigitsAnsi("12 345-6"), "123456");
     EXPECT_EQ(KeepDigitsAnsi("abc"), "");
     EXPECT_EQ(KeepDigitsAnsi("\xB2\xB3" "7"), "7"); // superscript digits are no digits
+}
+
+TEST(RaceTimePatterns, SecondsText) {
+    const struct {
+        int32_t time;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {61500, 1, "61.5"},    {-1500, 2, "-1.50"},   {0, 2, ""},         {1234, 3, "1.234"},
+        {1234, 0, "1"},        {1234, 4, "1"},        {1234, -1, "1"},    {-400, 0, "-0"},
+        {5, 3, "0.005"},       {INT_MIN, 3, "-2147483.648"},              {INT_MAX, 2, "2147483.64"},
+    };
+    LocaleSettingsGuard point('.', "dd/mm/yyyy");
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatSecondsText(c.time, c.decimals), c.expected) << c.time << " " << c.decimals;
+    LocaleSettingsGuard::Set(',', "dd/mm/yyyy");
+    EXPECT_EQ(FormatSecondsText(-1500, 2), "-1,50");
 }
