@@ -78,8 +78,8 @@ void TQXDbParameters::NoteOwnWrite() { ++lastUpdateValue_; }
 bool TQXDbParameters::CreateTable() {
     if (!IsOpen() || InTransaction() || TableExists(tableName_))
         return false;
-    Exec("CREATE TABLE " + Table() + " (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(" +
-         std::to_string(510) + "), PRIMARY KEY(C_PARAM))");
+    Exec("CREATE TABLE " + Table() +
+         " (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), PRIMARY KEY(C_PARAM))");
     return true;
 }
 
