@@ -1,13 +1,13 @@
 #include "Common/Qxlib/db/qxlibdb.h"
 
 #include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <map>
 
 namespace {
@@ -70,16 +70,6 @@ AnsiString QuoteSql(const AnsiString& text) { return DoubleChar(text, '\''); }
 AnsiString QuoteSqlWide(const WideString& text) { return QuoteSql(WideToUtf8(text)); }
 
 AnsiString QuoteSqlName(const AnsiString& name) { return "\"" + DoubleChar(name, '"') + "\""; }
-
-int DbIntegerValue(const AnsiString& text, int defaultValue) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
-        ++first;
-    int value = 0;
-    auto [end, ec] = std::from_chars(first, last, value);
-    return (ec == std::errc() && end == last && first != last) ? value : defaultValue;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -238,7 +228,7 @@ int TQXDb::NextKey(const AnsiString& tableName) {
         Exec("INSERT INTO TKEYVALUES VALUES('" + QuoteSql(tableName) + "','0')");
     Exec("UPDATE TKEYVALUES SET KEYVALUE = KEYVALUE + 1 WHERE TABLENAME='" + QuoteSql(tableName) +
          "'");
-    int key = DbIntegerValue(QueryValue(select), 0);
+    int key = StrToIntDef(QueryValue(select), 0);
     guard.Commit();
     return key;
 }
@@ -255,7 +245,7 @@ void TQXDb::IncrementUpdateValue(const AnsiString& tableName) {
 }
 
 int TQXDb::GetUpdateValue(const AnsiString& tableName) {
-    return DbIntegerValue(QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
+    return StrToIntDef(QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
 }
 
 AnsiString TQXDb::ResultCodeText(int code) {

@@ -34,10 +34,6 @@ AnsiString QuoteSqlWide(const WideString& text);
 // so a quote-free name designates the same table as when written bare.
 AnsiString QuoteSqlName(const AnsiString& name);
 
-// A stored value as an integer: an optional sign and decimal digits within
-// the 32-bit range; the default for anything else.
-int DbIntegerValue(const AnsiString& text, int defaultValue);
-
 class TQXDbException {
 public:
     TQXDbException(const WideString& statement, const WideString& message, int resultCode = 0);

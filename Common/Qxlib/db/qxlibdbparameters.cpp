@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/db/qxlibcolortext.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ WideString TQXDbParameters::ReadLines(const AnsiString& key) {
 }
 
 int TQXDbParameters::ReadInteger(const AnsiString& key, int defaultValue) {
-    return DbIntegerValue(ReadValue(key), defaultValue);
+    return StrToIntDef(ReadValue(key), defaultValue);
 }
 
 bool TQXDbParameters::ReadBool(const AnsiString& key, bool defaultValue) {
@@ -206,7 +207,7 @@ TQXFont TQXDbParameters::ReadFont(const AnsiString& key) {
     if (AnsiString name = field(1); !name.empty())
         font.Name = platform::AnsiToWide(name);
     if (AnsiString size = field(2); !size.empty())
-        font.Size = DbIntegerValue(size, 8);
+        font.Size = StrToIntDef(size, 8);
     if (AnsiString color = field(3); !color.empty())
         TryStringToColor(color, font.Color);
     if (AnsiString style = field(4); style.size() >= 4) {
