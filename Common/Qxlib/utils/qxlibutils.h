@@ -7,4 +7,5 @@
 #include "Common/Qxlib/utils/qxlibutils_scramble.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
