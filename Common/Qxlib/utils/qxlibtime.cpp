@@ -25,6 +25,11 @@ int32_t Saturate(int64_t value) {
 
 int64_t Magnitude(int32_t time) { return time < 0 ? -static_cast<int64_t>(time) : time; }
 
+// The size of a 64-bit value; exact for the lowest one too.
+uint64_t Magnitude64(int64_t value) {
+    return value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
 // ---- formatting -----------------------------------------------------------
 
 enum class Unit { None, Hours, Minutes, Seconds };
@@ -42,8 +47,7 @@ void ApplySwitches(AnsiString& pattern, bool& blankLeading) {
 }
 
 // Puts each separator after its field and tells which field ends the pattern.
-Unit InsertSeparators(AnsiString& pattern) {
-    const AnsiString& separators = RaceTimeSeparatorText();
+Unit InsertSeparators(AnsiString& pattern, const AnsiString& separators) {
     const struct {
         char letter;
         Unit unit;
@@ -87,6 +91,18 @@ void PutDigit(AnsiString& text, char letter, int64_t digit) {
         text[pos] = static_cast<char>('0' + digit);
 }
 
+// The x letters, from the left, take the digits of the microseconds below the
+// millisecond (three digits with leading zeros); any further x shows 0.
+void PutMicroseconds(AnsiString& text, int64_t microseconds) {
+    const char digits[3] = {static_cast<char>('0' + microseconds / 100),
+                            static_cast<char>('0' + microseconds / 10 % 10),
+                            static_cast<char>('0' + microseconds % 10)};
+    size_t k = 0;
+    for (char& c : text)
+        if (c == 'x')
+            c = k < 3 ? digits[k++] : '0';
+}
+
 // ---- parsing --------------------------------------------------------------
 
 // An integer after optional leading blanks; anything else, or a value outside
@@ -109,6 +125,20 @@ public:
             return 0;
         CutAfter(pos);
         return ReadInteger(Tail(1));
+    }
+
+    // The x run: up to three digits below the millisecond, read as microseconds
+    // (one digit counts hundreds, two count tens). A longer run is not read.
+    int64_t Microseconds() {
+        size_t last = p_.rfind('x');
+        if (last == std::string_view::npos)
+            return 0;
+        const size_t width = last - p_.find('x') + 1;
+        CutAfter(last);
+        if (width > 3)
+            return 0;
+        const int64_t scale[] = {100, 10, 1};
+        return ReadInteger(Tail(width)) * scale[width - 1];
     }
 
     // A run field (H, M, S): its last occurrence ends it.
@@ -145,15 +175,18 @@ struct ParsedTime {
     size_t signPosition;
 };
 
+// The time in microseconds.
 ParsedTime ReadAligned(std::string_view text, std::string_view pattern) {
     AlignedReader r(text, pattern);
+    int64_t us = r.Microseconds();
     int64_t ms = r.Digit('m');
     ms += 10 * r.Digit('c');
     ms += 100 * r.Digit('d');
     int64_t s = r.Field('S');
     int64_t m = r.Field('M');
     int64_t h = r.Field('H');
-    return {h * kMsPerHour + m * kMsPerMinute + s * kMsPerSecond + ms, r.SignPosition()};
+    return {(h * kMsPerHour + m * kMsPerMinute + s * kMsPerSecond + ms) * 1000 + us,
+            r.SignPosition()};
 }
 
 } // namespace
@@ -184,23 +217,35 @@ AnsiString RaceTimeFormatNamePadded(unsigned precision, bool secondsForm) {
     return RaceTimeFormatName(3, secondsForm) + AnsiString(precision - 3, ' ');
 }
 
-AnsiString FormatRaceTime(int32_t time, const AnsiString& pattern, bool blankLeading) {
-    const bool negative = time < 0;
-    const int64_t t = Magnitude(time);
-    AnsiString text = pattern;
-    ApplySwitches(text, blankLeading);
+AnsiString ExpandRaceTimePattern(const AnsiString& pattern, const AnsiString& separators) {
+    AnsiString expanded = pattern;
+    InsertSeparators(expanded, separators);
+    return expanded;
+}
 
-    int64_t h = t / kMsPerHour;
-    int64_t rest = t / kMsPerSecond - 3600 * h;
-    int64_t m = rest / 60;
-    int64_t s = rest % 60;
-    const int64_t f = t % 1000;
+AnsiString FormatRaceTime(int32_t time, const AnsiString& pattern, bool blankLeading) {
+    AnsiString switched = pattern;
+    ApplySwitches(switched, blankLeading);
+    return FormatRaceTimeUs(MsToUs(time), switched, blankLeading, RaceTimeSeparatorText());
+}
+
+AnsiString FormatRaceTimeUs(int64_t time, const AnsiString& pattern, bool blankLeading,
+                            const AnsiString& separators) {
+    const bool negative = time < 0;
+    const uint64_t t = Magnitude64(time);
+    AnsiString text = pattern;
+
+    const uint64_t wholeSeconds = t / 1000000;
+    int64_t h = static_cast<int64_t>(wholeSeconds / 3600);
+    int64_t m = static_cast<int64_t>(wholeSeconds % 3600 / 60);
+    int64_t s = static_cast<int64_t>(wholeSeconds % 60);
+    const int64_t f = static_cast<int64_t>(t / 1000 % 1000);
     if (!text.empty() && text[0] == 'S') {
         s += 60 * m + 3600 * h;
         m = h = 0;
     }
 
-    const Unit last = InsertSeparators(text);
+    const Unit last = InsertSeparators(text, separators);
     if (blankLeading && t == 0)
         return AnsiString(text.size(), ' ');
     const bool b = blankLeading;
@@ -210,7 +255,7 @@ AnsiString FormatRaceTime(int32_t time, const AnsiString& pattern, bool blankLea
     PutDigit(text, 'd', f / 100);
     PutDigit(text, 'c', f / 10 % 10);
     PutDigit(text, 'm', f % 10);
-    std::replace(text.begin(), text.end(), 'x', '0');
+    PutMicroseconds(text, static_cast<int64_t>(t % 1000));
     if (negative) {
         size_t sign = text.find('+');
         if (sign != AnsiString::npos)
@@ -243,15 +288,19 @@ AnsiString KeepDigitsAnsi(const AnsiString& text) {
 }
 
 int32_t ParseRaceTime(const AnsiString& text, const AnsiString& pattern) {
+    return UsToMs(ParseRaceTimeUs(text, pattern));
+}
+
+int64_t ParseRaceTimeUs(const AnsiString& text, const AnsiString& pattern) {
     ParsedTime parsed = ReadAligned(text, pattern);
     if (parsed.signPosition == std::string_view::npos)
-        return Saturate(parsed.value);
+        return parsed.value;
     // The "-" under the sign position makes the whole time negative; the field
     // that holds it must not read it as its own sign too, or "-1.5" would
     // come out as -(-1 s + 500 ms).
     AnsiString withoutSign = text;
     withoutSign[parsed.signPosition] = ' ';
-    return Saturate(-ReadAligned(withoutSign, pattern).value);
+    return -ReadAligned(withoutSign, pattern).value;
 }
 
 void SplitRaceTime(int32_t time, int& hours, int& minutes, int& seconds, int& milliseconds) {

@@ -57,6 +57,18 @@ AnsiString FormatRaceTime(int32_t time, const AnsiString& pattern, bool blankLea
 // A "-" at the position of the pattern's "+" makes the time negative.
 int32_t ParseRaceTime(const AnsiString& text, const AnsiString& pattern);
 
+// Microsecond forms with a separator text of one's own (after hours, after
+// minutes, after seconds). No formatter switch applies. The x letters show and
+// read the digits below the millisecond: a run of one to three letters counts
+// hundreds, tens and units of microseconds; further x letters show 0 and a
+// longer run is not read.
+AnsiString FormatRaceTimeUs(int64_t time, const AnsiString& pattern, bool blankLeading,
+                            const AnsiString& separators);
+int64_t ParseRaceTimeUs(const AnsiString& text, const AnsiString& pattern);
+// The pattern as FormatRaceTimeUs lays it out: each separator inserted after the
+// last H, M and S that does not end the pattern.
+AnsiString ExpandRaceTimePattern(const AnsiString& pattern, const AnsiString& separators);
+
 // Truncating division of the time: composing the parts gives the time back.
 void SplitRaceTime(int32_t time, int& hours, int& minutes, int& seconds, int& milliseconds);
 // hours x 3600000 + minutes x 60000 + seconds x 1000 + milliseconds, saturated.

@@ -286,3 +286,38 @@ TEST(RaceTimePatterns, SecondsText) {
     LocaleSettingsGuard::Set(',', "dd/mm/yyyy");
     EXPECT_EQ(FormatSecondsText(-1500, 2), "-1,50");
 }
+
+// The microsecond forms: the x run carries the digits below the millisecond,
+// and the separator text is the caller's.
+TEST(RaceTimePatterns, MicrosecondForms) {
+    const struct {
+        int64_t time;
+        const char* pattern;
+        const char* separators;
+        const char* text;
+    } cases[] = {
+        {1234567, "HHMMSSdcmxxx", "h:.", "00h00:01.234567"},
+        {1234567, "SSdcmx", "h:.", "01.2345"},
+        {1234567, "SSdcmxx", "h:.", "01.23456"},
+        {65500000, "HHMMSSdcm", "h:,", "00h01:05,500"},
+        {-1500000, "+SSdcm", "h:.", "-01.500"},
+        {INT64_MIN, "+SSdcmxxx", "h:.", "-54.775808"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(FormatRaceTimeUs(c.time, c.pattern, false, c.separators), c.text);
+        if (c.time != INT64_MIN) {
+            const AnsiString expanded = ExpandRaceTimePattern(c.pattern, c.separators);
+            const int64_t precision = AnsiString(c.pattern).find("xxx") != AnsiString::npos ? 1
+                                      : AnsiString(c.pattern).find("xx") != AnsiString::npos ? 10
+                                      : AnsiString(c.pattern).find('x') != AnsiString::npos ? 100
+                                                                                             : 1000;
+            EXPECT_EQ(ParseRaceTimeUs(c.text, expanded), c.time / precision * precision);
+        }
+    }
+    EXPECT_EQ(ExpandRaceTimePattern("MSS ", "h:."), "M:SS. ");
+    EXPECT_EQ(ExpandRaceTimePattern("HHMM", "h:."), "HHhMM");
+    // A run of more x letters than three shows zeros after the third and is not read.
+    EXPECT_EQ(FormatRaceTimeUs(1234567, "SSdcmxxxx", false, "h:."), "01.2345670");
+    EXPECT_EQ(ParseRaceTimeUs("01.2345670", "SS.dcmxxxx"), 1234000);
+}
