@@ -1,0 +1,143 @@
+#include "Common/Qxlib/controls/qxnumberformat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr char16_t kBackspace = 8;
+// More decimals than an int can carry make no sense; the cap keeps the powers
+// of ten exact in 64 bits.
+constexpr int kMaxDecimals = 9;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::u16string_view TrimBlanks(std::u16string_view s) {
+    while (!s.empty() && s.front() == u' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == u' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// "[sign] digits [separator digits]" with at least one digit, as ASCII with a
+// point, ready for from_chars; empty when the text is no such number.
+std::string NumberSyntax(std::u16string_view s, char16_t separator, bool decimals) {
+    std::string out;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        if (s[i] == u'-')
+            out += '-';
+        ++i;
+    }
+    bool digit = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (IsDigit(s[i])) {
+            out += static_cast<char>(s[i]);
+            digit = true;
+        } else if (decimals && s[i] == separator && !point) {
+            out += '.';
+            point = true;
+        } else {
+            return std::string();
+        }
+    }
+    return digit ? out : std::string();
+}
+
+int Saturate(double value) {
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+int64_t PowerOfTen(int n) {
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+TQXNumberFormat::Reading TQXNumberFormat::Read(std::u16string_view text) const {
+    const int decimals = std::clamp(Decimal, 0, kMaxDecimals);
+    const std::string syntax = NumberSyntax(TrimBlanks(text), Separator, decimals > 0);
+    if (syntax.empty())
+        return {};
+    if (decimals == 0) {
+        int value = 0;
+        const auto [end, ec] = std::from_chars(syntax.data(), syntax.data() + syntax.size(), value);
+        if (ec != std::errc() || end != syntax.data() + syntax.size())
+            return {};
+        return {value, true};
+    }
+    double number = 0;
+    std::from_chars(syntax.data(), syntax.data() + syntax.size(), number);
+    for (int k = 0; k < decimals; ++k)
+        number *= 10;
+    int value = Saturate(number);
+    const double rest = number - value;
+    if (rest > 0.5 && value < INT_MAX)
+        ++value;
+    else if (rest < -0.5 && value > INT_MIN)
+        --value;
+    return {value, true};
+}
+
+int TQXNumberFormat::Clamp(int value) const {
+    if (value < Minimum)
+        value = Minimum;
+    if (value > Maximum)
+        value = Maximum;
+    return value;
+}
+
+WideString TQXNumberFormat::Format(int value) const {
+    const int decimals = std::clamp(Decimal, 0, kMaxDecimals);
+    const int64_t v = value;
+    const uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+    const uint64_t scale = static_cast<uint64_t>(PowerOfTen(decimals));
+    std::string text = v < 0 ? "-" : "";
+    text += std::to_string(magnitude / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(magnitude % scale);
+        text += '.';
+        text.append(decimals - fraction.size(), '0');
+        text += fraction;
+    }
+    WideString wide = platform::AsciiToWide(text);
+    std::replace(wide.begin(), wide.end(), u'.', Separator);
+    return wide;
+}
+
+WideString TQXNumberFormat::Show(int value) const {
+    const int clamped = Clamp(value);
+    if (clamped == 0 && !DisplayZero)
+        return WideString();
+    return Format(clamped);
+}
+
+int TQXNumberFormat::MaxLength() const {
+    return static_cast<int>(std::max(Format(Minimum).size(), Format(Maximum).size()));
+}
+
+char16_t TQXNumberFormat::FilterKey(char16_t c) const {
+    if (c == u'-')
+        return Minimum < 0 ? c : 0;
+    if (c == Separator || c == u'.')
+        return Decimal > 0 ? Separator : 0;
+    return IsDigit(c) || c == kBackspace ? c : 0;
+}
+
+bool TQXNumberFormat::IsAlarm(std::u16string_view text) const {
+    const Reading r = Read(text);
+    if (!r.Number && !TrimBlanks(text).empty())
+        return true;
+    return r.Value < Minimum || r.Value > Maximum;
+}
