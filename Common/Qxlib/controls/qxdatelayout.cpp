@@ -1,34 +1,20 @@
 #include "Common/Qxlib/controls/qxdatelayout.h"
 
+#include "Common/Qxlib/utils/qxlibutils_dates.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "platform/core/locale_settings.h"
+
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <string>
 
 namespace {
-
-constexpr std::chrono::sys_days kDayZero = std::chrono::year{1899} / 12 / 30;
 
 int FirstPosition(std::string_view format, char letter) {
     for (size_t i = 0; i < format.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(format[i])) == letter)
             return static_cast<int>(i) + 1;
     return 0;
-}
-
-// A field as a decimal integer after optional blanks; 0 when it is none.
-int ReadField(std::u16string_view s) {
-    while (!s.empty() && s.front() == u' ')
-        s.remove_prefix(1);
-    if (s.empty())
-        return 0;
-    int value = 0;
-    for (char16_t c : s) {
-        if (c < u'0' || c > u'9')
-            return 0;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
 }
 
 std::u16string Digits(int value, int width) {
@@ -69,6 +55,8 @@ TQXDateLayout TQXDateLayout::Of(std::string_view format) {
     return TQXDateLayout(TQXDatePlaces::Of(format), separator);
 }
 
+TQXDateLayout TQXDateLayout::Current() { return Of(platform::GetLocaleSettings().shortDateFormat); }
+
 TQXDateLayout::Field TQXDateLayout::FieldAt(int place) const {
     // The year's place fixes the widths: four digits there, two elsewhere.
     int start = 0;
@@ -87,8 +75,10 @@ WideString TQXDateLayout::ZeroText() const {
 WideString TQXDateLayout::Show(int days) const {
     if (days <= 0)
         return WideString();
-    int year, month, day;
-    SplitDateDays(days, year, month, day);
+    uint16_t year, month, day;
+    DecodeDateDays(days, year, month, day);
+    if (year == 0)
+        return WideString();
     WideString parts[3];
     parts[places_.Year - 1] = Digits(year, 4);
     parts[places_.Month - 1] = Digits(month, 2);
@@ -101,30 +91,9 @@ TQXDateLayout::Reading TQXDateLayout::Read(std::u16string_view text) const {
         return {0, true};
     auto field = [&](int place) {
         const Field f = FieldAt(place);
-        return ReadField(text.substr(f.Start, f.Length));
+        return StrToIntDef(text.substr(f.Start, f.Length), 0);
     };
     const int year = field(places_.Year);
-    int days = 0;
-    if (year < 1900 || !MakeDateDays(year, field(places_.Month), field(places_.Day), days))
-        return {0, false};
-    return {days, true};
-}
-
-bool MakeDateDays(int year, int month, int day, int& days) {
-    if (month < 1 || month > 12 || day < 1 || day > 31)
-        return false;
-    const std::chrono::year_month_day date{std::chrono::year{year},
-                                           std::chrono::month{static_cast<unsigned>(month)},
-                                           std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok())
-        return false;
-    days = static_cast<int>((std::chrono::sys_days(date) - kDayZero).count());
-    return true;
-}
-
-void SplitDateDays(int days, int& year, int& month, int& day) {
-    const std::chrono::year_month_day date{kDayZero + std::chrono::days{days}};
-    year = static_cast<int>(date.year());
-    month = static_cast<int>(static_cast<unsigned>(date.month()));
-    day = static_cast<int>(static_cast<unsigned>(date.day()));
+    const int days = year < 1900 ? 0 : EncodeDateDays(year, field(places_.Month), field(places_.Day));
+    return {days, days != 0};
 }

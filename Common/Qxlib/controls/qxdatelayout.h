@@ -28,6 +28,8 @@ public:
     // The layout of a short date format: its places and its first character
     // that is no letter (the separator, "/" when it has none).
     static TQXDateLayout Of(std::string_view shortDateFormat);
+    // The layout of the program's short date format, read now.
+    static TQXDateLayout Current();
 
     struct Reading {
         int Days = 0;
@@ -55,8 +57,3 @@ private:
     TQXDatePlaces places_;
     char16_t separator_;
 };
-
-// Day numbers of calendar dates. MakeDateDays answers false for an impossible
-// date (month 13, 31 February, day 0).
-bool MakeDateDays(int year, int month, int day, int& days);
-void SplitDateDays(int days, int& year, int& month, int& day);

@@ -1,20 +1,17 @@
 #include "Common/Qxlib/controls/qxlabelinfo_layout.h"
 
+#include "Common/Qxlib/utils/qxlibutils_colors.h"
+
 #include <algorithm>
 
-TQXRgb MixRgb(TQXRgb a, int weightA, TQXRgb b, int weightB) {
-    const int sum = weightA + weightB;
-    if (sum == 0)
-        return a;
-    auto mix = [&](int x, int y) { return (weightA * x + weightB * y) / sum; };
-    return {mix(a.R, b.R), mix(a.G, b.G), mix(a.B, b.B)};
-}
-
-TQXRgb BlendRgb(TQXRgb top, TQXRgb bottom, int i, int h) {
+TColor BlendColors(TColor top, TColor bottom, int i, int h) {
     if (h <= 0)
-        return top;
-    auto blend = [&](int t, int b) { return i * b / h + (h - i) * t / h; };
-    return {blend(top.R, bottom.R), blend(top.G, bottom.G), blend(top.B, bottom.B)};
+        return platform::ColorToRGB(top);
+    int32_t t[3], b[3];
+    SplitColor(top, t[0], t[1], t[2]);
+    SplitColor(bottom, b[0], b[1], b[2]);
+    auto blend = [&](int k) { return i * b[k] / h + (h - i) * t[k] / h; };
+    return MakeColor(blend(0), blend(1), blend(2));
 }
 
 std::vector<WideString> WrapWords(std::u16string_view text, int limit,

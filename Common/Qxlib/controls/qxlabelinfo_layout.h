@@ -2,6 +2,7 @@
 // The information panel's arithmetic without a widget: colour mixing and
 // blends, word wrapping, and the board of numbered boxes of style 5.
 
+#include "platform/core/color.h"
 #include "platform/core/text.h"
 
 #include <cstdint>
@@ -9,17 +10,10 @@
 #include <string_view>
 #include <vector>
 
-// An RGB colour with components 0 to 255 (system colours already resolved).
-struct TQXRgb {
-    int R = 0, G = 0, B = 0;
-    bool operator==(const TQXRgb&) const = default;
-};
-
-// Per component (a x A + b x B) / (a + b), truncated.
-TQXRgb MixRgb(TQXRgb a, int weightA, TQXRgb b, int weightB);
 // Row i of a vertical blend of height h from top to bottom: per component
-// i x bottom / h + (h - i) x top / h, each product divided on its own.
-TQXRgb BlendRgb(TQXRgb top, TQXRgb bottom, int i, int h);
+// i x bottom / h + (h - i) x top / h, each product divided on its own (system
+// colours resolved first).
+TColor BlendColors(TColor top, TColor bottom, int i, int h);
 
 // Word wrapping of styles 3 and 4: each line is the rest of the text, without
 // its leading blanks, cut at its last blanks until it fits the limit; a line

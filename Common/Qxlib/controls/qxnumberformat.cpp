@@ -1,9 +1,11 @@
 #include "Common/Qxlib/controls/qxnumberformat.h"
 
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "platform/core/locale_settings.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -24,8 +26,9 @@ std::u16string_view TrimBlanks(std::u16string_view s) {
 }
 
 // "[sign] digits [separator digits]" with at least one digit, as ASCII with a
-// point, ready for from_chars; empty when the text is no such number.
-std::string NumberSyntax(std::u16string_view s, char16_t separator, bool decimals) {
+// point, ready for from_chars; empty when the text is no such number. Blanks
+// around the number are allowed, as the floating-point reader allows them.
+std::string NumberSyntax(std::u16string_view s, char16_t separator) {
     std::string out;
     size_t i = 0;
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
@@ -38,7 +41,7 @@ std::string NumberSyntax(std::u16string_view s, char16_t separator, bool decimal
         if (IsDigit(s[i])) {
             out += static_cast<char>(s[i]);
             digit = true;
-        } else if (decimals && s[i] == separator && !point) {
+        } else if (s[i] == separator && !point) {
             out += '.';
             point = true;
         } else {
@@ -56,27 +59,22 @@ int Saturate(double value) {
     return static_cast<int>(value);
 }
 
-int64_t PowerOfTen(int n) {
-    int64_t p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 } // namespace
+
+char16_t TQXNumberFormat::DecimalSeparator() {
+    return platform::Cp1252ToUnit(
+        static_cast<unsigned char>(platform::GetLocaleSettings().decimalSeparator));
+}
 
 TQXNumberFormat::Reading TQXNumberFormat::Read(std::u16string_view text) const {
     const int decimals = std::clamp(Decimal, 0, kMaxDecimals);
-    const std::string syntax = NumberSyntax(TrimBlanks(text), Separator, decimals > 0);
+    if (decimals == 0) {
+        const int32_t value = StrToIntDef(text, 0);
+        return {value, value != 0 || StrToIntDef(text, 1) == 0};
+    }
+    const std::string syntax = NumberSyntax(TrimBlanks(text), DecimalSeparator());
     if (syntax.empty())
         return {};
-    if (decimals == 0) {
-        int value = 0;
-        const auto [end, ec] = std::from_chars(syntax.data(), syntax.data() + syntax.size(), value);
-        if (ec != std::errc() || end != syntax.data() + syntax.size())
-            return {};
-        return {value, true};
-    }
     double number = 0;
     std::from_chars(syntax.data(), syntax.data() + syntax.size(), number);
     for (int k = 0; k < decimals; ++k)
@@ -99,21 +97,7 @@ int TQXNumberFormat::Clamp(int value) const {
 }
 
 WideString TQXNumberFormat::Format(int value) const {
-    const int decimals = std::clamp(Decimal, 0, kMaxDecimals);
-    const int64_t v = value;
-    const uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
-    const uint64_t scale = static_cast<uint64_t>(PowerOfTen(decimals));
-    std::string text = v < 0 ? "-" : "";
-    text += std::to_string(magnitude / scale);
-    if (decimals > 0) {
-        std::string fraction = std::to_string(magnitude % scale);
-        text += '.';
-        text.append(decimals - fraction.size(), '0');
-        text += fraction;
-    }
-    WideString wide = platform::AsciiToWide(text);
-    std::replace(wide.begin(), wide.end(), u'.', Separator);
-    return wide;
+    return platform::AnsiToWide(FormatScaledInt(value, std::clamp(Decimal, 0, kMaxDecimals)));
 }
 
 WideString TQXNumberFormat::Show(int value) const {
@@ -128,10 +112,11 @@ int TQXNumberFormat::MaxLength() const {
 }
 
 char16_t TQXNumberFormat::FilterKey(char16_t c) const {
+    const char16_t separator = DecimalSeparator();
     if (c == u'-')
         return Minimum < 0 ? c : 0;
-    if (c == Separator || c == u'.')
-        return Decimal > 0 ? Separator : 0;
+    if (c == separator || c == u'.')
+        return Decimal > 0 ? separator : 0;
     return IsDigit(c) || c == kBackspace ? c : 0;
 }
 

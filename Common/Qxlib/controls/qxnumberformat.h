@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the number edit without a widget: a scaled integer (with two
 // decimals the text 12,34 is the value 1234), typed and shown with the
-// locale's decimal separator, kept within a minimum and a maximum.
+// program's decimal separator (platform/core/locale_settings.h), kept within a
+// minimum and a maximum.
 
 #include "platform/core/text.h"
 
@@ -12,7 +13,6 @@ struct TQXNumberFormat {
     int Minimum = 0;
     int Maximum = 99999;
     bool DisplayZero = true;
-    char16_t Separator = u'.';
 
     struct Reading {
         int Value = 0;       // 0 when the text is no number
@@ -34,7 +34,10 @@ struct TQXNumberFormat {
     // The longest text that Show gives for the minimum or the maximum.
     int MaxLength() const;
     // A typed character as the edit takes it, 0 when it is dropped.
+    // "." becomes the decimal separator.
     char16_t FilterKey(char16_t c) const;
     // The text is shown in red: out of range, or not empty and no number.
     bool IsAlarm(std::u16string_view text) const;
+
+    static char16_t DecimalSeparator();
 };

@@ -1,5 +1,7 @@
 #include "Common/Qxlib/controls/qxdatelayout.h"
 
+#include "Common/Qxlib/utils/qxlibutils_dates.h"
+
 #include <gtest/gtest.h>
 
 using platform::AsciiToWide;
@@ -25,8 +27,7 @@ TEST(DateLayout, PlacesFromTheShortDateFormat) {
 // Three locale formats: their zero text, a date shown and read back, and the
 // invalid and incomplete texts.
 TEST(DateLayout, ThreeLocaleFormats) {
-    int christmas2014 = 0;
-    ASSERT_TRUE(MakeDateDays(2014, 12, 25, christmas2014));
+    const int christmas2014 = EncodeDateDays(2014, 12, 25);
     const struct {
         const char* format;
         const char* zero;
@@ -57,24 +58,4 @@ TEST(DateLayout, ThreeLocaleFormats) {
         EXPECT_EQ(layout.Show(0), u"");
         EXPECT_EQ(layout.Show(-3), u"");
     }
-}
-
-TEST(DateLayout, DayNumbers) {
-    const struct {
-        int year, month, day, days;
-    } cases[] = {
-        {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1900, 3, 1, 61},
-        {2000, 2, 29, 36585}, {2014, 12, 25, 41998}, {9999, 12, 31, 2958465},
-    };
-    for (const auto& c : cases) {
-        int days = -1;
-        ASSERT_TRUE(MakeDateDays(c.year, c.month, c.day, days));
-        EXPECT_EQ(days, c.days) << c.year << "-" << c.month << "-" << c.day;
-        int y, m, d;
-        SplitDateDays(c.days, y, m, d);
-        EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{c.year, c.month, c.day}));
-    }
-    int days = 0;
-    for (auto [y, m, d] : {std::tuple{2014, 13, 1}, {2014, 2, 29}, {2014, 1, 0}, {2014, 0, 5}})
-        EXPECT_FALSE(MakeDateDays(y, m, d, days));
 }

@@ -18,12 +18,14 @@ std::vector<WideString> Wide(std::initializer_list<const char*> lines) {
 
 } // namespace
 
-TEST(LabelInfoLayout, ColourMixAndBlend) {
-    EXPECT_EQ(MixRgb({255, 255, 255}, 2, {212, 208, 200}, 3), (TQXRgb{229, 226, 222}));
-    EXPECT_EQ(MixRgb({0, 0, 0}, 1, {100, 50, 7}, 5), (TQXRgb{83, 41, 5}));
-    EXPECT_EQ(BlendRgb({0, 0, 0}, {255, 255, 255}, 0, 10), (TQXRgb{0, 0, 0}));
-    EXPECT_EQ(BlendRgb({0, 0, 0}, {255, 255, 255}, 5, 10), (TQXRgb{127, 127, 127}));
-    EXPECT_EQ(BlendRgb({10, 20, 30}, {255, 255, 255}, 3, 7), (TQXRgb{114, 120, 126}));
+TEST(LabelInfoLayout, VerticalBlend) {
+    EXPECT_EQ(BlendColors(clBlack, clWhite, 0, 10), clBlack);
+    EXPECT_EQ(BlendColors(clBlack, clWhite, 5, 10), RGBColor(127, 127, 127));
+    // each product divided on its own: 3 x 255 / 7 + 4 x 10 / 7 = 109 + 5
+    EXPECT_EQ(BlendColors(RGBColor(10, 20, 30), clWhite, 3, 7), RGBColor(114, 120, 126));
+    platform::SetSystemColorRGB(clInfoBk & 0xFF, RGBColor(255, 255, 225));
+    EXPECT_EQ(BlendColors(clWindow, clInfoBk, 1, 1), RGBColor(255, 255, 225));
+    platform::ResetSystemColors();
 }
 
 TEST(LabelInfoLayout, WordWrap) {

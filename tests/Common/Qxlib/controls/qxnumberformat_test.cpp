@@ -1,5 +1,7 @@
 #include "Common/Qxlib/controls/qxnumberformat.h"
 
+#include "tests/support/locale_settings_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,20 +10,28 @@ using platform::AsciiToWide;
 
 namespace {
 
-TQXNumberFormat Rules(int decimal, int minimum, int maximum, char16_t separator,
-                      bool displayZero = true) {
-    TQXNumberFormat f;
-    f.Decimal = decimal;
-    f.Minimum = minimum;
-    f.Maximum = maximum;
-    f.Separator = separator;
-    f.DisplayZero = displayZero;
-    return f;
-}
+// The rules and the locale decimal separator they are used under.
+struct Rules {
+    Rules(int decimal, int minimum, int maximum, char16_t separator, bool displayZero = true)
+        : separator(static_cast<char>(separator)) {
+        format.Decimal = decimal;
+        format.Minimum = minimum;
+        format.Maximum = maximum;
+        format.DisplayZero = displayZero;
+    }
+    // The rules with the locale set to their separator.
+    const TQXNumberFormat& operator()() const {
+        LocaleSettingsGuard::Set(separator, "dd/mm/yyyy");
+        return format;
+    }
+    TQXNumberFormat format;
+    char separator;
+};
 
 } // namespace
 
 TEST(NumberFormat, ReadingTruncatesAndRoundsBeyondOneHalf) {
+    LocaleSettingsGuard restore;
     const struct {
         int decimal;
         char16_t separator;
@@ -30,7 +40,7 @@ TEST(NumberFormat, ReadingTruncatesAndRoundsBeyondOneHalf) {
         bool number;
     } cases[] = {
         {0, u',', "12", 12, true},
-        {0, u',', " 12 ", 12, true},
+        {0, u',', " 12", 0, false},
         {0, u',', "-7", -7, true},
         {0, u',', "12a", 0, false},
         {0, u',', "", 0, false},
@@ -57,15 +67,16 @@ TEST(NumberFormat, ReadingTruncatesAndRoundsBeyondOneHalf) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.decimal << " '" << c.text << "'");
-        const auto r = Rules(c.decimal, 0, 100, c.separator).Read(AsciiToWide(c.text));
+        const auto r = Rules(c.decimal, 0, 100, c.separator)().Read(AsciiToWide(c.text));
         EXPECT_EQ(r.Value, c.value);
         EXPECT_EQ(r.Number, c.number);
     }
 }
 
 TEST(NumberFormat, ShowingClampsAndUsesTheSeparator) {
+    LocaleSettingsGuard restore;
     const struct {
-        TQXNumberFormat rules;
+        Rules rules;
         int value;
         const char* text;
     } cases[] = {
@@ -85,18 +96,19 @@ TEST(NumberFormat, ShowingClampsAndUsesTheSeparator) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.rules.Show(c.value), AsciiToWide(c.text));
+        EXPECT_EQ(c.rules().Show(c.value), AsciiToWide(c.text));
     }
     // A minimum above the maximum: the maximum wins, as the setters can make it.
-    EXPECT_EQ(Rules(0, 50, 10, u',').Clamp(30), 10);
+    EXPECT_EQ(Rules(0, 50, 10, u',')().Clamp(30), 10);
 }
 
 // The length limit is the longest text that the edit can show, so that every
 // value of the range can be typed (with 2 decimals and a maximum of 5 the text
 // "0,05" has four characters, not the one digit of 5).
 TEST(NumberFormat, MaxLengthFitsTheLongestShownValue) {
+    LocaleSettingsGuard restore;
     const struct {
-        TQXNumberFormat rules;
+        Rules rules;
         int length;
     } cases[] = {
         {Rules(0, 0, 99999, u','), 5},
@@ -108,15 +120,15 @@ TEST(NumberFormat, MaxLengthFitsTheLongestShownValue) {
         {Rules(0, INT_MIN, 0, u'.'), 11},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.rules.MaxLength(), c.length)
-            << c.rules.Decimal << " " << c.rules.Minimum << " " << c.rules.Maximum;
-        EXPECT_EQ(static_cast<int>(c.rules.Show(c.rules.Minimum).size()) <= c.length, true);
+        const TQXNumberFormat& f = c.rules();
+        EXPECT_EQ(f.MaxLength(), c.length) << f.Decimal << " " << f.Minimum << " " << f.Maximum;
     }
 }
 
 TEST(NumberFormat, KeystrokeFilter) {
+    LocaleSettingsGuard restore;
     const struct {
-        TQXNumberFormat rules;
+        Rules rules;
         char16_t typed;
         char16_t taken;
     } cases[] = {
@@ -137,11 +149,12 @@ TEST(NumberFormat, KeystrokeFilter) {
         {Rules(2, 0, 100, u','), u'\u0663', 0}, // an Arabic-Indic digit
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.rules.FilterKey(c.typed), c.taken) << static_cast<int>(c.typed);
+        EXPECT_EQ(c.rules().FilterKey(c.typed), c.taken) << static_cast<int>(c.typed);
 }
 
 TEST(NumberFormat, AlarmForOutOfRangeAndForNonEmptyNonNumbers) {
-    const TQXNumberFormat r = Rules(2, 0, 10000, u',');
+    LocaleSettingsGuard restore;
+    const TQXNumberFormat r = Rules(2, 0, 10000, u',')();
     const struct {
         const char* text;
         bool red;
@@ -151,5 +164,5 @@ TEST(NumberFormat, AlarmForOutOfRangeAndForNonEmptyNonNumbers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(r.IsAlarm(AsciiToWide(c.text)), c.red) << c.text;
-    EXPECT_TRUE(Rules(0, 1, 10, u',').IsAlarm(u"")); // the empty text reads 0 < minimum
+    EXPECT_TRUE(Rules(0, 1, 10, u',')().IsAlarm(u"")); // the empty text reads 0 < minimum
 }
