@@ -1,0 +1,431 @@
+#include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
+
+#include "Common/Qxlib/utils/qxlibutils_text.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Statuses above this are kept in the rows but not counted.
+constexpr int kLastCountedStatus = 19;
+
+TQXTimeInfosEditorMaker& EditorMaker() {
+    static TQXTimeInfosEditorMaker maker;
+    return maker;
+}
+
+AnsiString Decimal(int value) { return std::to_string(value); }
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+void CountStatus(TQXList2<int>& counts, int status, int delta) {
+    if (status >= 1 && status <= kLastCountedStatus)
+        counts.Set(status, counts.Get(status) + delta);
+}
+
+} // namespace
+
+TQXTimeInfosEditorMaker SetTimeInfosEditorMaker(TQXTimeInfosEditorMaker maker) {
+    TQXTimeInfosEditorMaker previous = std::move(EditorMaker());
+    EditorMaker() = std::move(maker);
+    return previous;
+}
+
+const TQXTimeInfosEditorMaker& GetTimeInfosEditorMaker() { return EditorMaker(); }
+
+TQXDbCustomTimeInfos::TQXDbCustomTimeInfos(int fieldCount, bool readOnly,
+                                           const AnsiString& tableName)
+    : TQXDbCustomAccess(readOnly), tableName_(tableName), fieldCount_(fieldCount) {
+    statusCounts_.SetFixed(false);
+}
+
+TQXDbCustomTimeInfos::~TQXDbCustomTimeInfos() = default;
+
+// ---------------------------------------------------------------------------
+// Table and load
+
+bool TQXDbCustomTimeInfos::CreateTable() {
+    if (InTransaction() || TableExists(tableName_))
+        return false;
+    AnsiString statement = "CREATE TABLE " + tableName_ + " (C_NUM INTEGER NOT NULL";
+    for (int i = 1; i <= fieldCount_; ++i) {
+        if (FieldKind(i) == KindText)
+            statement += ", " + FieldName(i) + " VARCHAR(" + Decimal(2 * FieldLength(i)) + ")";
+        else
+            statement += ", " + FieldName(i) + " INTEGER";
+    }
+    statement += ", PRIMARY KEY(C_NUM))";
+    TQXDbTransactionGuard guard;
+    guard.Begin(this);
+    Exec(statement);
+    guard.Commit();
+    return true;
+}
+
+bool TQXDbCustomTimeInfos::Reload() {
+    lastUpdateValue_ = -1;
+    return Load();
+}
+
+// The rows are read into a fresh cache and fresh counts, which replace the
+// current ones only when the whole read succeeded: a read that meets the
+// timing program's lock leaves the rankings their last good rows.
+bool TQXDbCustomTimeInfos::Load() {
+    int counter = 0;
+    try {
+        counter = GetUpdateValue(tableName_);
+    } catch (...) {
+        return false;
+    }
+    if (counter == lastUpdateValue_ && !cacheDiverged_)
+        return false;
+    try {
+        TQXDbQuery query;
+        query.SetDb(GetDb());
+        query.Execute("SELECT * FROM " + tableName_);
+        Cache cache;
+        TQXList2<int> counts;
+        counts.SetFixed(false);
+        const int statusColumn = StatusField() + 1;
+        for (int r = 1; r <= query.RowCount(); ++r) {
+            const int bib = DbIntegerValue(query.Cell(r, 1), 0);
+            if (bib == 0)
+                continue;
+            Row row;
+            for (int i = 1; i <= fieldCount_; ++i)
+                row.Add(query.Cell(r, i + 1));
+            // Rows come in key order, so each one goes at the end.
+            cache.insert_or_assign(cache.end(), bib, std::move(row));
+            CountStatus(counts, DbIntegerValue(query.Cell(r, statusColumn), 0), 1);
+        }
+        cache_.swap(cache);
+        statusCounts_ = counts;
+        lastUpdateValue_ = counter;
+        cacheDiverged_ = false;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reads
+
+void TQXDbCustomTimeInfos::FillBibs(TQXList2<int>& list) const {
+    list.Clear();
+    for (const auto& entry : cache_)
+        list.Add(entry.first);
+}
+
+AnsiString TQXDbCustomTimeInfos::ValueText(int bib, int field) const {
+    if (field < 1)
+        return AnsiString();
+    auto it = cache_.find(bib);
+    if (it == cache_.end() || it->second.Count() < field)
+        return DefaultText(field);
+    return it->second.Get(field);
+}
+
+int TQXDbCustomTimeInfos::ValueInt(int bib, int field) const {
+    return DbIntegerValue(ValueText(bib, field), 0);
+}
+
+WideString TQXDbCustomTimeInfos::ValueWide(int bib, int field) const {
+    return Utf8ToWide(ValueText(bib, field));
+}
+
+int TQXDbCustomTimeInfos::StatusOf(int bib) const { return ValueInt(bib, StatusField()); }
+
+int TQXDbCustomTimeInfos::CountWithStatus(int code) const {
+    return code < 1 ? 0 : statusCounts_.Get(code);
+}
+
+void TQXDbCustomTimeInfos::BibsWithStatus(int code, TQXList2<int>& list) const {
+    list.Clear();
+    for (const auto& entry : cache_)
+        if (RowStatus(entry.second) == code)
+            list.Add(entry.first);
+}
+
+WideString TQXDbCustomTimeInfos::StatusText(int code) const {
+    TQXCodeTexts texts;
+    FieldValueList(StatusField(), texts);
+    auto it = texts.find(code);
+    return it == texts.end() ? WideString() : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+bool TQXDbCustomTimeInfos::WritesDatabase() const {
+    return storageMode_ == ModeDatabaseAndCache || storageMode_ == ModeDatabaseOnly;
+}
+
+bool TQXDbCustomTimeInfos::WritesCache() const {
+    return storageMode_ == ModeDatabaseAndCache || storageMode_ == ModeCacheOnly;
+}
+
+void TQXDbCustomTimeInfos::WriteCounted(const std::function<void()>& statements) {
+    RunWrite([&] {
+        statements();
+        IncrementUpdateValue(tableName_);
+    });
+}
+
+void TQXDbCustomTimeInfos::RunComposite(const std::function<void()>& writes) {
+    try {
+        RunWrite(writes);
+    } catch (...) {
+        cacheDiverged_ = true;
+        throw;
+    }
+}
+
+void TQXDbCustomTimeInfos::NoteCacheWrite() {
+    ++lastUpdateValue_;
+    if (storageMode_ == ModeCacheOnly || IsReadOnly())
+        cacheDiverged_ = true;
+}
+
+AnsiString TQXDbCustomTimeInfos::BibCondition(int bib) const {
+    return " WHERE C_NUM = '" + Decimal(bib) + "'";
+}
+
+bool TQXDbCustomTimeInfos::InsertRow(int bib) {
+    const AnsiString found = QueryValue("SELECT C_NUM FROM " + tableName_ + BibCondition(bib));
+    if (DbIntegerValue(found, 0) == bib)
+        return false;
+    AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" + Decimal(bib) + "'";
+    for (int i = 1; i <= fieldCount_; ++i)
+        statement += ",'" + QuoteSql(DefaultText(i)) + "'";
+    statement += ")";
+    Exec(statement);
+    return true;
+}
+
+void TQXDbCustomTimeInfos::UpdateField(int bib, int field, const AnsiString& value) {
+    WriteCounted([&] {
+        Exec("UPDATE " + tableName_ + " SET " + FieldName(field) + "='" + QuoteSql(value) + "'" +
+             BibCondition(bib));
+    });
+}
+
+void TQXDbCustomTimeInfos::UpdateFields(int bib, const TQXFieldValues& values) {
+    AnsiString assignments;
+    for (const auto& [field, value] : values) {
+        if (!assignments.empty())
+            assignments += ", ";
+        assignments += FieldName(field) + "='" + QuoteSql(value) + "'";
+    }
+    WriteCounted([&] { Exec("UPDATE " + tableName_ + " SET " + assignments + BibCondition(bib)); });
+}
+
+void TQXDbCustomTimeInfos::AddRow(int bib) {
+    if (bib == 0)
+        return;
+    if (WritesDatabase())
+        RunWrite([&] {
+            if (InsertRow(bib))
+                IncrementUpdateValue(tableName_);
+        });
+    if (WritesCache() && cache_.find(bib) == cache_.end()) {
+        CachedRow(bib);
+        NoteCacheWrite();
+    }
+}
+
+void TQXDbCustomTimeInfos::SetValue(int bib, int field, const AnsiString& text) {
+    if (bib == 0)
+        return;
+    const AnsiString value = PrepareValue(field, text);
+    if (WritesDatabase())
+        UpdateField(bib, field, value);
+    if (WritesCache()) {
+        SetCachedField(CachedRow(bib), field, value);
+        NoteCacheWrite();
+    }
+}
+
+void TQXDbCustomTimeInfos::SetValues(int bib, const TQXFieldValues& values) {
+    if (bib == 0)
+        return;
+    TQXFieldValues prepared;
+    for (const auto& [field, text] : values)
+        prepared.emplace(field, PrepareValue(field, text));
+    if (WritesDatabase())
+        UpdateFields(bib, prepared);
+    if (WritesCache()) {
+        Row& row = CachedRow(bib);
+        for (const auto& [field, value] : prepared)
+            SetCachedField(row, field, value);
+        NoteCacheWrite();
+    }
+}
+
+void TQXDbCustomTimeInfos::SetValueInt(int bib, int field, int value) {
+    if (bib != 0)
+        SetValue(bib, field, Decimal(value));
+}
+
+void TQXDbCustomTimeInfos::SetValueWide(int bib, int field, const WideString& text) {
+    if (bib == 0)
+        return;
+    if (FieldKind(field) != KindText) {
+        SetValue(bib, field, WideToUtf8(text));
+        return;
+    }
+    // A cut never splits a surrogate pair: half a character is no text.
+    int32_t length = FieldLength(field);
+    if (length > 0 && static_cast<size_t>(length) < text.size() &&
+        IsHighSurrogate(text[static_cast<size_t>(length) - 1]))
+        --length;
+    SetValue(bib, field, WideToUtf8(LeftTextWide(text, length)));
+}
+
+void TQXDbCustomTimeInfos::SetStatus(int bib, int code) {
+    if (bib != 0)
+        SetValueInt(bib, StatusField(), code);
+}
+
+void TQXDbCustomTimeInfos::ResetFields(const TQXList2<int>& fields) {
+    if (WritesDatabase()) {
+        AnsiString assignments;
+        for (int k = 1; k <= fields.Count(); ++k) {
+            const int field = fields.Get(k);
+            if (!assignments.empty())
+                assignments += ", ";
+            assignments += FieldName(field) + "='" + QuoteSql(DefaultText(field)) + "'";
+        }
+        WriteCounted([&] { Exec("UPDATE " + tableName_ + " SET " + assignments); });
+    }
+    if (WritesCache()) {
+        for (auto& entry : cache_)
+            for (int k = 1; k <= fields.Count(); ++k)
+                SetCachedField(entry.second, fields.Get(k), DefaultText(fields.Get(k)));
+        NoteCacheWrite();
+    }
+}
+
+void TQXDbCustomTimeInfos::DeleteRow(int bib) {
+    if (bib == 0)
+        return;
+    if (WritesDatabase())
+        WriteCounted([&] { Exec("DELETE FROM " + tableName_ + BibCondition(bib)); });
+    if (WritesCache()) {
+        auto it = cache_.find(bib);
+        if (it != cache_.end()) {
+            CountStatus(statusCounts_, RowStatus(it->second), -1);
+            cache_.erase(it);
+        }
+        NoteCacheWrite();
+    }
+}
+
+void TQXDbCustomTimeInfos::DeleteAll() {
+    if (WritesDatabase())
+        WriteCounted([&] { Exec("DELETE FROM " + tableName_); });
+    if (WritesCache()) {
+        cache_.clear();
+        statusCounts_.Clear();
+        NoteCacheWrite();
+    }
+}
+
+void TQXDbCustomTimeInfos::CopyRowFrom(int bib, const TQXDbCustomTimeInfos& other, int otherBib) {
+    if (bib == 0 || storageMode_ != ModeDatabaseAndCache)
+        return;
+    RunComposite([&] {
+        AddRow(bib);
+        for (int i = 1; i <= fieldCount_; ++i)
+            SetValueWide(bib, i, other.ValueWide(otherBib, i));
+    });
+}
+
+void TQXDbCustomTimeInfos::CopyAllFrom(const TQXDbCustomTimeInfos& other) {
+    if (storageMode_ != ModeDatabaseAndCache)
+        return;
+    TQXList2<int> bibs;
+    other.FillBibs(bibs);
+    RunComposite([&] {
+        for (int k = 1; k <= bibs.Count(); ++k) {
+            const int bib = bibs.Get(k);
+            AddRow(bib);
+            for (int i = 1; i <= fieldCount_; ++i)
+                SetValueWide(bib, i, other.ValueWide(bib, i));
+        }
+    });
+}
+
+void TQXDbCustomTimeInfos::DeleteEmptyRows() {
+    if (storageMode_ != ModeDatabaseAndCache)
+        return;
+    RunComposite([&] {
+        TQXDbQuery query;
+        query.SetDb(GetDb());
+        query.Execute("SELECT * FROM " + tableName_);
+        for (int r = 1; r <= query.RowCount(); ++r) {
+            const int bib = DbIntegerValue(query.Cell(r, 1), 0);
+            if (bib == 0)
+                continue;
+            bool empty = true;
+            for (int i = 1; i <= fieldCount_ && empty; ++i)
+                empty = IsEmptyValue(i, query.Cell(r, i + 1));
+            if (empty)
+                DeleteRow(bib);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Values and rows
+
+// Text fields keep the caller's text; every other field holds an integer
+// within the field's limits.
+AnsiString TQXDbCustomTimeInfos::PrepareValue(int field, const AnsiString& text) const {
+    if (FieldKind(field) == KindText)
+        return text;
+    const int value = std::clamp(DbIntegerValue(text, 0), FieldMin(field),
+                                 std::max(FieldMin(field), FieldMax(field)));
+    return Decimal(value);
+}
+
+AnsiString TQXDbCustomTimeInfos::DefaultText(int field) const {
+    return FieldKind(field) == KindText ? AnsiString() : Decimal(FieldDefault(field));
+}
+
+bool TQXDbCustomTimeInfos::IsEmptyValue(int field, const AnsiString& text) const {
+    if (FieldKind(field) == KindText)
+        return text.empty();
+    return DbIntegerValue(text, 0) == FieldDefault(field);
+}
+
+TQXDbCustomTimeInfos::Row TQXDbCustomTimeInfos::DefaultRow() const {
+    Row row;
+    for (int i = 1; i <= fieldCount_; ++i)
+        row.Add(DefaultText(i));
+    return row;
+}
+
+int TQXDbCustomTimeInfos::RowStatus(const Row& row) const {
+    return DbIntegerValue(row.Get(StatusField()), 0);
+}
+
+TQXDbCustomTimeInfos::Row& TQXDbCustomTimeInfos::CachedRow(int bib) {
+    auto it = cache_.find(bib);
+    if (it == cache_.end()) {
+        it = cache_.emplace(bib, DefaultRow()).first;
+        CountStatus(statusCounts_, RowStatus(it->second), 1);
+    }
+    return it->second;
+}
+
+void TQXDbCustomTimeInfos::SetCachedField(Row& row, int field, const AnsiString& value) {
+    if (field < 1 || field > row.Count())
+        return;
+    if (field == StatusField()) {
+        CountStatus(statusCounts_, RowStatus(row), -1);
+        CountStatus(statusCounts_, DbIntegerValue(value, 0), 1);
+    }
+    row.Set(field, value);
+}

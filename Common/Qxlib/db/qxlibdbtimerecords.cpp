@@ -1,0 +1,304 @@
+#include "Common/Qxlib/db/qxlibdbtimerecords.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+AnsiString Decimal(int value) { return std::to_string(value); }
+
+bool InRange(int n, int first, int last) { return n >= first && n <= last; }
+
+} // namespace
+
+TQXDbCustomTimeRecords::TQXDbCustomTimeRecords(int columnCount, bool readOnly,
+                                               const AnsiString& tableName)
+    : TQXDbCustomAccess(readOnly), tableName_(tableName), columnCount_(columnCount),
+      columns_(static_cast<size_t>(std::max(columnCount, 0))) {}
+
+TQXDbCustomTimeRecords::~TQXDbCustomTimeRecords() = default;
+
+int TQXDbCustomTimeRecords::Count() const {
+    return DbIntegerValue(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Load and reads
+
+bool TQXDbCustomTimeRecords::ForceReload() {
+    lastUpdateValue_ = -1;
+    return Load();
+}
+
+// The rows are read into fresh lists that replace the current ones only
+// when the whole read succeeded.
+bool TQXDbCustomTimeRecords::Load() {
+    int counter = 0;
+    try {
+        counter = GetUpdateValue(tableName_);
+    } catch (...) {
+        return false;
+    }
+    if (counter == lastUpdateValue_ && !memoryDiverged_)
+        return false;
+    try {
+        TQXDbQuery query;
+        query.SetDb(GetDb());
+        query.Execute("SELECT * FROM " + tableName_ + " ORDER BY C_LINE");
+        TQXList2<int> numbers;
+        std::vector<TQXList2<AnsiString>> columns(columns_.size());
+        for (int r = 1; r <= query.RowCount(); ++r) {
+            numbers.Add(DbIntegerValue(query.Cell(r, 2), 0));
+            for (int c = 1; c <= columnCount_; ++c)
+                columns[static_cast<size_t>(c - 1)].Add(query.Cell(r, c + 2));
+        }
+        rowCount_ = query.RowCount();
+        numbers_ = numbers;
+        columns_.swap(columns);
+    } catch (...) {
+        return false;
+    }
+    AfterReload();
+    lastUpdateValue_ = counter;
+    memoryDiverged_ = false;
+    return true;
+}
+
+void TQXDbCustomTimeRecords::GetUpdateValues(int& remembered, int& database) const {
+    remembered = lastUpdateValue_;
+    try {
+        database = GetUpdateValue(tableName_);
+    } catch (const TQXDbException&) {
+        database = 0;
+    }
+}
+
+int TQXDbCustomTimeRecords::NumberAt(int line) const { return IsRow(line) ? numbers_.Get(line) : 0; }
+
+AnsiString TQXDbCustomTimeRecords::TextAt(int line, int column) const {
+    if (!IsRow(line) || !IsColumn(column))
+        return AnsiString();
+    return columns_[static_cast<size_t>(column - 1)].Get(line);
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+bool TQXDbCustomTimeRecords::WritesDatabase() const {
+    return storageMode_ == ModeDatabaseAndMemory || storageMode_ == ModeDatabaseOnly;
+}
+
+bool TQXDbCustomTimeRecords::WritesMemory() const {
+    return storageMode_ == ModeDatabaseAndMemory || storageMode_ == ModeMemoryOnly;
+}
+
+void TQXDbCustomTimeRecords::WriteCounted(const std::function<void()>& statements) {
+    RunWrite([&] {
+        statements();
+        IncrementUpdateValue(tableName_);
+    });
+}
+
+void TQXDbCustomTimeRecords::NoteMemoryWrite() {
+    ++lastUpdateValue_;
+    if (storageMode_ == ModeMemoryOnly || IsReadOnly())
+        memoryDiverged_ = true;
+}
+
+AnsiString TQXDbCustomTimeRecords::LineCondition(int line) const {
+    return " WHERE C_LINE='" + Decimal(line) + "'";
+}
+
+void TQXDbCustomTimeRecords::RenumberLine(int from, int to) {
+    Exec("UPDATE " + tableName_ + " SET C_LINE='" + Decimal(to) + "'" + LineCondition(from));
+}
+
+// Memory names the new line; the table's line comes from its row count read
+// inside the write's transaction, so the table stays without a gap even when
+// another writer added rows since the last load. When the two differ, memory
+// no longer matches the table and the next Load reads it again.
+int TQXDbCustomTimeRecords::Add(int number, const TQXColumnValues& values) {
+    auto valueOf = [&](int column) {
+        auto it = values.find(column);
+        return it == values.end() ? AnsiString() : it->second;
+    };
+    int tableLine = 0;
+    if (WritesDatabase()) {
+        WriteCounted([&] {
+            tableLine = Count() + 1;
+            AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" + Decimal(tableLine) +
+                                   "','" + Decimal(number) + "'";
+            for (int c = 1; c <= columnCount_; ++c)
+                statement += ",'" + QuoteSql(valueOf(c)) + "'";
+            Exec(statement + ")");
+        });
+    }
+    if (!WritesMemory())
+        return tableLine;
+    const int line = rowCount_ + 1;
+    if (WritesDatabase() && tableLine != line)
+        memoryDiverged_ = true;
+    NoteMemoryWrite();
+    rowCount_ = line;
+    numbers_.Add(number);
+    for (int c = 1; c <= columnCount_; ++c)
+        columns_[static_cast<size_t>(c - 1)].Add(valueOf(c));
+    AfterAdd();
+    return line;
+}
+
+void TQXDbCustomTimeRecords::Insert(int line, int number, const TQXColumnValues& values) {
+    try {
+        RunWrite([&] {
+            const int added = Add(number, values);
+            if (added > line)
+                Move(added, line - added);
+        });
+    } catch (...) {
+        // Memory may hold the added row that the table lost with the
+        // transaction.
+        memoryDiverged_ = true;
+        throw;
+    }
+}
+
+void TQXDbCustomTimeRecords::SetValue(int line, int column, const AnsiString& text) {
+    if (WritesDatabase())
+        WriteCounted([&] {
+            Exec("UPDATE " + tableName_ + " SET " + ColumnName(column) + "='" + QuoteSql(text) +
+                 "'" + LineCondition(line));
+        });
+    if (!WritesMemory())
+        return;
+    NoteMemoryWrite();
+    if (!IsRow(line))
+        return;
+    if (IsColumn(column))
+        columns_[static_cast<size_t>(column - 1)].Set(line, text);
+    if (const int number = numbers_.Get(line); number != 0)
+        AfterNumberChanged(number);
+}
+
+void TQXDbCustomTimeRecords::SetValues(int line, const TQXColumnValues& values) {
+    if (WritesDatabase()) {
+        AnsiString assignments;
+        for (const auto& [column, text] : values) {
+            if (!assignments.empty())
+                assignments += ", ";
+            assignments += ColumnName(column) + "='" + QuoteSql(text) + "'";
+        }
+        WriteCounted([&] { Exec("UPDATE " + tableName_ + " SET " + assignments + LineCondition(line)); });
+    }
+    if (!WritesMemory())
+        return;
+    NoteMemoryWrite();
+    if (!IsRow(line))
+        return;
+    for (const auto& [column, text] : values)
+        if (IsColumn(column))
+            columns_[static_cast<size_t>(column - 1)].Set(line, text);
+    if (const int number = numbers_.Get(line); number != 0)
+        AfterNumberChanged(number);
+}
+
+void TQXDbCustomTimeRecords::SetNumber(int line, int number) {
+    if (WritesDatabase())
+        WriteCounted([&] {
+            Exec("UPDATE " + tableName_ + " SET C_NUM='" + Decimal(number) + "'" +
+                 LineCondition(line));
+        });
+    if (!WritesMemory())
+        return;
+    NoteMemoryWrite();
+    if (!IsRow(line))
+        return;
+    const int previous = numbers_.Get(line);
+    numbers_.Set(line, number);
+    if (previous != 0)
+        AfterNumberChanged(previous);
+    if (number != 0)
+        AfterNumberChanged(number);
+}
+
+void TQXDbCustomTimeRecords::ExchangeRows(int a, int b) {
+    numbers_.Exchange(a, b);
+    for (auto& column : columns_)
+        column.Exchange(a, b);
+}
+
+// The moving row is parked on line 0 while the rows between shift by one.
+void TQXDbCustomTimeRecords::Move(int line, int delta) {
+    if (delta == 0)
+        return;
+    const int target = line + delta;
+    if (WritesDatabase())
+        RunWrite([&] {
+            const int count = Count();
+            if (!InRange(line, 1, count) || !InRange(target, 1, count))
+                return;
+            RenumberLine(line, 0);
+            if (delta > 0)
+                for (int j = line; j <= target - 1; ++j)
+                    RenumberLine(j + 1, j);
+            else
+                for (int j = line; j >= target + 1; --j)
+                    RenumberLine(j - 1, j);
+            RenumberLine(0, target);
+            IncrementUpdateValue(tableName_);
+        });
+    if (!WritesMemory() || !IsRow(line) || !IsRow(target))
+        return;
+    NoteMemoryWrite();
+    if (delta > 0)
+        for (int k = line; k <= target - 1; ++k)
+            ExchangeRows(k, k + 1);
+    else
+        for (int k = line; k >= target + 1; --k)
+            ExchangeRows(k, k - 1);
+    AfterReload();
+}
+
+void TQXDbCustomTimeRecords::Delete(int line) {
+    if (WritesDatabase())
+        RunWrite([&] {
+            const int count = Count();
+            if (!InRange(line, 1, count))
+                return;
+            Exec("DELETE FROM " + tableName_ + LineCondition(line));
+            for (int n = line; n <= count - 1; ++n)
+                RenumberLine(n + 1, n);
+            IncrementUpdateValue(tableName_);
+        });
+    if (!WritesMemory() || !IsRow(line))
+        return;
+    NoteMemoryWrite();
+    --rowCount_;
+    numbers_.Delete(line);
+    for (auto& column : columns_)
+        column.Delete(line);
+    AfterReload();
+}
+
+void TQXDbCustomTimeRecords::DeleteAll() {
+    if (!IsOpen())
+        return;
+    if (WritesDatabase())
+        WriteCounted([&] { Exec("DELETE FROM " + tableName_); });
+    if (!WritesMemory())
+        return;
+    NoteMemoryWrite();
+    rowCount_ = 0;
+    numbers_.Clear();
+    for (auto& column : columns_)
+        column.Clear();
+    AfterReload();
+}
+
+void TQXDbCustomTimeRecords::AppendFrom(const TQXDbCustomTimeRecords& other) {
+    for (int i = 1; i <= other.RowCount(); ++i) {
+        TQXColumnValues values;
+        for (int c = 1; c <= columnCount_; ++c)
+            values[c] = other.TextAt(i, c);
+        Add(other.NumberAt(i), values);
+    }
+}
