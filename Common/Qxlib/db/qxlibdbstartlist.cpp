@@ -83,6 +83,8 @@ void TQXDbStartList::WriteCounted(const std::function<void()>& statements) {
         IncrementUpdateValue(tableName_);
     });
     ++lastUpdateValue_;
+    if (IsReadOnly())
+        stale_ = true;
 }
 
 AnsiString TQXDbStartList::LineCondition(int line) const {

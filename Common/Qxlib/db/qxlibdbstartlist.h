@@ -57,8 +57,9 @@ private:
 
     AnsiString tableName_;
     int lastUpdateValue_ = -1;
-    // Memory is known to differ from the table (another writer added lines
-    // between two loads): the next Load reads the table whatever its counter.
+    // Memory is known to differ from the table (a read-only list's writes, a
+    // line that another writer added since the last load): the next Load
+    // reads the table whatever its counter says.
     bool stale_ = false;
     int lineCount_ = 0;
     TQXList2<int> bibs_;

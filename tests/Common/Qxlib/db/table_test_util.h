@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of the cached-table tests: the timing program's writes through the
+// second connection, and direct reads of what the file holds.
+
+#include "Common/Qxlib/db/qxlibdb.h"
+
+#include <initializer_list>
+#include <string>
+
+// Statements run the way the timing program writes: in one transaction with
+// the table's change counter raised once.
+inline void ForeignWrite(TQXDb& other, const AnsiString& table,
+                         std::initializer_list<AnsiString> statements) {
+    TQXDbTransactionGuard guard;
+    guard.BeginDb(&other);
+    for (const AnsiString& statement : statements)
+        other.Exec(statement);
+    other.IncrementUpdateValue(table);
+    guard.Commit();
+}
+
+// The statement that created the table, as the file keeps it.
+inline AnsiString CreateStatement(TQXDb& db, const AnsiString& table) {
+    return db.QueryValue("SELECT sql FROM sqlite_master WHERE type='table' AND name='" + table + "'");
+}
+
+inline int RowsIn(TQXDb& db, const AnsiString& table) {
+    return DbIntegerValue(db.QueryValue("SELECT COUNT(*) FROM " + table), -1);
+}
+
+// The rows of a query joined: cells by ",", rows by ";".
+inline AnsiString Rows(TQXDb& db, const AnsiString& statement) {
+    TQXDbQuery query;
+    query.SetDb(&db);
+    query.Execute(statement);
+    AnsiString out;
+    for (int r = 1; r <= query.RowCount(); ++r) {
+        for (int c = 1; c <= query.ColumnCount(); ++c)
+            out += (c > 1 ? "," : "") + query.Cell(r, c);
+        out += ";";
+    }
+    return out;
+}
+
+inline AnsiString Dec(int value) { return std::to_string(value); }
