@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
@@ -89,15 +90,16 @@ bool TQXDbCustomTimeInfos::Load() {
         counts.SetFixed(false);
         const int statusColumn = StatusField() + 1;
         for (int r = 1; r <= query.RowCount(); ++r) {
-            const int bib = DbIntegerValue(query.Cell(r, 1), 0);
+            const int bib = StrToIntDef(query.Cell(r, 1), 0);
             if (bib == 0)
                 continue;
             Row row;
+            row.reserve(static_cast<size_t>(fieldCount_));
             for (int i = 1; i <= fieldCount_; ++i)
-                row.Add(query.Cell(r, i + 1));
+                row.push_back(query.Cell(r, i + 1));
             // Rows come in key order, so each one goes at the end.
             cache.insert_or_assign(cache.end(), bib, std::move(row));
-            CountStatus(counts, DbIntegerValue(query.Cell(r, statusColumn), 0), 1);
+            CountStatus(counts, StrToIntDef(query.Cell(r, statusColumn), 0), 1);
         }
         cache_.swap(cache);
         statusCounts_ = counts;
@@ -118,17 +120,29 @@ void TQXDbCustomTimeInfos::FillBibs(TQXList2<int>& list) const {
         list.Add(entry.first);
 }
 
+const AnsiString* TQXDbCustomTimeInfos::CachedText(int bib, int field) const {
+    auto it = cache_.find(bib);
+    if (field < 1 || it == cache_.end() || it->second.size() < static_cast<size_t>(field))
+        return nullptr;
+    return &it->second[static_cast<size_t>(field - 1)];
+}
+
 AnsiString TQXDbCustomTimeInfos::ValueText(int bib, int field) const {
     if (field < 1)
         return AnsiString();
-    auto it = cache_.find(bib);
-    if (it == cache_.end() || it->second.Count() < field)
-        return DefaultText(field);
-    return it->second.Get(field);
+    const AnsiString* text = CachedText(bib, field);
+    return text ? *text : DefaultText(field);
 }
 
+// Read without copying the text: the rankings call it for every competitor
+// on every refresh.
 int TQXDbCustomTimeInfos::ValueInt(int bib, int field) const {
-    return DbIntegerValue(ValueText(bib, field), 0);
+    if (field < 1)
+        return 0;
+    const AnsiString* text = CachedText(bib, field);
+    if (!text)
+        return FieldKind(field) == KindText ? 0 : FieldDefault(field);
+    return StrToIntDef(*text, 0);
 }
 
 WideString TQXDbCustomTimeInfos::ValueWide(int bib, int field) const {
@@ -194,7 +208,7 @@ AnsiString TQXDbCustomTimeInfos::BibCondition(int bib) const {
 
 bool TQXDbCustomTimeInfos::InsertRow(int bib) {
     const AnsiString found = QueryValue("SELECT C_NUM FROM " + tableName_ + BibCondition(bib));
-    if (DbIntegerValue(found, 0) == bib)
+    if (StrToIntDef(found, 0) == bib)
         return false;
     AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" + Decimal(bib) + "'";
     for (int i = 1; i <= fieldCount_; ++i)
@@ -365,7 +379,7 @@ void TQXDbCustomTimeInfos::DeleteEmptyRows() {
         query.SetDb(GetDb());
         query.Execute("SELECT * FROM " + tableName_);
         for (int r = 1; r <= query.RowCount(); ++r) {
-            const int bib = DbIntegerValue(query.Cell(r, 1), 0);
+            const int bib = StrToIntDef(query.Cell(r, 1), 0);
             if (bib == 0)
                 continue;
             bool empty = true;
@@ -385,7 +399,7 @@ void TQXDbCustomTimeInfos::DeleteEmptyRows() {
 AnsiString TQXDbCustomTimeInfos::PrepareValue(int field, const AnsiString& text) const {
     if (FieldKind(field) == KindText)
         return text;
-    const int value = std::clamp(DbIntegerValue(text, 0), FieldMin(field),
+    const int value = std::clamp(StrToIntDef(text, 0), FieldMin(field),
                                  std::max(FieldMin(field), FieldMax(field)));
     return Decimal(value);
 }
@@ -397,18 +411,21 @@ AnsiString TQXDbCustomTimeInfos::DefaultText(int field) const {
 bool TQXDbCustomTimeInfos::IsEmptyValue(int field, const AnsiString& text) const {
     if (FieldKind(field) == KindText)
         return text.empty();
-    return DbIntegerValue(text, 0) == FieldDefault(field);
+    return StrToIntDef(text, 0) == FieldDefault(field);
 }
 
 TQXDbCustomTimeInfos::Row TQXDbCustomTimeInfos::DefaultRow() const {
     Row row;
     for (int i = 1; i <= fieldCount_; ++i)
-        row.Add(DefaultText(i));
+        row.push_back(DefaultText(i));
     return row;
 }
 
 int TQXDbCustomTimeInfos::RowStatus(const Row& row) const {
-    return DbIntegerValue(row.Get(StatusField()), 0);
+    const int field = StatusField();
+    if (field < 1 || static_cast<size_t>(field) > row.size())
+        return 0;
+    return StrToIntDef(row[static_cast<size_t>(field - 1)], 0);
 }
 
 TQXDbCustomTimeInfos::Row& TQXDbCustomTimeInfos::CachedRow(int bib) {
@@ -421,11 +438,11 @@ TQXDbCustomTimeInfos::Row& TQXDbCustomTimeInfos::CachedRow(int bib) {
 }
 
 void TQXDbCustomTimeInfos::SetCachedField(Row& row, int field, const AnsiString& value) {
-    if (field < 1 || field > row.Count())
+    if (field < 1 || static_cast<size_t>(field) > row.size())
         return;
     if (field == StatusField()) {
         CountStatus(statusCounts_, RowStatus(row), -1);
-        CountStatus(statusCounts_, DbIntegerValue(value, 0), 1);
+        CountStatus(statusCounts_, StrToIntDef(value, 0), 1);
     }
-    row.Set(field, value);
+    row[static_cast<size_t>(field - 1)] = value;
 }

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class TQXDbCompetitors;
 class TQXDbCustomTimeInfos;
@@ -172,7 +173,8 @@ protected:
     void UpdateFields(int bib, const TQXFieldValues& values);
 
 private:
-    using Row = TQXList2<AnsiString>;
+    // The stored texts of fields 1 to N, field f at index f - 1.
+    using Row = std::vector<AnsiString>;
     using Cache = std::map<int, Row>;
 
     bool WritesDatabase() const;
@@ -188,6 +190,9 @@ private:
     // write, the cache no longer matches it.
     void NoteCacheWrite();
 
+    // The cached text of a field, or null when the bib has no row or the
+    // row no such field.
+    const AnsiString* CachedText(int bib, int field) const;
     AnsiString PrepareValue(int field, const AnsiString& text) const;
     AnsiString DefaultText(int field) const;
     bool IsEmptyValue(int field, const AnsiString& text) const;

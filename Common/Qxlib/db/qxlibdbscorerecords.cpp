@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
 
@@ -92,7 +93,7 @@ int TQXDbScoreRecords::LastLineOfNumber(int number) const {
 }
 
 uint8_t TQXDbScoreRecords::StatusAt(int line) const {
-    return static_cast<uint8_t>(DbIntegerValue(TextAt(line, ColumnStatus), 0) & 0xFF);
+    return static_cast<uint8_t>(StrToIntDef(TextAt(line, ColumnStatus), 0) & 0xFF);
 }
 
 // ---------------------------------------------------------------------------
@@ -105,5 +106,5 @@ int TQXDbScoreRecords::ScoreOf(int number, int judge, int scoreIndex) const {
                                  " FROM " + TableName() + " WHERE C_NUM =" +
                                  std::to_string(number) + " AND C_JUDGE =" +
                                  std::to_string(judge) + ";";
-    return DbIntegerValue(QueryValue(statement), 0);
+    return StrToIntDef(QueryValue(statement), 0);
 }

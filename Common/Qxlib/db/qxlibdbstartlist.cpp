@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
 
@@ -43,9 +44,9 @@ bool TQXDbStartList::Load() {
         TQXList2<int> starts;
         std::map<int, int> lineOfBib;
         for (int r = 1; r <= query.RowCount(); ++r) {
-            const int bib = DbIntegerValue(query.Cell(r, 1), 0);
+            const int bib = StrToIntDef(query.Cell(r, 1), 0);
             bibs.Add(bib);
-            starts.Add(DbIntegerValue(query.Cell(r, 2), 0));
+            starts.Add(StrToIntDef(query.Cell(r, 2), 0));
             if (bib != 0)
                 lineOfBib.emplace(bib, r);
         }
@@ -101,7 +102,7 @@ void TQXDbStartList::Add(int bib, int start) {
     const int line = lineCount_ + 1;
     int tableLine = line;
     WriteCounted([&] {
-        tableLine = DbIntegerValue(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0) + 1;
+        tableLine = StrToIntDef(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0) + 1;
         Exec("INSERT INTO " + tableName_ + " VALUES('" + Decimal(tableLine) + "','" +
              Decimal(bib) + "','" + Decimal(start) + "')");
     });

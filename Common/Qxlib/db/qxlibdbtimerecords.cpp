@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbtimerecords.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <algorithm>
 #include <string>
@@ -19,7 +20,7 @@ TQXDbCustomTimeRecords::TQXDbCustomTimeRecords(int columnCount, bool readOnly,
 TQXDbCustomTimeRecords::~TQXDbCustomTimeRecords() = default;
 
 int TQXDbCustomTimeRecords::Count() const {
-    return DbIntegerValue(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0);
+    return StrToIntDef(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -48,7 +49,7 @@ bool TQXDbCustomTimeRecords::Load() {
         TQXList2<int> numbers;
         std::vector<TQXList2<AnsiString>> columns(columns_.size());
         for (int r = 1; r <= query.RowCount(); ++r) {
-            numbers.Add(DbIntegerValue(query.Cell(r, 2), 0));
+            numbers.Add(StrToIntDef(query.Cell(r, 2), 0));
             for (int c = 1; c <= columnCount_; ++c)
                 columns[static_cast<size_t>(c - 1)].Add(query.Cell(r, c + 2));
         }

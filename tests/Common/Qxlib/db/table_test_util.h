@@ -3,6 +3,7 @@
 // second connection, and direct reads of what the file holds.
 
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <initializer_list>
 #include <string>
@@ -25,7 +26,7 @@ inline AnsiString CreateStatement(TQXDb& db, const AnsiString& table) {
 }
 
 inline int RowsIn(TQXDb& db, const AnsiString& table) {
-    return DbIntegerValue(db.QueryValue("SELECT COUNT(*) FROM " + table), -1);
+    return StrToIntDef(db.QueryValue("SELECT COUNT(*) FROM " + table), -1);
 }
 
 // The rows of a query joined: cells by ",", rows by ";".
