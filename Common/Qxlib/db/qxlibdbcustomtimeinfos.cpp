@@ -1,6 +1,6 @@
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
-#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <algorithm>
@@ -47,8 +47,6 @@ TQXDbCustomTimeInfos::~TQXDbCustomTimeInfos() = default;
 // Table and load
 
 bool TQXDbCustomTimeInfos::CreateTable() {
-    if (InTransaction() || TableExists(tableName_))
-        return false;
     AnsiString statement = "CREATE TABLE " + tableName_ + " (C_NUM INTEGER NOT NULL";
     for (int i = 1; i <= fieldCount_; ++i) {
         if (FieldKind(i) == KindText)
@@ -56,35 +54,18 @@ bool TQXDbCustomTimeInfos::CreateTable() {
         else
             statement += ", " + FieldName(i) + " INTEGER";
     }
-    statement += ", PRIMARY KEY(C_NUM))";
-    TQXDbTransactionGuard guard;
-    guard.Begin(this);
-    Exec(statement);
-    guard.Commit();
-    return true;
+    return CreateTableOnce(*this, tableName_, statement + ", PRIMARY KEY(C_NUM))");
 }
 
 bool TQXDbCustomTimeInfos::Reload() {
-    lastUpdateValue_ = -1;
+    sync_.Forget();
     return Load();
 }
 
-// The rows are read into a fresh cache and fresh counts, which replace the
-// current ones only when the whole read succeeded: a read that meets the
-// timing program's lock leaves the rankings their last good rows.
+// A read that meets the timing program's lock leaves the rankings their last
+// good rows and counts.
 bool TQXDbCustomTimeInfos::Load() {
-    int counter = 0;
-    try {
-        counter = GetUpdateValue(tableName_);
-    } catch (...) {
-        return false;
-    }
-    if (counter == lastUpdateValue_ && !cacheDiverged_)
-        return false;
-    try {
-        TQXDbQuery query;
-        query.SetDb(GetDb());
-        query.Execute("SELECT * FROM " + tableName_);
+    return sync_.Load(*this, tableName_, "SELECT * FROM " + tableName_, [&](const TQXDbQuery& query) {
         Cache cache;
         TQXList2<int> counts;
         counts.SetFixed(false);
@@ -103,12 +84,7 @@ bool TQXDbCustomTimeInfos::Load() {
         }
         cache_.swap(cache);
         statusCounts_ = counts;
-        lastUpdateValue_ = counter;
-        cacheDiverged_ = false;
-        return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -172,34 +148,16 @@ WideString TQXDbCustomTimeInfos::StatusText(int code) const {
 // ---------------------------------------------------------------------------
 // Writes
 
-bool TQXDbCustomTimeInfos::WritesDatabase() const {
-    return storageMode_ == ModeDatabaseAndCache || storageMode_ == ModeDatabaseOnly;
-}
+bool TQXDbCustomTimeInfos::WritesDatabase() const { return ModeWritesDatabase(storageMode_); }
 
-bool TQXDbCustomTimeInfos::WritesCache() const {
-    return storageMode_ == ModeDatabaseAndCache || storageMode_ == ModeCacheOnly;
-}
+bool TQXDbCustomTimeInfos::WritesCache() const { return ModeWritesMemory(storageMode_); }
 
 void TQXDbCustomTimeInfos::WriteCounted(const std::function<void()>& statements) {
-    RunWrite([&] {
-        statements();
-        IncrementUpdateValue(tableName_);
-    });
-}
-
-void TQXDbCustomTimeInfos::RunComposite(const std::function<void()>& writes) {
-    try {
-        RunWrite(writes);
-    } catch (...) {
-        cacheDiverged_ = true;
-        throw;
-    }
+    ::WriteCounted(*this, tableName_, statements);
 }
 
 void TQXDbCustomTimeInfos::NoteCacheWrite() {
-    ++lastUpdateValue_;
-    if (storageMode_ == ModeCacheOnly || IsReadOnly())
-        cacheDiverged_ = true;
+    sync_.NoteWrite(storageMode_ != ModeCacheOnly && !IsReadOnly());
 }
 
 AnsiString TQXDbCustomTimeInfos::BibCondition(int bib) const {
@@ -349,7 +307,7 @@ void TQXDbCustomTimeInfos::DeleteAll() {
 void TQXDbCustomTimeInfos::CopyRowFrom(int bib, const TQXDbCustomTimeInfos& other, int otherBib) {
     if (bib == 0 || storageMode_ != ModeDatabaseAndCache)
         return;
-    RunComposite([&] {
+    sync_.RunComposite(*this, [&] {
         AddRow(bib);
         for (int i = 1; i <= fieldCount_; ++i)
             SetValueWide(bib, i, other.ValueWide(otherBib, i));
@@ -361,7 +319,7 @@ void TQXDbCustomTimeInfos::CopyAllFrom(const TQXDbCustomTimeInfos& other) {
         return;
     TQXList2<int> bibs;
     other.FillBibs(bibs);
-    RunComposite([&] {
+    sync_.RunComposite(*this, [&] {
         for (int k = 1; k <= bibs.Count(); ++k) {
             const int bib = bibs.Get(k);
             AddRow(bib);
@@ -374,7 +332,7 @@ void TQXDbCustomTimeInfos::CopyAllFrom(const TQXDbCustomTimeInfos& other) {
 void TQXDbCustomTimeInfos::DeleteEmptyRows() {
     if (storageMode_ != ModeDatabaseAndCache)
         return;
-    RunComposite([&] {
+    sync_.RunComposite(*this, [&] {
         TQXDbQuery query;
         query.SetDb(GetDb());
         query.Execute("SELECT * FROM " + tableName_);

@@ -16,6 +16,7 @@
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "platform/core/text.h"
 
 #include <functional>
@@ -68,7 +69,7 @@ public:
     ~TQXDbCustomTimeInfos() override;
 
     AnsiString ClassName() const override { return "TQXDbCustomTimeInfos"; }
-    int LastUpdateValue() const override { return lastUpdateValue_; }
+    int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
     virtual AnsiString TableName() const { return tableName_; }
     virtual void SetTimeInSeconds(bool value) { timeInSeconds_ = value; }
@@ -110,7 +111,7 @@ public:
 
     // Forgets the last load, then loads.
     virtual bool Reload();
-    virtual bool IsLoaded() const { return lastUpdateValue_ != -1; }
+    virtual bool IsLoaded() const { return sync_.IsLoaded(); }
     // True when the cache was read again; false when nothing had changed or
     // the read failed. A failed read leaves the cache and the counts as they
     // were, so the next call tries again.
@@ -179,15 +180,7 @@ private:
 
     bool WritesDatabase() const;
     bool WritesCache() const;
-    // Runs the statements of a write and raises the change counter, inside
-    // the caller's transaction or one of its own.
     void WriteCounted(const std::function<void()>& statements);
-    // Runs a write made of several writes; when it fails the cache may hold
-    // parts of it, so the next Load must read the table again.
-    void RunComposite(const std::function<void()>& writes);
-    // Notes one write to the cache: the remembered counter follows the
-    // database's own increment; when the database does not get the same
-    // write, the cache no longer matches it.
     void NoteCacheWrite();
 
     // The cached text of a field, or null when the bib has no row or the
@@ -209,11 +202,7 @@ private:
     int auxSetting_ = 0;
     AnsiString tableName_;
     int fieldCount_;
-    int lastUpdateValue_ = -1;
-    // The cache holds writes that the database did not get (cache-only or
-    // read-only writes, a composite write that failed): the next Load reads
-    // the table whatever its counter says.
-    bool cacheDiverged_ = false;
+    TQXDbMemorySync sync_;
     Cache cache_;
     TQXList2<int> statusCounts_;
     int storageMode_ = ModeDatabaseAndCache;

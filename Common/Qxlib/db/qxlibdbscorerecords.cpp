@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
+
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
@@ -29,18 +30,11 @@ AnsiString TQXDbScoreRecords::ColumnName(int column) const {
 }
 
 bool TQXDbScoreRecords::CreateTable() {
-    if (InTransaction() || TableExists(TableName()))
-        return false;
     AnsiString statement = "CREATE TABLE " + TableName() + " (C_LINE INTEGER NOT NULL, C_NUM INTEGER";
     for (int c = 1; c <= ColumnTotal; ++c)
         statement += ", " + ColumnName(c) +
                      (c == ColumnTransponderNum ? " VARCHAR(20)" : " INTEGER");
-    statement += ", PRIMARY KEY(C_LINE))";
-    TQXDbTransactionGuard guard;
-    guard.Begin(this);
-    Exec(statement);
-    guard.Commit();
-    return true;
+    return CreateTableOnce(*this, TableName(), statement + ", PRIMARY KEY(C_LINE))");
 }
 
 // ---------------------------------------------------------------------------

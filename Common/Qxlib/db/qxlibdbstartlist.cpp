@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
+
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
@@ -15,31 +16,15 @@ TQXDbStartList::TQXDbStartList(bool readOnly, const AnsiString& tableName)
 TQXDbStartList::~TQXDbStartList() = default;
 
 bool TQXDbStartList::CreateTable() {
-    if (InTransaction() || TableExists(tableName_))
-        return false;
-    TQXDbTransactionGuard guard;
-    guard.Begin(this);
-    Exec("CREATE TABLE " + tableName_ +
-         " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_START INTEGER, PRIMARY KEY(C_LINE))");
-    guard.Commit();
-    return true;
+    return CreateTableOnce(
+        *this, tableName_,
+        "CREATE TABLE " + tableName_ +
+            " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_START INTEGER, PRIMARY KEY(C_LINE))");
 }
 
-// The lines are read into fresh lists that replace the current ones only
-// when the whole read succeeded.
 bool TQXDbStartList::Load() {
-    int counter = 0;
-    try {
-        counter = GetUpdateValue(tableName_);
-    } catch (const TQXDbException&) {
-        return false;
-    }
-    if (counter == lastUpdateValue_ && !stale_)
-        return false;
-    try {
-        TQXDbQuery query;
-        query.SetDb(GetDb());
-        query.Execute("SELECT C_NUM, C_START FROM " + tableName_ + " ORDER BY C_LINE");
+    const AnsiString select = "SELECT C_NUM, C_START FROM " + tableName_ + " ORDER BY C_LINE";
+    return sync_.Load(*this, tableName_, select, [&](const TQXDbQuery& query) {
         TQXList2<int> bibs;
         TQXList2<int> starts;
         std::map<int, int> lineOfBib;
@@ -54,12 +39,7 @@ bool TQXDbStartList::Load() {
         bibs_ = bibs;
         starts_ = starts;
         lineOfBib_.swap(lineOfBib);
-    } catch (...) {
-        return false;
-    }
-    lastUpdateValue_ = counter;
-    stale_ = false;
-    return true;
+    });
 }
 
 int TQXDbStartList::NumberAt(int line) const { return IsLine(line) ? bibs_.Get(line) : 0; }
@@ -79,13 +59,8 @@ int TQXDbStartList::StartOf(int bib) const {
 }
 
 void TQXDbStartList::WriteCounted(const std::function<void()>& statements) {
-    RunWrite([&] {
-        statements();
-        IncrementUpdateValue(tableName_);
-    });
-    ++lastUpdateValue_;
-    if (IsReadOnly())
-        stale_ = true;
+    ::WriteCounted(*this, tableName_, statements);
+    sync_.NoteWrite(!IsReadOnly());
 }
 
 AnsiString TQXDbStartList::LineCondition(int line) const {
@@ -107,7 +82,7 @@ void TQXDbStartList::Add(int bib, int start) {
              Decimal(bib) + "','" + Decimal(start) + "')");
     });
     if (tableLine != line)
-        stale_ = true;
+        sync_.MarkDiverged();
     lineCount_ = line;
     bibs_.Add(bib);
     starts_.Add(start);

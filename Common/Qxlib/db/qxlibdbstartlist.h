@@ -10,6 +10,7 @@
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 
 #include <functional>
 #include <map>
@@ -20,7 +21,7 @@ public:
     ~TQXDbStartList() override;
 
     AnsiString ClassName() const override { return "TQXDbStartList"; }
-    int LastUpdateValue() const override { return lastUpdateValue_; }
+    int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
     // Appends the other list's lines; bibs already here are refused.
     virtual void CopyFrom(const TQXDbStartList& other);
@@ -49,18 +50,13 @@ public:
 
 private:
     bool IsLine(int line) const { return line >= 1 && line <= lineCount_; }
-    // Runs the statements of a write and raises the change counter, inside
-    // the caller's transaction or one of its own; then notes the write in
-    // memory's counter.
+    // Runs the statements of a write with its counter increment, then notes
+    // the write in memory's counter.
     void WriteCounted(const std::function<void()>& statements);
     AnsiString LineCondition(int line) const;
 
     AnsiString tableName_;
-    int lastUpdateValue_ = -1;
-    // Memory is known to differ from the table (a read-only list's writes, a
-    // line that another writer added since the last load): the next Load
-    // reads the table whatever its counter says.
-    bool stale_ = false;
+    TQXDbMemorySync sync_;
     int lineCount_ = 0;
     TQXList2<int> bibs_;
     TQXList2<int> starts_;

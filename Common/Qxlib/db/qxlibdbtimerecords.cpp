@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdbtimerecords.h"
+
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <algorithm>
@@ -27,25 +28,13 @@ int TQXDbCustomTimeRecords::Count() const {
 // Load and reads
 
 bool TQXDbCustomTimeRecords::ForceReload() {
-    lastUpdateValue_ = -1;
+    sync_.Forget();
     return Load();
 }
 
-// The rows are read into fresh lists that replace the current ones only
-// when the whole read succeeded.
 bool TQXDbCustomTimeRecords::Load() {
-    int counter = 0;
-    try {
-        counter = GetUpdateValue(tableName_);
-    } catch (...) {
-        return false;
-    }
-    if (counter == lastUpdateValue_ && !memoryDiverged_)
-        return false;
-    try {
-        TQXDbQuery query;
-        query.SetDb(GetDb());
-        query.Execute("SELECT * FROM " + tableName_ + " ORDER BY C_LINE");
+    const AnsiString select = "SELECT * FROM " + tableName_ + " ORDER BY C_LINE";
+    return sync_.Load(*this, tableName_, select, [&](const TQXDbQuery& query) {
         TQXList2<int> numbers;
         std::vector<TQXList2<AnsiString>> columns(columns_.size());
         for (int r = 1; r <= query.RowCount(); ++r) {
@@ -56,17 +45,12 @@ bool TQXDbCustomTimeRecords::Load() {
         rowCount_ = query.RowCount();
         numbers_ = numbers;
         columns_.swap(columns);
-    } catch (...) {
-        return false;
-    }
-    AfterReload();
-    lastUpdateValue_ = counter;
-    memoryDiverged_ = false;
-    return true;
+        AfterReload();
+    });
 }
 
 void TQXDbCustomTimeRecords::GetUpdateValues(int& remembered, int& database) const {
-    remembered = lastUpdateValue_;
+    remembered = sync_.LastUpdateValue();
     try {
         database = GetUpdateValue(tableName_);
     } catch (const TQXDbException&) {
@@ -85,25 +69,16 @@ AnsiString TQXDbCustomTimeRecords::TextAt(int line, int column) const {
 // ---------------------------------------------------------------------------
 // Writes
 
-bool TQXDbCustomTimeRecords::WritesDatabase() const {
-    return storageMode_ == ModeDatabaseAndMemory || storageMode_ == ModeDatabaseOnly;
-}
+bool TQXDbCustomTimeRecords::WritesDatabase() const { return ModeWritesDatabase(storageMode_); }
 
-bool TQXDbCustomTimeRecords::WritesMemory() const {
-    return storageMode_ == ModeDatabaseAndMemory || storageMode_ == ModeMemoryOnly;
-}
+bool TQXDbCustomTimeRecords::WritesMemory() const { return ModeWritesMemory(storageMode_); }
 
 void TQXDbCustomTimeRecords::WriteCounted(const std::function<void()>& statements) {
-    RunWrite([&] {
-        statements();
-        IncrementUpdateValue(tableName_);
-    });
+    ::WriteCounted(*this, tableName_, statements);
 }
 
 void TQXDbCustomTimeRecords::NoteMemoryWrite() {
-    ++lastUpdateValue_;
-    if (storageMode_ == ModeMemoryOnly || IsReadOnly())
-        memoryDiverged_ = true;
+    sync_.NoteWrite(storageMode_ != ModeMemoryOnly && !IsReadOnly());
 }
 
 AnsiString TQXDbCustomTimeRecords::LineCondition(int line) const {
@@ -138,7 +113,7 @@ int TQXDbCustomTimeRecords::Add(int number, const TQXColumnValues& values) {
         return tableLine;
     const int line = rowCount_ + 1;
     if (WritesDatabase() && tableLine != line)
-        memoryDiverged_ = true;
+        sync_.MarkDiverged();
     NoteMemoryWrite();
     rowCount_ = line;
     numbers_.Add(number);
@@ -148,19 +123,14 @@ int TQXDbCustomTimeRecords::Add(int number, const TQXColumnValues& values) {
     return line;
 }
 
+// When the move fails, memory keeps the added row that the table lost with
+// the transaction until the next Load.
 void TQXDbCustomTimeRecords::Insert(int line, int number, const TQXColumnValues& values) {
-    try {
-        RunWrite([&] {
-            const int added = Add(number, values);
-            if (added > line)
-                Move(added, line - added);
-        });
-    } catch (...) {
-        // Memory may hold the added row that the table lost with the
-        // transaction.
-        memoryDiverged_ = true;
-        throw;
-    }
+    sync_.RunComposite(*this, [&] {
+        const int added = Add(number, values);
+        if (added > line)
+            Move(added, line - added);
+    });
 }
 
 void TQXDbCustomTimeRecords::SetValue(int line, int column, const AnsiString& text) {

@@ -14,6 +14,7 @@
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 
 #include <functional>
 #include <map>
@@ -33,7 +34,7 @@ public:
     ~TQXDbCustomTimeRecords() override;
 
     AnsiString ClassName() const override { return "TQXDbCustomTimeRecords"; }
-    int LastUpdateValue() const override { return lastUpdateValue_; }
+    int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
     // The rows of the table in the database (0 without one).
     virtual int Count() const;
@@ -50,7 +51,7 @@ public:
     // Appends every row of the other table's memory copy.
     virtual void AppendFrom(const TQXDbCustomTimeRecords& other);
     virtual bool ForceReload();
-    virtual bool IsLoaded() const { return lastUpdateValue_ != -1; }
+    virtual bool IsLoaded() const { return sync_.IsLoaded(); }
     // True when the rows were read again; false when nothing changed or the
     // read failed (the rows then stay as they were).
     virtual bool Load();
@@ -84,12 +85,7 @@ private:
     bool WritesMemory() const;
     bool IsRow(int line) const { return line >= 1 && line <= rowCount_; }
     bool IsColumn(int column) const { return column >= 1 && column <= columnCount_; }
-    // Runs the statements of a write and raises the change counter, inside
-    // the caller's transaction or one of its own.
     void WriteCounted(const std::function<void()>& statements);
-    // Notes one write to memory: the remembered counter follows the
-    // database's own increment; when the database does not get the same
-    // write, memory no longer matches it.
     void NoteMemoryWrite();
     // Gives the row on line `from` the line `to`.
     void RenumberLine(int from, int to);
@@ -98,11 +94,7 @@ private:
 
     AnsiString tableName_;
     int columnCount_;
-    int lastUpdateValue_ = -1;
-    // Memory holds writes that the table did not get, or misses rows that
-    // another writer added: the next Load reads the table whatever its
-    // counter says.
-    bool memoryDiverged_ = false;
+    TQXDbMemorySync sync_;
     int rowCount_ = 0;
     TQXList2<int> numbers_;
     std::vector<TQXList2<AnsiString>> columns_;

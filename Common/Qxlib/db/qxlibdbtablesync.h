@@ -1,0 +1,64 @@
+#pragma once
+// What the tables held whole in memory (time infos, start lists, line-ordered
+// tables) share: creating their table once, running a write with its change
+// counter increment, and knowing when memory must be read again.
+//
+// A table remembers the change counter of its last load and adds one for each
+// of its own writes, which the database's counter gets too; so only another
+// writer's changes make the next load read the table. When memory takes a
+// write that the database does not (a memory-only or read-only write, a
+// composite write rolled back, a line another writer added meanwhile) the two
+// counters could meet again while the rows differ: memory is then marked
+// diverged and the next load reads the table whatever the counters say.
+
+#include "Common/Qxlib/db/qxlibdb.h"
+
+#include <functional>
+
+class TQXDbMemorySync {
+public:
+    int LastUpdateValue() const { return lastUpdateValue_; }
+    bool IsLoaded() const { return lastUpdateValue_ != -1; }
+    // Forgets the last load, so the next one reads the table.
+    void Forget() { lastUpdateValue_ = -1; }
+
+    // Notes one write to memory; databaseTookIt tells whether the database
+    // got the same write (and its counter increment).
+    void NoteWrite(bool databaseTookIt) {
+        ++lastUpdateValue_;
+        if (!databaseTookIt)
+            diverged_ = true;
+    }
+    void MarkDiverged() { diverged_ = true; }
+    // Runs a write made of several writes in one transaction; when it fails,
+    // memory may hold parts of it that the database lost, so it diverged.
+    void RunComposite(TQXDbCustomAccess& table, const std::function<void()>& writes);
+
+    // Reads the table with the statement when its counter moved or memory
+    // diverged. `take` builds fresh structures from the result and swaps them
+    // in; it runs only when the whole result was read. False when nothing
+    // changed or anything failed, memory then staying as it was. Never
+    // raises.
+    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
+              const AnsiString& select, const std::function<void(const TQXDbQuery&)>& take);
+
+private:
+    int lastUpdateValue_ = -1;
+    bool diverged_ = false;
+};
+
+// Storage modes of the tables with a memory copy: 0 database and memory,
+// 1 database only, 2 memory only; any other mode writes nothing.
+inline bool ModeWritesDatabase(int mode) { return mode == 0 || mode == 1; }
+inline bool ModeWritesMemory(int mode) { return mode == 0 || mode == 2; }
+
+// Runs the statements of a write and raises the table's change counter,
+// inside the caller's transaction or one of its own.
+void WriteCounted(TQXDbCustomAccess& table, const AnsiString& tableName,
+                  const std::function<void()>& statements);
+
+// Creates the table with the statement, in a transaction of its own, when it
+// is missing and no transaction is under way; true when it did. The change
+// counter does not move.
+bool CreateTableOnce(TQXDbCustomAccess& table, const AnsiString& tableName,
+                     const AnsiString& createStatement);
