@@ -450,15 +450,24 @@ void TQXDbCustomAccess::RunWrite(const std::function<void()>& work) {
 
 // ---------------------------------------------------------------------------
 
-bool RetryWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs) {
+void RunWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs) {
     for (int n = 1;; ++n) {
         try {
             attempt();
-            return true;
+            return;
         } catch (const TQXDbException& e) {
             if (!e.IsBusyOrLocked() || n >= attempts)
-                return false;
+                throw;
         }
         platform::Pause(static_cast<uint32_t>(pauseMs));
+    }
+}
+
+bool RetryWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs) {
+    try {
+        RunWhileBusy(attempt, attempts, pauseMs);
+        return true;
+    } catch (const TQXDbException&) {
+        return false;
     }
 }

@@ -200,6 +200,10 @@ private:
 // other TQXDbException ends the attempts at once. True when an attempt
 // completed; other exceptions pass to the caller.
 bool RetryWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs);
+// The same repetition for work that must not fail silently: the
+// TQXDbException of the last attempt, or of one that does not pass, reaches
+// the caller.
+void RunWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs);
 
 // The bounds that the value readers of the table classes use.
 inline constexpr int DbReadAttempts = 5;

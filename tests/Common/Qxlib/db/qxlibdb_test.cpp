@@ -444,3 +444,35 @@ TEST_F(TransactionTest, RetriesRepeatOnlyWhileBusyAndAreBounded) {
     EXPECT_EQ(ReadWhileBusy([&] { return db.QueryValue("SELECT * FROM MISSING"); }, AnsiString("d")),
               "d");
 }
+
+TEST_F(TransactionTest, RunWhileBusyPassesOnTheLastError) {
+    db.Exec("CREATE TABLE TX (C_V INTEGER)");
+    int attempts = 0;
+    other.Exec("BEGIN EXCLUSIVE");
+    try {
+        RunWhileBusy(
+            [&] {
+                ++attempts;
+                db.QueryValue("SELECT COUNT(*) FROM TX");
+            },
+            3, 20);
+        ADD_FAILURE() << "no exception";
+    } catch (const TQXDbException& e) {
+        EXPECT_TRUE(e.IsBusyOrLocked());
+    }
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(clock.PausedMs(), 40u);
+    other.Exec("COMMIT");
+
+    attempts = 0;
+    EXPECT_THROW(RunWhileBusy(
+                     [&] {
+                         ++attempts;
+                         db.Exec("INSERT INTO MISSING VALUES (1)");
+                     },
+                     5, 20),
+                 TQXDbException);
+    EXPECT_EQ(attempts, 1);
+    RunWhileBusy([&] { db.Exec("INSERT INTO TX VALUES (1)"); }, 5, 20);
+    EXPECT_EQ(db.QueryValue("SELECT COUNT(*) FROM TX"), "1");
+}
