@@ -1,0 +1,268 @@
+// The record table's fields, schema and cache.
+
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+
+#include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
+#include "Common/Qxlib/db/qxlibdbfilter.h"
+#include "Common/Qxlib/utils/qxlibutils.h"
+
+#include <cmath>
+#include <string>
+
+using qxcompetitors::Decimal;
+
+namespace {
+
+// A write phase meets the timing program's short transactions: 10 attempts,
+// each waiting out SQLite's busy time-out, 75 ms apart.
+constexpr int kWriteAttempts = 10;
+constexpr int kWritePauseMs = 75;
+
+} // namespace
+
+WideString qxcompetitors::Decimal(int64_t value) { return platform::AsciiToWide(std::to_string(value)); }
+
+void qxcompetitors::WriteWhileBusy(const std::function<void()>& attempt) {
+    RunWhileBusy(attempt, kWriteAttempts, kWritePauseMs);
+}
+
+WideString ScrambleFieldText(const WideString& text) { return ScrambleText(text, ScrambleKeyText()); }
+
+WideString UnscrambleFieldText(const WideString& text) {
+    return UnscrambleText(text, ScrambleKeyText());
+}
+
+TQXDbCompetitors::TQXDbCompetitors(int fieldCount, bool readOnly, const AnsiString& tableName)
+    : TQXDbCustomAccess(readOnly), tableName_(tableName), fieldCount_(fieldCount) {
+    TQXDbCompetitors::SetCacheMode(false, false);
+}
+
+TQXDbCompetitors::~TQXDbCompetitors() = default;
+
+AnsiString TQXDbCompetitors::ClassName() const { return "TQXDbCompetitors"; }
+
+int TQXDbCompetitors::LastUpdateValue() const { return lastUpdateValue_; }
+
+void TQXDbCompetitors::SetDb(TQXDb* db) {
+    TQXDbCustomAccess::SetDb(db);
+    query_.SetDb(db);
+    lowerCaseCompare_ = !(db && db->Kind() == TQXDb::KindSqlite);
+}
+
+void TQXDbCompetitors::SetIniFile(TQXIniFile* iniFile) {
+    TQXDbCustomAccess::SetIniFile(iniFile);
+    query_.SetDb(nullptr);
+    lowerCaseCompare_ = true;
+}
+
+void TQXDbCompetitors::AfterCreateTable() {}
+bool TQXDbCompetitors::IsUsable() { return true; }
+int TQXDbCompetitors::FieldCount() const { return fieldCount_; }
+int TQXDbCompetitors::RoleField1() const { return 0; }
+int TQXDbCompetitors::RoleField2() const { return 0; }
+int TQXDbCompetitors::RoleField3() const { return 0; }
+int TQXDbCompetitors::RoleField4() const { return 0; }
+void TQXDbCompetitors::SpareHook() {}
+void TQXDbCompetitors::BeforeAdd(TQXFieldTextMap&) {}
+void TQXDbCompetitors::BeforeUpdate(int, TQXFieldTextMap&) {}
+void TQXDbCompetitors::BeforeDelete(int) {}
+void TQXDbCompetitors::AfterAdd(TQXFieldTextMap&) {}
+void TQXDbCompetitors::AfterUpdate(int, TQXFieldTextMap&) {}
+void TQXDbCompetitors::AfterReload() {}
+TQXDialogCompetitorsFilter* TQXDbCompetitors::CreateFilterDialog(TQXCompetitorsFilter*, bool) {
+    return nullptr;
+}
+int TQXDbCompetitors::SpareQuery1() { return 0; }
+int TQXDbCompetitors::SpareQuery2() { return 0; }
+int TQXDbCompetitors::SpareQuery3() { return 0; }
+int TQXDbCompetitors::SpareQuery4() { return 0; }
+int TQXDbCompetitors::SpareQuery5() { return 0; }
+int TQXDbCompetitors::SpareQuery6() { return 0; }
+int TQXDbCompetitors::SpareQuery7() { return 0; }
+int TQXDbCompetitors::SpareQuery8() { return 0; }
+
+// ---------------------------------------------------------------------------
+// Values
+
+namespace {
+
+int Bounded(int value, int minValue, int maxValue) {
+    if (value < minValue)
+        return minValue;
+    if (maxValue != 0 && value > maxValue)
+        return maxValue;
+    return value;
+}
+
+} // namespace
+
+bool TQXDbCompetitors::IsTransponderField(int field) const {
+    return field != 0 && (field == Transponder1Field() || field == Transponder2Field());
+}
+
+AnsiString TQXDbCompetitors::TransponderCode(int field, const WideString& value) const {
+    return LeftTextAnsi(NormalizeIntText(platform::WideToAnsi(value)), MaxLength(field));
+}
+
+WideString TQXDbCompetitors::NormaliseValue(int field, const WideString& text) const {
+    switch (FieldType(field)) {
+    case qftListCode: {
+        TQXListRef<int, WideString> list;
+        ValueList(field, list);
+        for (int p = 1; p <= list.Count(); ++p)
+            if (list.GetValueAt(p) == text)
+                return Decimal(list.GetKey(p));
+        return text;
+    }
+    case qftDecimal: {
+        const int decimals = Decimals(field);
+        const double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
+        const double value = StrToFloatAny(platform::WideToAnsi(text), false) * scale;
+        return Decimal(Bounded(RoundToInt(value), MinValue(field), MaxValue(field)));
+    }
+    case qftDate:
+        return Decimal(ParseDateText(text));
+    case qftBoolean: {
+        static const WideString yes[] = {u"1", u"Y", u"y", u"O", u"o", u"X", u"x"};
+        for (const WideString& y : yes)
+            if (text == y)
+                return u"1";
+        return u"0";
+    }
+    default:
+        return text;
+    }
+}
+
+// Transponder codes are written UTF-8 like every other text, so that a code
+// found by FindByCode (which quotes the wide form) matches what was stored.
+AnsiString TQXDbCompetitors::SqlValue(int field, const WideString& value) const {
+    const int type = FieldType(field);
+    switch (type) {
+    case qftText:
+        if (IsTransponderField(field))
+            return QuoteSqlWide(platform::AnsiToWide(TransponderCode(field, value)));
+        return QuoteSqlWide(LeftTextWide(value, MaxLength(field)));
+    case qftScrambledText:
+        return QuoteSqlWide(LeftTextWide(ScrambleFieldText(value), MaxLength(field)));
+    case qftDecimal:
+    case qftInteger:
+    case qftListCode:
+        return std::to_string(Bounded(StrToIntDef(value, 0), MinValue(field), MaxValue(field)));
+    case qftDate:
+        return std::to_string(StrToIntDef(value, 0));
+    case qftBoolean:
+        return StrToIntDef(value, 0) > 0 ? "1" : "0";
+    default:
+        return AnsiString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Schema
+
+void TQXDbCompetitors::CreateSchema() {
+    AnsiString statement = "CREATE TABLE " + tableName_ + " (C_IDX INTEGER NOT NULL";
+    for (int f = 1; f <= fieldCount_; ++f) {
+        const int type = FieldType(f);
+        if (type == qftText || type == qftScrambledText)
+            statement += ", " + ColumnName(f) + " VARCHAR(" + std::to_string(2 * MaxLength(f)) + ")";
+        else if (type >= qftDecimal && type <= qftBoolean)
+            statement += ", " + ColumnName(f) + " INTEGER";
+    }
+    statement += ", PRIMARY KEY(C_IDX))";
+    Exec(statement);
+    const int number = NumberField();
+    if (number != 0)
+        Exec("CREATE INDEX I" + std::to_string(number) + tableName_ + " ON " + tableName_ + " (" +
+             ColumnName(number) + ")");
+}
+
+bool TQXDbCompetitors::CreateTable() {
+    if (InTransaction())
+        return false;
+    bool created = false;
+    qxcompetitors::WriteWhileBusy([&] {
+        if (TableExists(tableName_))
+            return;
+        TQXDbTransactionGuard guard;
+        guard.Begin(this);
+        CreateSchema();
+        guard.Commit();
+        created = true;
+    });
+    if (!created)
+        return false;
+    qxcompetitors::WriteWhileBusy([&] {
+        TQXDbTransactionGuard guard;
+        guard.Begin(this);
+        AfterCreateTable();
+        guard.Commit();
+    });
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Cache
+
+void TQXDbCompetitors::SetCacheMode(bool cacheOn, bool loadRows) {
+    cacheOn_ = cacheOn;
+    loadRows_ = loadRows;
+    lastUpdateValue_ = -1;
+    rowCount_ = -1;
+    numberCache_.clear();
+    codeCache_.clear();
+    rowCache_.clear();
+    if (cacheOn)
+        RefreshCache();
+}
+
+bool TQXDbCompetitors::RefreshCache() {
+    if (!cacheOn_ || InTransaction())
+        return false;
+    try {
+        const int counter = GetUpdateValue(tableName_);
+        if (counter == lastUpdateValue_)
+            return false;
+        std::map<int, TQXList2<WideString>> rows;
+        std::map<int, int> numbers;
+        int rowCount = -1;
+        if (loadRows_) {
+            query_.Execute("SELECT * FROM " + tableName_);
+            rowCount = query_.RowCount();
+            const int number = NumberField();
+            for (int r = 1; r <= query_.RowCount(); ++r) {
+                const int key = StrToIntDef(query_.Cell(r, 1), 0);
+                if (number != 0) {
+                    const int n = StrToIntDef(query_.Cell(r, number + 1), 0);
+                    if (n != 0)
+                        numbers[n] = key;
+                }
+                TQXList2<WideString>& cells = rows[key];
+                cells.Clear();
+                for (int c = 1; c <= query_.ColumnCount(); ++c)
+                    cells.Add(query_.CellWide(r, c));
+            }
+            query_.Clear();
+        }
+        rowCache_.swap(rows);
+        numberCache_.swap(numbers);
+        codeCache_.clear();
+        rowCount_ = rowCount;
+        lastUpdateValue_ = counter;
+        AfterReload();
+    } catch (const TQXDbException&) {
+        return false;
+    }
+    return true;
+}
+
+void TQXDbCompetitors::FieldCaptions(std::map<int, WideString>& captions, bool includeNumberField,
+                                     bool includeJoinedName) {
+    captions.clear();
+    for (int f = 1; f <= fieldCount_; ++f)
+        if (IsFieldActive(f) && (includeNumberField || f != NumberField()))
+            captions[f] = Caption(f);
+    if (includeJoinedName && IsFieldActive(JoinedNameField()))
+        captions[JoinedNameField()] = Caption(JoinedNameField());
+}
