@@ -97,17 +97,8 @@ AnsiString TQXDbCompetitors::FilterCondition(TQXCompetitorsFilter* filter) {
 
 AnsiString TQXDbCompetitors::FiltersCondition(const TQXFilterList& filters, int join) {
     AnsiString joined;
-    for (int i = 1; i <= filters.Count(); ++i) {
-        const AnsiString condition = FilterCondition(filters.Get(i));
-        if (condition.empty())
-            continue;
-        if (joined.empty())
-            joined = "(" + condition + ")";
-        else if (join == 0)
-            joined += " AND (" + condition + ")";
-        else if (join == 1)
-            joined += " OR (" + condition + ")";
-    }
+    for (int i = 1; i <= filters.Count(); ++i)
+        AppendSqlCondition(joined, FilterCondition(filters.Get(i)), join);
     return joined;
 }
 

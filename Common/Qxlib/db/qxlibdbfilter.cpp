@@ -127,6 +127,17 @@ AnsiString RangeConditionSql(const AnsiString& col, int code, const WideString& 
 
 } // namespace
 
+void AppendSqlCondition(AnsiString& joined, const AnsiString& condition, int mode) {
+    if (condition.empty())
+        return;
+    if (joined.empty())
+        joined = "(" + condition + ")";
+    else if (mode == 0)
+        joined += " AND (" + condition + ")";
+    else if (mode == 1)
+        joined += " OR (" + condition + ")";
+}
+
 TQXCompetitorsFilter::TQXCompetitorsFilter() { Clear(); }
 
 AnsiString TQXCompetitorsFilter::ConditionSql(TQXDbCompetitors* table, int field,
@@ -190,18 +201,10 @@ AnsiString TQXCompetitorsFilter::BuildWhere(TQXDbCompetitors* table, bool lowerC
     AnsiString where;
     for (int i = 1; i <= Fields.Count(); ++i) {
         const int field = Fields.Get(i);
-        if (field == 0)
-            continue;
-        AnsiString condition =
-            ConditionSql(table, field, Operations.Get(i), Values.Get(i), lowerCaseCompare);
-        if (condition.empty())
-            continue;
-        if (where.empty())
-            where = "(" + condition + ")";
-        else if (Mode == 0)
-            where += " AND (" + condition + ")";
-        else if (Mode == 1)
-            where += " OR (" + condition + ")";
+        if (field != 0)
+            AppendSqlCondition(
+                where, ConditionSql(table, field, Operations.Get(i), Values.Get(i), lowerCaseCompare),
+                Mode);
     }
     return where;
 }

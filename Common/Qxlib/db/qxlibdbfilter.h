@@ -38,6 +38,11 @@ enum TQXCompetitorsFilterOperation : int32_t {
     cfoContains = 5,
 };
 
+// Adds a condition to a joined one: the first in parentheses, each later one
+// as " AND (...)" (mode 0) or " OR (...)" (mode 1); any other mode keeps the
+// first only. An empty condition adds nothing.
+void AppendSqlCondition(AnsiString& joined, const AnsiString& condition, int mode);
+
 class TQXCompetitorsFilter {
 public:
     TQXCompetitorsFilter();

@@ -19,12 +19,6 @@ std::vector<int> Sorted(const TQXList2<int>& list) {
     return out;
 }
 
-std::vector<WideString> Texts(const TQXList2<WideString>& list) {
-    std::vector<WideString> out;
-    for (int i = 1; i <= list.Count(); ++i)
-        out.push_back(list.Get(i));
-    return out;
-}
 
 // Four records in storage order: DUPONT Marie (12, women), MARTIN Jean (5,
 // men), DE LA FONTAINE Jean (30, men) and Dupré Anne (no number, women).
@@ -32,22 +26,12 @@ class LookupTest : public RecordTableTest {
 protected:
     void SetUp() override {
         RecordTableTest::SetUp();
-        TQXFieldTextMap dupont = Person(12, u"DUPONT", u"Marie", u"1234");
-        dupont[kSex] = u"2";
-        dupont[kPoints] = u"1250";
-        dupont[kSecret] = u"ABC123";
-        marie = Add(dupont);
-        TQXFieldTextMap martin = Person(5, u"MARTIN", u"Jean");
-        martin[kSex] = u"1";
-        jean = Add(martin);
-        TQXFieldTextMap fontaine = Person(30, u"DE LA FONTAINE", u"Jean");
-        fontaine[kSex] = u"1";
-        fontaine[kSecret] = u"XYZ";
-        fontaine[kPaid] = u"1";
-        delafontaine = Add(fontaine);
-        TQXFieldTextMap anne = Person(0, u"Dupré", u"Anne");
-        anne[kSex] = u"2";
-        dupre = Add(anne);
+        marie = Add(Person(12, u"DUPONT", u"Marie",
+                           {{kTr1, u"1234"}, {kSex, u"2"}, {kPoints, u"1250"}, {kSecret, u"ABC123"}}));
+        jean = Add(Person(5, u"MARTIN", u"Jean", {{kSex, u"1"}}));
+        delafontaine = Add(Person(30, u"DE LA FONTAINE", u"Jean",
+                                  {{kSex, u"1"}, {kSecret, u"XYZ"}, {kPaid, u"1"}}));
+        dupre = Add(Person(0, u"Dupré", u"Anne", {{kSex, u"2"}}));
     }
 
     TQXCompetitorsFilter* Filter(int mode, std::initializer_list<std::tuple<int, int, WideString>> c) {
@@ -81,9 +65,7 @@ TEST_F(LookupTest, FindByFieldAndByTwoFields) {
     EXPECT_EQ(table.FindByTwoFields(0, u"ignored", kFirst, u"Marie"), marie);
     EXPECT_EQ(table.FindByTwoFields(kName, u"MARTIN", 99, u"ignored"), jean);
 
-    TQXFieldTextMap quoted = Person(40, u"O'BRIEN", u"Seán");
-    quoted[kSecret] = u"K'9";
-    const int obrien = Add(quoted);
+    const int obrien = Add(Person(40, u"O'BRIEN", u"Seán", {{kSecret, u"K'9"}}));
     EXPECT_EQ(table.FindByField(kJoined, u"O'BRIEN Seán"), obrien);
     EXPECT_EQ(table.FindByField(kSecret, u"K'9"), obrien); // compared in stored form
 }
@@ -136,12 +118,10 @@ TEST_F(LookupTest, FilterConditionsAreParenthesised) {
     EXPECT_EQ(table.FindLike(kFirst, u"J", either), delafontaine);
     EXPECT_EQ(table.FindLike(kNum, u"0", either), dupre);
 
-    TQXFieldTextMap noFirst = Person(31, u"NOFIRST", u"");
-    const int nofirst = Add(noFirst);
-    EXPECT_NE(nofirst, 0);
+    EXPECT_NE(Add(Person(31, u"NOFIRST", u"")), 0);
     TQXList2<WideString> values;
     table.SelectDistinct(values, kFirst, Filter(1, {{kSex, 0, u"1"}, {kNum, 0, u"31"}}));
-    EXPECT_EQ(Texts(values), std::vector<WideString>{u"Jean"});
+    EXPECT_EQ(Items(values), std::vector<WideString>{u"Jean"});
 }
 
 TEST_F(LookupTest, SelectWithSortsAndFilters) {
@@ -248,21 +228,21 @@ TEST_F(LookupTest, SelectNumbersRangeShortcut) {
 TEST_F(LookupTest, SelectDistinctValues) {
     TQXList2<WideString> values;
     table.SelectDistinct(values, kFirst, nullptr);
-    EXPECT_EQ(Texts(values), (std::vector<WideString>{u"Anne", u"Jean", u"Marie"}));
+    EXPECT_EQ(Items(values), (std::vector<WideString>{u"Anne", u"Jean", u"Marie"}));
     table.SelectDistinct(values, kNum, nullptr);
-    EXPECT_EQ(Texts(values), (std::vector<WideString>{u"5", u"12", u"30"}));
+    EXPECT_EQ(Items(values), (std::vector<WideString>{u"5", u"12", u"30"}));
     table.SelectDistinct(values, kSecret, nullptr);
     EXPECT_TRUE(values.Count() == 0);
     table.SelectDistinct(values, kJoined, nullptr);
     EXPECT_TRUE(values.Count() == 0);
     table.SelectDistinct(values, kSex, Filter(0, {{kName, 1, u"D"}}));
-    EXPECT_EQ(Texts(values), (std::vector<WideString>{u"1", u"2"}));
+    EXPECT_EQ(Items(values), (std::vector<WideString>{u"1", u"2"}));
 
     TQXFilterList list;
     list.Add(Filter(0, {{kSex, 0, u"2"}}));
     TQXList2<WideString> multi;
     table.SelectDistinctMulti(multi, kNum, list, 0);
-    EXPECT_EQ(Texts(multi), (std::vector<WideString>{u"0", u"12"})); // 0 is listed here
+    EXPECT_EQ(Items(multi), (std::vector<WideString>{u"0", u"12"})); // 0 is listed here
     table.SelectDistinctMulti(multi, kSecret, list, 0);
     EXPECT_TRUE(multi.Count() == 0);
 }
