@@ -290,10 +290,12 @@ private:
     void SplitJoinedName(TQXFieldTextMap& values, bool overwrite) const;
     WideString StoredOrDefault(int key, int field, const TQXFieldTextMap& values);
     void RaiseKeyValue(int key);
+    void RunCachedWrite(const std::function<void()>& work);
     void CountOwnWrite();
     void ForgetLookups();
 
-    // Rebuild.
+    // Schema, rebuild.
+    bool HasTable();
     void CreateSchema();
     void RestoreRows(TQXDbQuery& saved, const std::map<int, int>& newFieldOf);
     void RestoreFieldSettings(int savedColumns, const std::map<int, int>& newFieldOf,

@@ -115,7 +115,7 @@ int TQXDbCompetitors::AddRecord(const TQXFieldTextMap& values, int key) {
     SplitJoinedName(copy, false);
     BeforeAdd(copy);
     const WideString warning = CheckUniqueOnWrite() ? CheckNameUnique(0, copy) : WideString();
-    RunWrite([&] {
+    RunCachedWrite([&] {
         CheckUnique(0, copy);
         key = InsertRecord(copy, key);
     });
@@ -136,6 +136,21 @@ void TQXDbCompetitors::RaiseKeyValue(int key) {
     else if (StrToIntDef(stored, 0) < key)
         Exec("UPDATE TKEYVALUES SET KEYVALUE = '" + std::to_string(key) + "' WHERE TABLENAME='" +
              table + "'");
+}
+
+// A write that fails after it moved the remembered counter (a commit refused
+// by a busy file, a hook failing after an insert) leaves that counter ahead of
+// the database's, where another writer's change could meet it: the next
+// refresh reloads whatever the counters say.
+void TQXDbCompetitors::RunCachedWrite(const std::function<void()>& work) {
+    const int before = lastUpdateValue_;
+    try {
+        RunWrite(work);
+    } catch (...) {
+        if (lastUpdateValue_ != before)
+            lastUpdateValue_ = -1;
+        throw;
+    }
 }
 
 // This object's own write: the counter it raised is not a reason to reload,
@@ -177,7 +192,7 @@ void TQXDbCompetitors::UpdateRecordChecked(int key, const TQXFieldTextMap& value
     SplitJoinedName(copy, true);
     BeforeUpdate(key, copy);
     const WideString warning = CheckUniqueOnWrite() ? CheckNameUnique(key, copy) : WideString();
-    RunWrite([&] {
+    RunCachedWrite([&] {
         CheckUnique(key, copy);
         UpdateRecord(key, copy);
     });
@@ -254,7 +269,7 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
     } else {
         keyValues[t1] = wideNorm;
     }
-    RunWrite([&] {
+    RunCachedWrite([&] {
         if (holder != 0)
             UpdateRecordChecked(holder, holderValues);
         UpdateRecordChecked(key, keyValues);
@@ -268,7 +283,7 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
 void TQXDbCompetitors::DeleteRecord(int key) {
     if (key <= 0)
         return;
-    RunWrite([&] {
+    RunCachedWrite([&] {
         BeforeDelete(key);
         DeleteRecordRow(key);
     });
@@ -287,7 +302,7 @@ void TQXDbCompetitors::DeleteRecordRow(int key) {
 }
 
 void TQXDbCompetitors::DeleteAll() {
-    RunWrite([&] {
+    RunCachedWrite([&] {
         TQXList2<int> keys;
         QuerySelect(keys, TQXList2<int>(), nullptr);
         for (int i = 1; i <= keys.Count(); ++i)

@@ -152,6 +152,11 @@ TEST_F(RecordTableTest, CreateTableWaitsOutABusyFileABoundedTime) {
     other.Exec("COMMIT");
     EXPECT_FALSE(db.InTransaction());
     EXPECT_TRUE(t.CreateTable());
+
+    // SQLite names ignore case: "tx" is the existing table TX.
+    TestRecords lower(StandardFields(), "tx");
+    lower.SetDb(&db);
+    EXPECT_FALSE(lower.CreateTable());
 }
 
 TEST_F(RecordTableTest, CacheReloadsOnlyWhenAnotherWriterMovedTheCounter) {

@@ -213,6 +213,23 @@ TEST_F(WriteTest, OwnWritesKeepTheCacheWithoutReload) {
     EXPECT_EQ(table.Count(), 0);
 }
 
+// A commit refused while the timing program reads: nothing was written, and
+// the next refresh must not trust the counter this write had counted on.
+TEST_F(WriteTest, FailedCommitForcesTheNextReload) {
+    table.SetCacheMode(true, false);
+    Add(Person(1, u"A", u"a"));
+    other.Exec("BEGIN");
+    EXPECT_EQ(Other("SELECT COUNT(*) FROM TX"), "1"); // holds a read lock
+    EXPECT_THROW(Add(Person(2, u"B", u"b")), TQXDbException);
+    other.Exec("COMMIT");
+    EXPECT_EQ(Rows(), "1");
+    other.Exec("INSERT INTO TX (C_IDX, C_NUM) VALUES (50, 9)");
+    other.IncrementUpdateValue("TX"); // the counter now equals what the failed write expected
+    EXPECT_TRUE(table.RefreshCache());
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.FindByNumber(9), 50);
+}
+
 class ReassignTest : public WriteTest {
 protected:
     void SetUp() override {
