@@ -181,6 +181,7 @@ int TQXDbCompetitors::InsertRecord(const TQXFieldTextMap& values, int key) {
         CountOwnWrite();
         if (rowCount_ != -1)
             ++rowCount_;
+        rowCache_.erase(key); // a remembered miss of this key
     }
     return key;
 }

@@ -202,6 +202,12 @@ TEST_F(WriteTest, OwnWritesKeepTheCacheWithoutReload) {
     EXPECT_FALSE(table.RefreshCache());
     EXPECT_EQ(table.LastUpdateValue(), Counter());
 
+    EXPECT_EQ(table.FieldText(40, kName), u""); // a miss, remembered...
+    table.AddRecord(Person(4, u"E", u"e"), 40);
+    EXPECT_TRUE(table.Exists(40)); // ...until the key is written
+    EXPECT_EQ(table.FieldText(40, kName), u"E");
+    table.DeleteRecord(40);
+
     table.SetCacheMode(true, false);
     EXPECT_EQ(table.Count(), 1);
     table.DeleteRecord(b);
