@@ -314,4 +314,8 @@ private:
     std::map<int, int> numberCache_;
     std::map<AnsiString, int> codeCache_;
     TQXDbQuery query_;
+    // Set while a rebuild adds the table's own records again: a name pair
+    // they already shared is no news, and no box may wait for the user while
+    // the rebuild holds the file.
+    bool restoring_ = false;
 };

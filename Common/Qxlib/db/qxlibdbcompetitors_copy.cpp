@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
+#include "Common/Qxlib/containers/qxguards.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
 
@@ -102,6 +103,8 @@ void TQXDbCompetitors::RebuildTable(const std::map<int, int>& newFieldOf,
         Exec("DROP TABLE " + backup);
         guard.Commit();
     };
+    restoring_ = true;
+    TQXBoolGuard restoring(restoring_);
     // The cache holds rows of the old layout; it starts afresh either way.
     SetCacheMode(false, false);
     try {

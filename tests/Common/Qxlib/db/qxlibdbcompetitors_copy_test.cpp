@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "record_table_util.h"
+#include "tests/support/scripted_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,16 @@ TEST_F(RebuildTest, MovesEveryRecordWithItsFieldSettings) {
         EXPECT_EQ(rebuilt.FieldOption(f), f == 7) << f;
     }
     EXPECT_EQ(std::count(rebuilt.log.begin(), rebuilt.log.end(), "AfterCreateTable"), 1);
+}
+
+TEST_F(RebuildTest, SharedNamePairsShowNoWarning) {
+    ScriptedMessageBoxes boxes;
+    other.Exec("UPDATE TX SET C_NAME='DUPONT', C_FIRST='Jean'");
+    Rebuild();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Column("SELECT C_NAME FROM TX"), "DUPONT|DUPONT|DUPONT");
+    rebuilt.AddRecord({{2, u"DUPONT"}, {3, u"Jean"}}, 0); // warns again afterwards
+    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST_F(RebuildTest, DoesNothingInsideATransactionOrOnAReadOnlyTable) {
