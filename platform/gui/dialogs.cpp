@@ -1,0 +1,165 @@
+#include "platform/gui/dialogs.h"
+
+#include "platform/gui/forms.h"
+#include "platform/gui/qt_private.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+using internal::FromQString;
+using internal::ToQString;
+
+namespace {
+
+// "Text files|*.txt;*.csv|All|*.*" becomes "Text files (*.txt *.csv);;All (*.*)".
+QString QtFilter(const WideString& filter, int index, QString* selected) {
+    QStringList parts = ToQString(filter).split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        QString entry = parts[i] + " (" + patterns + ")";
+        out << entry;
+        if (selected && i / 2 + 1 == index)
+            *selected = entry;
+    }
+    return out.join(";;");
+}
+
+class QtDialogService : public TDialogService {
+public:
+    void ShowMessage(const WideString& text, const WideString& caption) override {
+        QMessageBox::information(nullptr, ToQString(caption), ToQString(text));
+    }
+    bool OpenFile(const TFileDialogRequest& r, WideString& path) override {
+        QString selected;
+        QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
+        QString start = ToQString(r.InitialDir + r.FileName);
+        QString chosen = QFileDialog::getOpenFileName(nullptr, ToQString(r.Title), start, filter,
+                                                      &selected);
+        if (chosen.isEmpty())
+            return false;
+        path = FromQString(chosen);
+        return true;
+    }
+    bool SaveFile(const TFileDialogRequest& r, WideString& path) override {
+        QString selected;
+        QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
+        QString start = ToQString(r.InitialDir + r.FileName);
+        QFileDialog::Options options;
+        if (!r.OverwritePrompt)
+            options |= QFileDialog::DontConfirmOverwrite;
+        QString chosen = QFileDialog::getSaveFileName(nullptr, ToQString(r.Title), start, filter,
+                                                      &selected, options);
+        if (chosen.isEmpty())
+            return false;
+        path = FromQString(chosen);
+        return true;
+    }
+    bool SelectFolder(const WideString& caption, const WideString& start,
+                      WideString& folder) override {
+        QString chosen =
+            QFileDialog::getExistingDirectory(nullptr, ToQString(caption), ToQString(start));
+        if (chosen.isEmpty())
+            return false;
+        folder = FromQString(chosen);
+        if (folder.empty() || folder.back() != u'/')
+            folder.push_back(u'/');
+        return true;
+    }
+    bool ChooseColor(TColor& color) override {
+        QColor c = QColorDialog::getColor(internal::ToQColor(color));
+        if (!c.isValid())
+            return false;
+        color = RGBColor(c.red(), c.green(), c.blue());
+        return true;
+    }
+    bool ChooseFont(TFont& font, bool effects) override {
+        bool ok = false;
+        QFont chosen = QFontDialog::getFont(&ok, internal::ToQFont(font), nullptr);
+        if (!ok)
+            return false;
+        TColor color = font.Color();
+        internal::FromQFont(chosen, font);
+        if (!effects) {
+            font.SetColor(color);
+            font.SetStyle(font.Style() & (fsBold | fsItalic));
+        }
+        return true;
+    }
+};
+
+QtDialogService& QtService() {
+    static QtDialogService service;
+    return service;
+}
+
+TDialogService* g_service = nullptr;
+
+} // namespace
+
+TDialogService* SetDialogService(TDialogService* service) {
+    TDialogService* previous = g_service;
+    g_service = service;
+    return previous;
+}
+
+TDialogService* GetDialogService() { return g_service ? g_service : &QtService(); }
+
+void ShowMessage(const WideString& text) {
+    GetDialogService()->ShowMessage(text, Application()->Title());
+}
+
+TFileDialogRequest TOpenDialog::Request() const {
+    TFileDialogRequest r;
+    r.Filter = Filter;
+    r.FilterIndex = FilterIndex;
+    r.InitialDir = InitialDir;
+    r.FileName = FileName;
+    r.Title = Title;
+    r.DefaultExt = DefaultExt;
+    r.OverwritePrompt = (Options & ofOverwritePrompt) != 0;
+    return r;
+}
+
+bool TOpenDialog::Execute() {
+    WideString path;
+    if (!GetDialogService()->OpenFile(Request(), path))
+        return false;
+    FileName = path;
+    return true;
+}
+
+bool TSaveDialog::Execute() {
+    WideString path;
+    if (!GetDialogService()->SaveFile(Request(), path))
+        return false;
+    FileName = path;
+    return true;
+}
+
+bool TColorDialog::Execute() {
+    TColor c = Color;
+    if (!GetDialogService()->ChooseColor(c))
+        return false;
+    Color = c;
+    return true;
+}
+
+bool TFontDialog::Execute() {
+    TFont f = font_;
+    if (!GetDialogService()->ChooseFont(f, (Options & fdEffects) != 0))
+        return false;
+    font_.Assign(f);
+    return true;
+}
+
+bool SelectDirectory(const WideString& caption, const WideString& start, WideString& folder) {
+    return GetDialogService()->SelectFolder(caption, start, folder);
+}
+
+} // namespace platform

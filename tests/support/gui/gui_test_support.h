@@ -1,0 +1,81 @@
+#pragma once
+// Helpers of the GUI tests: acting on modal forms from a zero-delay timer,
+// typing keys and clicking as the user does, pixel probes, and the scripted
+// standard dialogs. Nothing here needs a Qt header.
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/forms.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace guitest {
+
+using platform::TCustomForm;
+
+// Runs the action on the next modal form that comes up (a form other than
+// the innermost modal one at the time of the call), from a zero-delay timer
+// once its modal run has started. Nested modal forms work: the action may
+// arm another OnNextModal before it opens the next form. When no form comes
+// up within the time-out the test fails and the modal forms are cancelled.
+void OnNextModal(std::function<void(TCustomForm*)> action, int timeoutMs = 5000);
+
+// Shows the form modally and acts on it once it runs; answers the result.
+int RunModal(TCustomForm* form, std::function<void(TCustomForm*)> action);
+
+// Shows a form without a modal run and waits until it is the active window.
+void ShowAndActivate(TCustomForm* form);
+// Lets Qt handle every pending event.
+void ProcessEvents();
+
+// A key as the keyboard gives it: press and release of the virtual key, with
+// the character it types (letters follow Shift).
+void PressKey(platform::TWinControl* target, uint16_t vk, platform::TShiftState shift = {});
+// Types the text character by character.
+void TypeText(platform::TWinControl* target, const WideString& text);
+// Mouse clicks at a point of the control.
+void Click(platform::TControl* control, int x, int y, platform::TMouseButton button = platform::mbLeft);
+void DoubleClick(platform::TControl* control, int x, int y);
+// The window's close box.
+void ClickCloseBox(TCustomForm* form);
+
+// The control as it looks on the screen.
+platform::TBitmap Grab(platform::TControl* control);
+// Whether two colours are equal within a tolerance on each channel.
+bool NearColor(TColor a, TColor b, int tolerance = 0);
+// The bounding box of the pixels whose colour differs from the background;
+// an empty rectangle when none.
+platform::TRect InkBounds(const platform::TBitmap& bitmap, TColor background, int tolerance = 8);
+
+// The standard dialogs, scripted: each answer queue gives the next answer
+// (nullopt or an empty queue: the user cancels). Installed while it lives.
+class ScriptedDialogs : public platform::TDialogService {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    struct Message {
+        WideString text;
+        WideString caption;
+    };
+    std::vector<Message> messages;
+    std::vector<platform::TFileDialogRequest> openRequests, saveRequests;
+    std::deque<std::optional<WideString>> openAnswers, saveAnswers, folderAnswers;
+    std::deque<std::optional<TColor>> colorAnswers;
+    std::deque<std::optional<platform::TFont>> fontAnswers;
+    std::vector<bool> fontEffects;
+
+    void ShowMessage(const WideString& text, const WideString& caption) override;
+    bool OpenFile(const platform::TFileDialogRequest& request, WideString& path) override;
+    bool SaveFile(const platform::TFileDialogRequest& request, WideString& path) override;
+    bool SelectFolder(const WideString& caption, const WideString& start, WideString& folder) override;
+    bool ChooseColor(TColor& color) override;
+    bool ChooseFont(platform::TFont& font, bool effects) override;
+
+private:
+    platform::TDialogService* previous_;
+};
+
+} // namespace guitest
