@@ -334,7 +334,7 @@ void Events::KeyPress(TControl* c, QKeyEvent* e, const std::function<void(QKeyEv
         TShiftState shift = ShiftOf(e->modifiers());
         TCustomForm* form = GetParentForm(w);
         bool preview = form && form != w && form->KeyPreview();
-        if (IsDialogKey(vk) && !w->WantsKey(vk, shift) && form && form->DialogKey(vk, shift))
+        if (IsDialogKey(vk) && !w->WantsKey(vk, shift) && form && form->DialogKey(vk, shift, w))
             return;
         uint16_t key = vk;
         if (preview && ref)

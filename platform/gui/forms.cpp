@@ -264,7 +264,8 @@ void TCustomForm::SetVisible(bool visible) {
                                                       ? parent->Handle()->windowHandle()
                                                       : nullptr);
         w->show();
-        w->raise();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            w->raise();
         w->activateWindow();
         FocusFirstControl();
     } else {
@@ -379,7 +380,8 @@ bool TCustomForm::CloseQuery() {
 bool TCustomForm::Active() const { return Handle()->isActiveWindow(); }
 
 void TCustomForm::BringToFront() {
-    Handle()->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        Handle()->raise();
     Handle()->activateWindow();
 }
 
@@ -429,10 +431,10 @@ TButtonControl* TCustomForm::FindButton(bool defaultButton) const {
     return FindButtonIn(this, defaultButton);
 }
 
-bool TCustomForm::DialogKey(uint16_t key, TShiftState shift) {
+bool TCustomForm::DialogKey(uint16_t key, TShiftState shift, TWinControl* from) {
     if (shift.Contains(ssAlt))
         return false;
-    TWinControl* focused = focused_.Get();
+    TWinControl* focused = from ? from : focused_.Get();
     if (key == VK_TAB) {
         if (shift.Contains(ssCtrl))
             return false;

@@ -78,9 +78,10 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
-    // Tab, Enter and Esc that no control took: focus moves, the default or
-    // cancel button is pressed. True when the key was used.
-    bool DialogKey(uint16_t key, TShiftState shift);
+    // Tab, Enter and Esc that no control took (from: the control that got
+    // the key, the focused one when null): focus moves, the focused, default
+    // or cancel button is pressed. True when the key was used.
+    bool DialogKey(uint16_t key, TShiftState shift, TWinControl* from = nullptr);
     // The short-cuts of the form's actions and menus; true when one ran.
     bool IsShortCut(uint16_t key, TShiftState shift);
 

@@ -77,10 +77,11 @@ TEST(ModalForm, CloseQueryCanVeto) {
     d.form->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++asked > 1; };
     int result = RunModal(d.form.get(), [&](TCustomForm*) {
         ClickCloseBox(d.form.get()); // vetoed: the form stays, result back to 0
-        ProcessEvents();
-        EXPECT_TRUE(d.form->Visible());
-        EXPECT_EQ(d.form->ModalResult(), mrNone);
-        d.ok->Click();
+        Later([&] {
+            EXPECT_TRUE(d.form->Visible());
+            EXPECT_EQ(d.form->ModalResult(), mrNone);
+            d.ok->Click();
+        });
     });
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(asked, 2);
@@ -95,9 +96,10 @@ TEST(ModalForm, OnCloseWithNoneKeepsTheFormOpen) {
     };
     int result = RunModal(d.form.get(), [&](TCustomForm*) {
         d.cancel->Click();
-        ProcessEvents();
-        EXPECT_TRUE(d.form->Visible());
-        d.ok->Click();
+        Later([&] {
+            EXPECT_TRUE(d.form->Visible());
+            d.ok->Click();
+        });
     });
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(closes, 2);

@@ -22,6 +22,8 @@ void ProcessEvents() {
         QApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void Later(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
 void OnNextModal(std::function<void(TCustomForm*)> action, int timeoutMs) {
     TComponentRef<TCustomForm> before(Application()->ActiveModalForm());
     auto* timer = new QTimer();

@@ -29,6 +29,9 @@ int RunModal(TCustomForm* form, std::function<void(TCustomForm*)> action);
 void ShowAndActivate(TCustomForm* form);
 // Lets Qt handle every pending event.
 void ProcessEvents();
+// Runs the action from a zero-delay timer: after the events that are waiting
+// now, inside whatever loop runs then.
+void Later(std::function<void()> action);
 
 // A key as the keyboard gives it: press and release of the virtual key, with
 // the character it types (letters follow Shift).
