@@ -1,6 +1,6 @@
 #include "platform/gui/controls.h"
 
-#include "platform/core/syscolors.h"
+#include "platform/core/color.h"
 #include "platform/gui/actnlist.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/menus.h"

@@ -1,6 +1,6 @@
 #include "platform/gui/graphics.h"
 
-#include "platform/core/syscolors.h"
+#include "platform/core/color.h"
 #include "platform/gui/qt_private.h"
 
 #include <QBuffer>

@@ -3,7 +3,7 @@
 // pictures' pixel store and the bridge that forwards widget events to the
 // controls. Only the layer's own sources include this header.
 
-#include "platform/core/syscolors.h"
+#include "platform/core/color.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
 

@@ -1,6 +1,6 @@
 #include "platform/gui/recordingcanvas.h"
 
-#include "platform/core/syscolors.h"
+#include "platform/core/color.h"
 
 #include <algorithm>
 #include <cstdlib>

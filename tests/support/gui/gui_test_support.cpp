@@ -1,6 +1,6 @@
 #include "tests/support/gui/gui_test_support.h"
 
-#include "platform/core/syscolors.h"
+#include "platform/core/color.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -236,11 +236,11 @@ TBitmap Grab(TControl* control) {
 }
 
 bool NearColor(TColor a, TColor b, int tolerance) {
-    a = ColorToRGB(a);
-    b = ColorToRGB(b);
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
-           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+    uint32_t x = static_cast<uint32_t>(ColorToRGB(a)), y = static_cast<uint32_t>(ColorToRGB(b));
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((x >> shift) & 0xFF) - int((y >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
 }
 
 TRect InkBounds(const TBitmap& bitmap, TColor background, int tolerance) {

@@ -2,7 +2,7 @@
 // (unless QT_QPA_PLATFORM says otherwise), the standard dialogs scripted so
 // that nothing waits for a user, and GoogleTest.
 
-#include "platform/core/syscolors.h"
+#include "platform/core/color.h"
 #include "platform/gui/forms.h"
 #include "tests/support/gui/gui_test_support.h"
 
