@@ -505,6 +505,7 @@ void TWinControl::ApplyAnchors(int width, int height) {
 
 void TWinControl::AlignControls() {
     TRect r = ClientRect();
+    AdjustClientRect(r);
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
         std::vector<TControl*> list;
         for (TControl* c : controls_)

@@ -296,6 +296,8 @@ protected:
     }
     // Whether a mouse click gives the control the focus.
     virtual bool FocusOnClick() const { return true; }
+    // The part of the client area where aligned children go (inside borders).
+    virtual void AdjustClientRect(TRect& rect) const { (void)rect; }
     // Applies FocusOnClick to the widget.
     void UpdateFocusPolicy();
     void Resize() override;

@@ -3,11 +3,19 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/qt_private.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 
 namespace platform {
 
@@ -367,6 +375,413 @@ void TCustomLabel::Paint() {
     if (!Enabled())
         c->Font.SetColor(clGrayText);
     DoDrawText(r);
+}
+
+// ---------------------------------------------------------------- memo
+
+namespace {
+
+QTextEdit* TextEdit(const TCustomMemo* m) { return static_cast<QTextEdit*>(m->Handle()); }
+
+WideString ToCrLf(const WideString& text) {
+    WideString out;
+    for (char16_t c : text) {
+        if (c == u'\n')
+            out.push_back(u'\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+WideString FromCrLf(const WideString& text) {
+    WideString out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+            out.push_back(text[i]);
+    return out;
+}
+
+} // namespace
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TWinControl(owner) {
+    auto* edit = new TBridge<QTextEdit>();
+    edit->setAcceptRichText(false);
+    edit->setTabChangesFocus(false);
+    InitWidget(edit);
+    SetTabStop(true);
+    UpdateFocusPolicy();
+    SetColor(clWindow);
+    SetScrollBars(ssNone);
+    SetBounds(0, 0, 185, 89);
+    QObject::connect(edit, &QTextEdit::textChanged, [this] {
+        if (!Destroying())
+            Events::Guard([this] { Change(); });
+    });
+}
+
+bool TCustomMemo::ReadOnly() const { return TextEdit(this)->isReadOnly(); }
+void TCustomMemo::SetReadOnly(bool on) { TextEdit(this)->setReadOnly(on); }
+
+void TCustomMemo::SetWordWrap(bool on) {
+    wordWrap_ = on;
+    TextEdit(this)->setLineWrapMode(on ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle s) {
+    scrollBars_ = s;
+    QTextEdit* e = TextEdit(this);
+    e->setHorizontalScrollBarPolicy(s == ssHorizontal || s == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAlwaysOff);
+    e->setVerticalScrollBarPolicy(s == ssVertical || s == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                 : Qt::ScrollBarAlwaysOff);
+}
+
+void TCustomMemo::SetAlignment(TAlignment a) {
+    alignment_ = a;
+    QTextEdit* e = TextEdit(this);
+    QTextCursor cursor(e->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setAlignment(a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+    cursor.mergeBlockFormat(format);
+}
+
+void TCustomMemo::SetBorderStyle(TBorderStyle style) {
+    borderStyle_ = style;
+    TextEdit(this)->setFrameShape(style == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+int TCustomMemo::LineCount() const {
+    WideString text = GetText();
+    if (text.empty())
+        return 0;
+    int n = 1;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'\r' && text[i + 1] == u'\n')
+            ++n;
+    return n;
+}
+
+WideString TCustomMemo::Line(int index) const {
+    WideString text = GetText();
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        size_t p = text.find(u"\r\n", start);
+        if (p == WideString::npos)
+            return WideString();
+        start = p + 2;
+    }
+    size_t end = text.find(u"\r\n", start);
+    return text.substr(start, end == WideString::npos ? WideString::npos : end - start);
+}
+
+int TCustomMemo::SelStart() const { return TextEdit(this)->textCursor().position(); }
+
+void TCustomMemo::SetSelStart(int pos) {
+    QTextCursor c = TextEdit(this)->textCursor();
+    c.setPosition(std::clamp(pos, 0, static_cast<int>(TextEdit(this)->document()->characterCount() - 1)));
+    TextEdit(this)->setTextCursor(c);
+}
+
+void TCustomMemo::SelectAll() { TextEdit(this)->selectAll(); }
+
+void TCustomMemo::Change() {
+    if (OnChange)
+        OnChange(this);
+}
+
+WideString TCustomMemo::GetText() const { return ToCrLf(FromQString(TextEdit(this)->toPlainText())); }
+
+void TCustomMemo::SetTextValue(const WideString& text) {
+    QString q = ToQString(FromCrLf(text));
+    if (TextEdit(this)->toPlainText() == q)
+        return;
+    TextEdit(this)->setPlainText(q);
+    SetAlignment(alignment_);
+}
+
+bool TCustomMemo::WantsKey(uint16_t key, TShiftState shift) const {
+    if (key == VK_RETURN)
+        return wantReturns_;
+    if (key == VK_TAB)
+        return wantTabs_ && !shift.Contains(ssCtrl);
+    return false;
+}
+
+void TCustomMemo::ApplyPalette() {
+    TWinControl::ApplyPalette();
+    QPalette pal = Handle()->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(g, QPalette::Base, internal::ToQColor(Color()));
+    Handle()->setPalette(pal);
+}
+
+// ---------------------------------------------------------------- combo box
+
+namespace {
+QComboBox* Combo(const TCustomComboBox* c) { return static_cast<QComboBox*>(c->Handle()); }
+} // namespace
+
+// Draws the items of an owner-drawn combo box through the control.
+class ComboDelegate : public QStyledItemDelegate {
+public:
+    explicit ComboDelegate(TCustomComboBox* box) : box_(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!box_->OwnerDrawn() || box_->Destroying()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= odSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= odFocused;
+        if (!(option.state & QStyle::State_Enabled))
+            state |= odDisabled;
+        QRect r = option.rect;
+        box_->PaintItem(painter, index.row(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (box_->OwnerDrawn())
+            size.setHeight(box_->ItemHeight());
+        return size;
+    }
+
+private:
+    TCustomComboBox* box_;
+};
+
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
+    auto* combo = new TBridge<QComboBox>();
+    combo->setItemDelegate(new ComboDelegate(this));
+    InitWidget(combo);
+    SetTabStop(true);
+    UpdateFocusPolicy();
+    SetColor(clWindow);
+    SetStyle(csDropDown);
+    SetBounds(0, 0, 145, 21);
+    QObject::connect(combo, qOverload<int>(&QComboBox::activated), [this](int) {
+        if (!Destroying())
+            Events::Guard([this] {
+                Click();
+                Select();
+            });
+    });
+    QObject::connect(combo, &QComboBox::editTextChanged, [this](const QString&) {
+        if (!Destroying() && !settingText_)
+            Events::Guard([this] { Change(); });
+    });
+}
+
+TCustomComboBox::~TCustomComboBox() { BeginDestroy(); }
+
+void TCustomComboBox::SetStyle(TComboBoxStyle style) {
+    style_ = style;
+    QComboBox* c = Combo(this);
+    bool editable = style == csDropDown || style == csSimple;
+    if (c->isEditable() != editable)
+        c->setEditable(editable);
+    Invalidate();
+}
+
+void TCustomComboBox::SetItemHeight(int h) {
+    itemHeight_ = h;
+    Invalidate();
+}
+
+int TCustomComboBox::DropDownCount() const { return Combo(this)->maxVisibleItems(); }
+void TCustomComboBox::SetDropDownCount(int n) { Combo(this)->setMaxVisibleItems(std::max(1, n)); }
+
+int TCustomComboBox::MaxLength() const {
+    QLineEdit* e = Combo(this)->lineEdit();
+    return e && e->maxLength() < 32767 ? e->maxLength() : 0;
+}
+
+void TCustomComboBox::SetMaxLength(int n) {
+    if (QLineEdit* e = Combo(this)->lineEdit())
+        e->setMaxLength(n <= 0 ? 32767 : n);
+}
+
+int TCustomComboBox::ItemCount() const { return Combo(this)->count(); }
+WideString TCustomComboBox::Item(int index) const { return FromQString(Combo(this)->itemText(index)); }
+
+int TCustomComboBox::AddItem(const WideString& text) {
+    QComboBox* c = Combo(this);
+    int index = c->count();
+    if (sorted_) {
+        index = 0;
+        while (index < c->count() && c->itemText(index).compare(ToQString(text), Qt::CaseInsensitive) <= 0)
+            ++index;
+    }
+    InsertItem(index, text);
+    return index;
+}
+
+void TCustomComboBox::InsertItem(int index, const WideString& text) {
+    QComboBox* c = Combo(this);
+    int selected = c->currentIndex();
+    settingText_ = true;
+    c->insertItem(index, ToQString(text));
+    // A list box keeps "no selection" when items come.
+    if (selected < 0)
+        c->setCurrentIndex(-1);
+    settingText_ = false;
+}
+
+void TCustomComboBox::SetItem(int index, const WideString& text) {
+    settingText_ = true;
+    Combo(this)->setItemText(index, ToQString(text));
+    settingText_ = false;
+}
+
+void TCustomComboBox::DeleteItem(int index) {
+    settingText_ = true;
+    Combo(this)->removeItem(index);
+    settingText_ = false;
+}
+
+void TCustomComboBox::ClearItems() {
+    settingText_ = true;
+    Combo(this)->clear();
+    settingText_ = false;
+}
+
+void TCustomComboBox::AssignItems(const TCustomComboBox& other) {
+    if (&other == this)
+        return;
+    ClearItems();
+    for (int i = 0; i < other.ItemCount(); ++i)
+        InsertItem(i, other.Item(i));
+}
+
+int TCustomComboBox::IndexOfItem(const WideString& text) const {
+    return Combo(this)->findText(ToQString(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+int TCustomComboBox::ItemIndex() const { return Combo(this)->currentIndex(); }
+
+void TCustomComboBox::SetItemIndex(int index) {
+    settingText_ = true;
+    Combo(this)->setCurrentIndex(index >= ItemCount() ? -1 : index);
+    settingText_ = false;
+}
+
+bool TCustomComboBox::DroppedDown() const { return Combo(this)->view()->isVisible(); }
+
+void TCustomComboBox::SetDroppedDown(bool on) {
+    if (on)
+        Combo(this)->showPopup();
+    else
+        Combo(this)->hidePopup();
+}
+
+void TCustomComboBox::PaintItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state) {
+    auto* canvas = static_cast<internal::TWidgetCanvas*>(Canvas());
+    canvas->BeginPaint(painter);
+    canvas->Font = *Font();
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = Color();
+    canvas->Pen.Color = clBlack;
+    if (state & odSelected) {
+        canvas->Brush.Color = clHighlight;
+        canvas->Font.SetColor(clHighlightText);
+    }
+    Events::Guard([&] { DrawItem(index, rect, state); });
+    canvas->EndPaint();
+}
+
+void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    if (OnDrawItem) {
+        OnDrawItem(this, index, rect, state);
+        return;
+    }
+    TCanvas* c = Canvas();
+    c->FillRect(rect);
+    if (index >= 0)
+        c->TextOut(rect.left + 2, rect.top, Item(index));
+}
+
+// The closed box of an owner-drawn style: its field is drawn as an item.
+void TCustomComboBox::Paint() {
+    if (!OwnerDrawn())
+        return;
+    QComboBox* c = Combo(this);
+    QStyleOptionComboBox option;
+    option.initFrom(c);
+    option.editable = c->isEditable();
+    QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    TOwnerDrawState state = odComboBoxEdit;
+    if (Focused())
+        state |= odSelected | odFocused;
+    if (!Enabled())
+        state |= odDisabled;
+    QPainter painter(c);
+    PaintItem(&painter, ItemIndex(), Rect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state);
+}
+
+void TCustomComboBox::Change() {
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomComboBox::Select() {
+    if (OnSelect)
+        OnSelect(this);
+    else
+        Change();
+}
+
+WideString TCustomComboBox::GetText() const { return FromQString(Combo(this)->currentText()); }
+
+void TCustomComboBox::SetTextValue(const WideString& text) {
+    QComboBox* c = Combo(this);
+    settingText_ = true;
+    if (c->isEditable())
+        c->setEditText(ToQString(text));
+    else
+        c->setCurrentIndex(IndexOfItem(text));
+    settingText_ = false;
+}
+
+void TCustomComboBox::ApplyPalette() {
+    TWinControl::ApplyPalette();
+    QPalette pal = Handle()->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(g, QPalette::Base, internal::ToQColor(Color()));
+    Handle()->setPalette(pal);
+}
+
+// ---------------------------------------------------------------- group box
+
+TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TCustomControl(owner) {
+    SetBounds(0, 0, 185, 105);
+}
+
+void TCustomGroupBox::AdjustClientRect(TRect& rect) const {
+    TCanvas* c = const_cast<TCustomGroupBox*>(this)->Canvas();
+    c->Font = *Font();
+    rect.top += c->TextHeight(u"0");
+    InflateRect(rect, -2, -2);
+}
+
+void TCustomGroupBox::Paint() {
+    TCanvas* c = Canvas();
+    c->Font = *Font();
+    int h = c->TextHeight(u"0");
+    TRect r = Rect(1, h / 2, Width(), Height());
+    c->Brush.Style = bsSolid;
+    c->Brush.Color = clBtnHighlight;
+    c->FrameRect(r);
+    OffsetRect(r, -1, -1);
+    c->Brush.Color = clBtnShadow;
+    c->FrameRect(r);
+    WideString caption = Caption();
+    if (!caption.empty()) {
+        c->Brush.Color = Color();
+        c->TextOut(8, 0, caption);
+    }
 }
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/gui/controls.h"
 
+class QPainter;
+
 namespace platform {
 
 // Buttons, check boxes and radio buttons: Click comes from the control's own
@@ -179,6 +181,181 @@ private:
 class TLabel : public TCustomLabel {
 public:
     explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
+};
+
+} // namespace platform
+
+namespace platform {
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line edit. Its text separates lines with CR-LF.
+class TCustomMemo : public TWinControl {
+public:
+    explicit TCustomMemo(TComponent* owner);
+
+    bool ReadOnly() const;
+    void SetReadOnly(bool on);
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int length) { maxLength_ = length; }
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool on);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle s);
+    bool WantReturns() const { return wantReturns_; }
+    void SetWantReturns(bool on) { wantReturns_ = on; }
+    bool WantTabs() const { return wantTabs_; }
+    void SetWantTabs(bool on) { wantTabs_ = on; }
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment a);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool on) { ctl3D_ = on; parentCtl3D_ = false; }
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool on) { parentCtl3D_ = on; }
+
+    int LineCount() const;
+    WideString Line(int index) const;
+    int SelStart() const;
+    void SetSelStart(int pos);
+    void SelectAll();
+    void Clear() { SetText(WideString()); }
+
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Change();
+    WideString GetText() const override;
+    void SetTextValue(const WideString& text) override;
+    bool WantsKey(uint16_t key, TShiftState shift) const override;
+    void ApplyPalette() override;
+
+private:
+    int maxLength_ = 0;
+    bool wordWrap_ = true;
+    TScrollStyle scrollBars_ = ssNone;
+    bool wantReturns_ = true, wantTabs_ = false;
+    TAlignment alignment_ = taLeftJustify;
+    TBorderStyle borderStyle_ = bsSingle;
+    bool ctl3D_ = true, parentCtl3D_ = true;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+enum TOwnerDrawStateFlag : uint16_t {
+    odSelected = 1,
+    odGrayed = 2,
+    odDisabled = 4,
+    odChecked = 8,
+    odFocused = 16,
+    odDefault = 32,
+    odComboBoxEdit = 0x1000,
+};
+using TOwnerDrawState = uint16_t;
+
+class TCustomComboBox;
+using TDrawItemEvent = std::function<void(TObject* control, int index, const TRect& rect,
+                                          TOwnerDrawState state)>;
+
+// A combo box: a list of texts, the selected index, an editable field for the
+// drop-down style; owner-drawn styles draw every item (and the closed box's
+// field) through DrawItem on the control's canvas.
+class TCustomComboBox : public TWinControl {
+public:
+    explicit TCustomComboBox(TComponent* owner);
+    ~TCustomComboBox() override;
+
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle style);
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int h);
+    int DropDownCount() const;
+    void SetDropDownCount(int n);
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool on) { sorted_ = on; }
+    int MaxLength() const;
+    void SetMaxLength(int n);
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool on) { ctl3D_ = on; parentCtl3D_ = false; }
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool on) { parentCtl3D_ = on; }
+
+    // The items.
+    int ItemCount() const;
+    WideString Item(int index) const;
+    int AddItem(const WideString& text);
+    void InsertItem(int index, const WideString& text);
+    void SetItem(int index, const WideString& text);
+    void DeleteItem(int index);
+    void ClearItems();
+    void AssignItems(const TCustomComboBox& other);
+    int IndexOfItem(const WideString& text) const;
+
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    bool DroppedDown() const;
+    void SetDroppedDown(bool on);
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnSelect;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    TDrawItemEvent OnDrawItem;
+
+protected:
+    // Draws one item of an owner-drawn box; the default fills the rectangle
+    // and writes the item's text, then raises OnDrawItem.
+    virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    virtual void Change();
+    virtual void Select();
+    WideString GetText() const override;
+    void SetTextValue(const WideString& text) override;
+    void Paint() override;
+    void ApplyPalette() override;
+
+private:
+    friend class ComboDelegate;
+    void PaintItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state);
+    bool OwnerDrawn() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
+    TComboBoxStyle style_ = csDropDown;
+    int itemHeight_ = 16;
+    bool sorted_ = false;
+    bool ctl3D_ = true, parentCtl3D_ = true;
+    bool settingText_ = false;
+};
+
+class TComboBox : public TCustomComboBox {
+public:
+    explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
+};
+
+// A group box: a frame with the caption in its top edge; children are placed
+// inside the frame.
+class TCustomGroupBox : public TCustomControl {
+public:
+    explicit TCustomGroupBox(TComponent* owner);
+
+protected:
+    void Paint() override;
+    void AdjustClientRect(TRect& rect) const override;
+    bool FocusOnClick() const override { return false; }
+};
+
+class TGroupBox : public TCustomGroupBox {
+public:
+    explicit TGroupBox(TComponent* owner) : TCustomGroupBox(owner) {}
+};
+
+// A static text (the label painting without automatic size).
+class TStaticText : public TCustomLabel {
+public:
+    explicit TStaticText(TComponent* owner) : TCustomLabel(owner) { SetAutoSize(false); }
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "tests/support/gui/gui_test_support.h"
 
 #include "platform/core/color.h"
+#include "platform/core/files.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace platform;
 
@@ -256,6 +258,23 @@ TRect InkBounds(const TBitmap& bitmap, TColor background, int tolerance) {
     if (r.right < 0)
         return {};
     return r;
+}
+
+bool WriteTestImage(const WideString& path, const char* format, int width, int height,
+                    const std::function<uint32_t(int x, int y)>& argb) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, argb(x, y));
+    return image.save(QString::fromUtf16(path.data(), qsizetype(path.size())), format);
+}
+
+WideString TestFolder() {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
+    WideString folder = platform::PrivateTempDirectory() + platform::Utf8ToUtf16(name) + u"/";
+    std::filesystem::create_directories(platform::Utf16ToUtf8(folder));
+    return folder;
 }
 
 // ---------------------------------------------------------------- scripted dialogs

@@ -52,6 +52,13 @@ bool NearColor(TColor a, TColor b, int tolerance = 0);
 // an empty rectangle when none.
 platform::TRect InkBounds(const platform::TBitmap& bitmap, TColor background, int tolerance = 8);
 
+// Writes a picture file for a test: format "png", "bmp" or "jpg"; argb gives
+// each pixel as 0xAARRGGBB.
+bool WriteTestImage(const WideString& path, const char* format, int width, int height,
+                    const std::function<uint32_t(int x, int y)>& argb);
+// A folder of the test's own under the private temporary folder, with "/".
+WideString TestFolder();
+
 // The standard dialogs, scripted: each answer queue gives the next answer
 // (nullopt or an empty queue: the user cancels). Installed while it lives.
 class ScriptedDialogs : public platform::TDialogService {
