@@ -75,6 +75,23 @@ int TGridAxis::MaxFirst(int extent) const {
     return result;
 }
 
+int TGridAxis::FirstShowing(int i, int extent) const {
+    if (i < fixed_ || i >= Count())
+        return first_;
+    if (i < first_)
+        return i;
+    if (LastFullVisible(extent) >= i)
+        return first_;
+    // Walk back from i while the cells still end within the extent.
+    int first = i;
+    int used = FixedBoundary() + sizes_[i] + lineWidth_;
+    while (first > fixed_ && used + sizes_[first - 1] + lineWidth_ <= extent + lineWidth_) {
+        --first;
+        used += sizes_[first] + lineWidth_;
+    }
+    return first;
+}
+
 bool TGridAxis::CellSpan(int i, int extent, int& start, int& end) const {
     if (i < 0 || i >= Count() || (i >= fixed_ && i < first_))
         return false;

@@ -48,6 +48,10 @@ public:
     // cells.
     int MaxFirst(int extent) const;
 
+    // The First that shows cell i fully with as many cells before it as fit
+    // (the nearest First when i is above the scrolled cells already shown).
+    int FirstShowing(int i, int extent) const;
+
     // The cell's start and end (exclusive, cut at the extent) on the screen;
     // false when the cell does not show: scrolled away, beyond the extent or
     // outside the axis.

@@ -117,3 +117,19 @@ TEST(GridAxis, VisibleSpansFillABufferInScreenOrder) {
     EXPECT_EQ(Spans(axis, 66), (std::vector<int>{0, 0, 64, 1, 65, 66}));
     EXPECT_EQ(Spans(axis, 0), (std::vector<int>{}));
 }
+
+// Moving the current cell scrolls just enough to show it whole.
+TEST(GridAxis, FirstThatShowsACell) {
+    TGridAxis axis(20, 1, 24); // 9 whole rows fit in 250 pixels after the title
+    const struct {
+        int first, cell, expected;
+    } cases[] = {
+        {1, 5, 1},   {1, 9, 1},  {1, 10, 2}, {1, 19, 11}, {5, 3, 3},
+        {5, 0, 5}, // a fixed cell never scrolls
+        {5, 25, 5},
+    };
+    for (const auto& c : cases) {
+        axis.SetFirst(c.first);
+        EXPECT_EQ(axis.FirstShowing(c.cell, 250), c.expected) << c.first << " " << c.cell;
+    }
+}
