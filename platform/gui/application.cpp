@@ -315,6 +315,8 @@ void Events::Paint(TControl* c, QWidget* w, const std::function<void()>& base) {
     if (!c->CustomPainted())
         base();
     QPainter painter(w);
+    const TPoint origin = c->ClientOffset();
+    painter.translate(origin.x, origin.y);
     auto* canvas = static_cast<TWidgetCanvas*>(c->Canvas());
     canvas->BeginPaint(&painter);
     Guard([c] { c->Paint(); });
@@ -388,6 +390,14 @@ void Events::KeyRelease(TControl* c, QKeyEvent* e, const std::function<void(QKey
     });
 }
 
+namespace {
+// The mouse position in the control's client coordinates.
+QPoint ClientPoint(const TControl* c, const QMouseEvent* e) {
+    const TPoint origin = c->ClientOffset();
+    return e->position().toPoint() - QPoint(origin.x, origin.y);
+}
+} // namespace
+
 void Events::MousePress(TControl* c, QMouseEvent* e) {
     bool known;
     TMouseButton button = ButtonOf(e->button(), known);
@@ -395,7 +405,7 @@ void Events::MousePress(TControl* c, QMouseEvent* e) {
         return;
     if (button == mbLeft)
         c->mousePressed_ = true;
-    QPoint p = e->position().toPoint();
+    QPoint p = ClientPoint(c, e);
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
     Guard([&] { c->MouseDown(button, shift, p.x(), p.y()); });
 }
@@ -405,7 +415,7 @@ void Events::MouseRelease(TControl* c, QMouseEvent* e) {
     TMouseButton button = ButtonOf(e->button(), known);
     if (!known)
         return;
-    QPoint p = e->position().toPoint();
+    QPoint p = ClientPoint(c, e);
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
     TComponentRef<TControl> ref(c);
     Guard([&] {
@@ -426,7 +436,7 @@ void Events::MouseRelease(TControl* c, QMouseEvent* e) {
 }
 
 void Events::MouseMove(TControl* c, QMouseEvent* e) {
-    QPoint p = e->position().toPoint();
+    QPoint p = ClientPoint(c, e);
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
     Guard([&] { c->MouseMove(shift, p.x(), p.y()); });
 }
@@ -436,7 +446,7 @@ void Events::MouseDoubleClick(TControl* c, QMouseEvent* e) {
     TMouseButton button = ButtonOf(e->button(), known);
     if (!known)
         return;
-    QPoint p = e->position().toPoint();
+    QPoint p = ClientPoint(c, e);
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons()) | ssDouble;
     TComponentRef<TControl> ref(c);
     Guard([&] {

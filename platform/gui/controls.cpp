@@ -342,15 +342,17 @@ void TControl::SendToBack() {
 TPoint TControl::ClientToScreen(TPoint p) const {
     if (!widget_)
         return p;
-    QPoint q = widget_->mapToGlobal(QPoint(p.x, p.y));
+    const TPoint o = ClientOffset();
+    QPoint q = widget_->mapToGlobal(QPoint(p.x + o.x, p.y + o.y));
     return {q.x(), q.y()};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
     if (!widget_)
         return p;
+    const TPoint o = ClientOffset();
     QPoint q = widget_->mapFromGlobal(QPoint(p.x, p.y));
-    return {q.x(), q.y()};
+    return {q.x() - o.x, q.y() - o.y};
 }
 
 TCanvas* TControl::Canvas() {

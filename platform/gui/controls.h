@@ -118,6 +118,11 @@ public:
     virtual int ClientWidth() const { return width_; }
     virtual int ClientHeight() const { return height_; }
     TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    // Where the client area begins inside the control. A control with a frame
+    // of its own (a grid's border) paints and reads mouse positions relative
+    // to its client area, as on the platform; Paint may draw the frame at
+    // negative coordinates.
+    virtual TPoint ClientOffset() const { return {0, 0}; }
     void SetClientWidth(int w) { SetWidth(width_ - ClientWidth() + w); }
     void SetClientHeight(int h) { SetHeight(height_ - ClientHeight() + h); }
 
