@@ -1,6 +1,5 @@
 #include "platform/gui/drawgrid.h"
 
-#include "platform/gui/menus.h"
 #include "platform/gui/qt_private.h"
 
 #include <QScrollBar>
@@ -492,10 +491,6 @@ void TCustomDrawGrid::MouseDown(TMouseButton button, TShiftState shift, int x, i
         }
     }
     TCustomControl::MouseDown(button, shift, x, y);
-    if (button == mbRight && PopupMenu()) {
-        const TPoint p = ClientToScreen({x + BorderWidth(), y + BorderWidth()});
-        PopupMenu()->Popup(p.x, p.y);
-    }
 }
 
 void TCustomDrawGrid::MouseMove(TShiftState shift, int x, int y) {

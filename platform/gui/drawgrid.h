@@ -131,8 +131,9 @@ public:
 
     int ClientWidth() const override;
     int ClientHeight() const override;
-    // Where the client area begins inside the control (the frame's width).
+    // The frame's width: the client area begins that far inside the control.
     int BorderWidth() const { return borderStyle_ == bsSingle ? 2 : 0; }
+    TPoint ClientOffset() const override { return {BorderWidth(), BorderWidth()}; }
 
     void InvalidateCell(int col, int row);
     void InvalidateRow(int row);
