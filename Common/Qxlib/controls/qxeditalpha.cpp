@@ -1,0 +1,3 @@
+#include "Common/Qxlib/controls/qxeditalpha.h"
+
+TQXEditAlpha::TQXEditAlpha(platform::TComponent* owner) : TQXCustomEdit(owner) { SetWidth(180); }
