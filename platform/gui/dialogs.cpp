@@ -31,34 +31,37 @@ QString QtFilter(const WideString& filter, int index, QString* selected) {
 }
 
 class QtDialogService : public TDialogService {
+    using FileDialog = QString (*)(const QString&, const QString&, const QString&, QString*,
+                                   QFileDialog::Options);
+    static bool Run(const TFileDialogRequest& r, WideString& path, FileDialog dialog) {
+        QString selected;
+        QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
+        QFileDialog::Options options;
+        if (!r.OverwritePrompt)
+            options |= QFileDialog::DontConfirmOverwrite;
+        QString chosen = dialog(ToQString(r.Title), ToQString(r.InitialDir + r.FileName), filter,
+                                &selected, options);
+        if (chosen.isEmpty())
+            return false;
+        path = FromQString(chosen);
+        return true;
+    }
+
 public:
     void ShowMessage(const WideString& text, const WideString& caption) override {
         QMessageBox::information(nullptr, ToQString(caption), ToQString(text));
     }
     bool OpenFile(const TFileDialogRequest& r, WideString& path) override {
-        QString selected;
-        QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
-        QString start = ToQString(r.InitialDir + r.FileName);
-        QString chosen = QFileDialog::getOpenFileName(nullptr, ToQString(r.Title), start, filter,
-                                                      &selected);
-        if (chosen.isEmpty())
-            return false;
-        path = FromQString(chosen);
-        return true;
+        return Run(r, path, [](const QString& title, const QString& start, const QString& filter,
+                               QString* selected, QFileDialog::Options options) {
+            return QFileDialog::getOpenFileName(nullptr, title, start, filter, selected, options);
+        });
     }
     bool SaveFile(const TFileDialogRequest& r, WideString& path) override {
-        QString selected;
-        QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
-        QString start = ToQString(r.InitialDir + r.FileName);
-        QFileDialog::Options options;
-        if (!r.OverwritePrompt)
-            options |= QFileDialog::DontConfirmOverwrite;
-        QString chosen = QFileDialog::getSaveFileName(nullptr, ToQString(r.Title), start, filter,
-                                                      &selected, options);
-        if (chosen.isEmpty())
-            return false;
-        path = FromQString(chosen);
-        return true;
+        return Run(r, path, [](const QString& title, const QString& start, const QString& filter,
+                               QString* selected, QFileDialog::Options options) {
+            return QFileDialog::getSaveFileName(nullptr, title, start, filter, selected, options);
+        });
     }
     bool SelectFolder(const WideString& caption, const WideString& start,
                       WideString& folder) override {
@@ -115,13 +118,7 @@ void ShowMessage(const WideString& text) {
 }
 
 TFileDialogRequest TOpenDialog::Request() const {
-    TFileDialogRequest r;
-    r.Filter = Filter;
-    r.FilterIndex = FilterIndex;
-    r.InitialDir = InitialDir;
-    r.FileName = FileName;
-    r.Title = Title;
-    r.DefaultExt = DefaultExt;
+    TFileDialogRequest r = *this;
     r.OverwritePrompt = (Options & ofOverwritePrompt) != 0;
     return r;
 }

@@ -42,15 +42,11 @@ void ShowMessage(const WideString& text);
 enum TOpenOption : uint32_t { ofOverwritePrompt = 1, ofFileMustExist = 2, ofPathMustExist = 4 };
 using TOpenOptions = uint32_t;
 
-class TOpenDialog : public TComponent {
+// The file dialogs: the request's fields are the dialog's properties; a
+// confirmed choice goes into FileName.
+class TOpenDialog : public TComponent, public TFileDialogRequest {
 public:
     explicit TOpenDialog(TComponent* owner) : TComponent(owner) {}
-    WideString Filter;
-    int FilterIndex = 1;
-    WideString InitialDir;
-    WideString FileName;
-    WideString Title;
-    WideString DefaultExt;
     TOpenOptions Options = 0;
     virtual bool Execute();
 

@@ -24,6 +24,18 @@ using internal::FromQString;
 using internal::TBridge;
 using internal::ToQString;
 
+namespace {
+
+// The background of the text area of an edit, memo or combo box.
+void SetBaseColor(QWidget* w, TColor color) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(g, QPalette::Base, internal::ToQColor(color));
+    w->setPalette(pal);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- button
 
 TButton::TButton(TComponent* owner) : TButtonControl(owner) {
@@ -222,10 +234,7 @@ void TCustomEdit::SetTextValue(const WideString& text) {
 
 void TCustomEdit::ApplyPalette() {
     TWinControl::ApplyPalette();
-    QPalette pal = Handle()->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(g, QPalette::Base, internal::ToQColor(Color()));
-    Handle()->setPalette(pal);
+    SetBaseColor(Handle(), Color());
 }
 
 // ---------------------------------------------------------------- label
@@ -510,10 +519,7 @@ bool TCustomMemo::WantsKey(uint16_t key, TShiftState shift) const {
 
 void TCustomMemo::ApplyPalette() {
     TWinControl::ApplyPalette();
-    QPalette pal = Handle()->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(g, QPalette::Base, internal::ToQColor(Color()));
-    Handle()->setPalette(pal);
+    SetBaseColor(Handle(), Color());
 }
 
 // ---------------------------------------------------------------- combo box
@@ -747,10 +753,7 @@ void TCustomComboBox::SetTextValue(const WideString& text) {
 
 void TCustomComboBox::ApplyPalette() {
     TWinControl::ApplyPalette();
-    QPalette pal = Handle()->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(g, QPalette::Base, internal::ToQColor(Color()));
-    Handle()->setPalette(pal);
+    SetBaseColor(Handle(), Color());
 }
 
 // ---------------------------------------------------------------- group box

@@ -299,8 +299,6 @@ TEST(Pictures, LoadingByFormat) {
     EXPECT_EQ(onWhite.Pixel(3, 0), clBlue);
 
     // A damaged JPEG file.
-    FILE* f = fopen(Utf16ToUtf8(dir + u"bad.jpg").c_str(), "wb");
-    fputs("\xFF\xD8\xFF\xE0 not really a picture", f);
-    fclose(f);
+    guitest::WriteTestFile(dir + u"bad.jpg", "\xFF\xD8\xFF\xE0 not really a picture");
     EXPECT_FALSE(b.LoadFromFile(dir + u"bad.jpg", TPictureFormat::Jpeg));
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -267,6 +268,13 @@ bool WriteTestImage(const WideString& path, const char* format, int width, int h
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, argb(x, y));
     return image.save(QString::fromUtf16(path.data(), qsizetype(path.size())), format);
+}
+
+void WriteTestFile(const WideString& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(platform::Utf16ToUtf8(path).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
 }
 
 WideString TestFolder() {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace guitest {
@@ -56,6 +57,8 @@ platform::TRect InkBounds(const platform::TBitmap& bitmap, TColor background, in
 // each pixel as 0xAARRGGBB.
 bool WriteTestImage(const WideString& path, const char* format, int width, int height,
                     const std::function<uint32_t(int x, int y)>& argb);
+// Writes the bytes as a file (a damaged picture, a file of another kind).
+void WriteTestFile(const WideString& path, const std::string& bytes);
 // A folder of the test's own under the private temporary folder, with "/".
 WideString TestFolder();
 

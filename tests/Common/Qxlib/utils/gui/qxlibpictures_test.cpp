@@ -17,12 +17,6 @@ namespace {
 
 uint32_t Red(int, int) { return 0xFFFF0000u; }
 
-void WriteBytes(const WideString& path, const char* bytes) {
-    FILE* f = std::fopen(Utf16ToUtf8(path).c_str(), "wb");
-    std::fputs(bytes, f);
-    std::fclose(f);
-}
-
 } // namespace
 
 TEST(Pictures, LoadChoosesTheReaderByExtension) {
@@ -33,8 +27,8 @@ TEST(Pictures, LoadChoosesTheReaderByExtension) {
     ASSERT_TRUE(WriteTestImage(dir + u"pic.jpeg", "jpg", 7, 7, Red));
     ASSERT_TRUE(WriteTestImage(dir + u"pic.png", "png", 3, 3, Red));
     ASSERT_TRUE(WriteTestImage(dir + u"png-inside.bmp", "png", 3, 3, Red));
-    WriteBytes(dir + u"pic.gif", "GIF89a");
-    WriteBytes(dir + u"bad.jpg", "\xFF\xD8\xFF\xE0 damaged");
+    guitest::WriteTestFile(dir + u"pic.gif", "GIF89a");
+    guitest::WriteTestFile(dir + u"bad.jpg", "\xFF\xD8\xFF\xE0 damaged");
     struct Case {
         const char16_t* name;
         bool loads;
