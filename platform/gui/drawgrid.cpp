@@ -104,14 +104,27 @@ void TCustomDrawGrid::SetRowCount(int count) {
 }
 
 void TCustomDrawGrid::SetFixedCols(int count) {
+    const int old = cols_.Fixed();
     cols_.SetFixed(std::max(count, 0));
-    col_ = std::max(col_, cols_.Fixed());
-    LayoutChanged();
+    if (cols_.Fixed() != old)
+        StartAfterFixedCells();
 }
 
 void TCustomDrawGrid::SetFixedRows(int count) {
+    const int old = rows_.Fixed();
     rows_.SetFixed(std::max(count, 0));
-    row_ = std::max(row_, rows_.Fixed());
+    if (rows_.Fixed() != old)
+        StartAfterFixedCells();
+}
+
+// As on the platform, a new number of fixed cells starts the grid over: the
+// first scrolled column and row and the current cell are the first cells
+// after the fixed ones (no column stays scrolled away).
+void TCustomDrawGrid::StartAfterFixedCells() {
+    cols_.SetFirst(cols_.Fixed());
+    rows_.SetFirst(rows_.Fixed());
+    col_ = cols_.Fixed();
+    row_ = rows_.Fixed();
     LayoutChanged();
 }
 

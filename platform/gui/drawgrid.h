@@ -175,6 +175,7 @@ private:
     class ScrollBarHost;
 
     void LayoutChanged();
+    void StartAfterFixedCells();
     void UpdateScrollBars();
     void PaintLines(TCanvas* canvas, int fixedRight, int gridRight, int fixedBottom, int gridBottom);
     void PaintCell(TCanvas* canvas, int col, int row, const TRect& rect);

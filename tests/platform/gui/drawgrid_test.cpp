@@ -122,6 +122,27 @@ TEST(DrawGrid, DefaultsAsOnThePlatform) {
     EXPECT_TRUE(g->DefaultDrawing());
 }
 
+// A new number of fixed cells starts the grid over, so that a grid made
+// without fixed columns shows its first column.
+TEST(DrawGrid, FixedCountsStartTheGridAfterTheFixedCells) {
+    GridForm f;
+    TestGrid* g = f.grid;
+    g->SetCol(3);
+    g->SetTopRow(4);
+    g->SetFixedCols(0);
+    EXPECT_EQ(g->LeftCol(), 0);
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_EQ(g->TopRow(), 1);
+    EXPECT_EQ(g->CellRect(0, 1).left, 0);
+    g->SetRow(5);
+    g->SetFixedRows(2);
+    EXPECT_EQ(g->TopRow(), 2);
+    EXPECT_EQ(g->Row(), 2);
+    g->SetRow(7);
+    g->SetFixedRows(2); // unchanged: nothing moves
+    EXPECT_EQ(g->Row(), 7);
+}
+
 // Cells in client coordinates: fixed cells stay in place, scrolled cells move
 // with TopRow and LeftCol, and cells that do not show have an empty rectangle.
 TEST(DrawGrid, CellRectWithFixedRowsAndScrolling) {
