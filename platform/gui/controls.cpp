@@ -596,6 +596,12 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
 
 void TCustomControl::SetEraseBackground(bool on) { Handle()->setAutoFillBackground(on); }
 
+void TCustomControl::SetParentBackground(bool on) {
+    parentBackground_ = on;
+    SetEraseBackground(!on);
+    Invalidate();
+}
+
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
     InitWidget(new internal::TBridge<QWidget>());
     Handle()->setFocusPolicy(Qt::NoFocus);

@@ -276,6 +276,18 @@ public:
     bool CanFocus() const;
     virtual void SetFocus();
 
+    // The 3-D look flags the toolkit sets; kept for the controls that read them.
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool on) {
+        ctl3D_ = on;
+        parentCtl3D_ = false;
+    }
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool on) { parentCtl3D_ = on; }
+    // Painting always goes through a back buffer here; the flag is kept.
+    bool DoubleBuffered() const { return doubleBuffered_; }
+    void SetDoubleBuffered(bool on) { doubleBuffered_ = on; }
+
     // Places the aligned children in the client area again.
     void AlignControls();
     // Every windowed control below this one, in tab order.
@@ -321,6 +333,7 @@ private:
     std::vector<TControl*> controls_;
     std::vector<TWinControl*> tabList_;
     bool tabStop_ = false;
+    bool ctl3D_ = true, parentCtl3D_ = true, doubleBuffered_ = false;
     int lastClientWidth_ = -1, lastClientHeight_ = -1;
 };
 
@@ -328,12 +341,18 @@ private:
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* owner);
+    // Whether the parent's background shows through (no fill with Color).
+    bool ParentBackground() const { return parentBackground_; }
+    void SetParentBackground(bool on);
 
 protected:
     bool CustomPainted() const override { return true; }
     bool FocusOnClick() const override { return false; }
     // Whether the background is filled with Color before Paint (default on).
     void SetEraseBackground(bool on);
+
+private:
+    bool parentBackground_ = false;
 };
 
 // A control without a window of its own: it paints itself, never has the

@@ -49,12 +49,6 @@ void TCustomPanel::SetAlignment(TAlignment a) {
     Invalidate();
 }
 
-void TCustomPanel::SetParentBackground(bool on) {
-    parentBackground_ = on;
-    SetEraseBackground(!on);
-    Invalidate();
-}
-
 void TCustomPanel::AdjustClientRect(TRect& rect) const {
     int inset = borderWidth_ + (borderStyle_ == bsSingle ? 1 : 0);
     if (bevelOuter_ != bvNone)
@@ -86,7 +80,7 @@ void TCustomPanel::Paint() {
         BevelColors(bevelInner_, top, bottom);
         Frame3D(c, r, top, bottom, bevelWidth_);
     }
-    if (!parentBackground_) {
+    if (!ParentBackground()) {
         c->Brush.Style = bsSolid;
         c->Brush.Color = Color();
         c->FillRect(r);

@@ -27,8 +27,6 @@ public:
     void SetBorderStyle(TBorderStyle s);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment a);
-    bool ParentBackground() const { return parentBackground_; }
-    void SetParentBackground(bool on);
 
 protected:
     void Paint() override;
@@ -40,7 +38,6 @@ private:
     int bevelWidth_ = 1, borderWidth_ = 0;
     TBorderStyle borderStyle_ = bsNone;
     TAlignment alignment_ = taCenter;
-    bool parentBackground_ = false;
 };
 
 class TPanel : public TCustomPanel {

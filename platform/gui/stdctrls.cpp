@@ -173,11 +173,6 @@ void TCustomEdit::SetPasswordChar(char16_t c) {
     LineEdit(this)->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void TCustomEdit::SetCtl3D(bool on) {
-    ctl3D_ = on;
-    parentCtl3D_ = false;
-}
-
 void TCustomEdit::SetBorderStyle(TBorderStyle style) {
     borderStyle_ = style;
     LineEdit(this)->setFrame(style != bsNone);

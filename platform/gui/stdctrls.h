@@ -95,10 +95,6 @@ public:
     void SetAutoSelect(bool on) { autoSelect_ = on; }
     char16_t PasswordChar() const { return passwordChar_; }
     void SetPasswordChar(char16_t c);
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool on);
-    bool ParentCtl3D() const { return parentCtl3D_; }
-    void SetParentCtl3D(bool on) { parentCtl3D_ = on; }
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
 
@@ -128,8 +124,6 @@ protected:
 private:
     bool autoSelect_ = true;
     char16_t passwordChar_ = 0;
-    bool ctl3D_ = true;
-    bool parentCtl3D_ = true;
     TBorderStyle borderStyle_ = bsSingle;
 };
 
@@ -210,10 +204,6 @@ public:
     void SetAlignment(TAlignment a);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle style);
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool on) { ctl3D_ = on; parentCtl3D_ = false; }
-    bool ParentCtl3D() const { return parentCtl3D_; }
-    void SetParentCtl3D(bool on) { parentCtl3D_ = on; }
 
     int LineCount() const;
     WideString Line(int index) const;
@@ -238,7 +228,6 @@ private:
     bool wantReturns_ = true, wantTabs_ = false;
     TAlignment alignment_ = taLeftJustify;
     TBorderStyle borderStyle_ = bsSingle;
-    bool ctl3D_ = true, parentCtl3D_ = true;
 };
 
 class TMemo : public TCustomMemo {
@@ -281,10 +270,6 @@ public:
     void SetSorted(bool on) { sorted_ = on; }
     int MaxLength() const;
     void SetMaxLength(int n);
-    bool Ctl3D() const { return ctl3D_; }
-    void SetCtl3D(bool on) { ctl3D_ = on; parentCtl3D_ = false; }
-    bool ParentCtl3D() const { return parentCtl3D_; }
-    void SetParentCtl3D(bool on) { parentCtl3D_ = on; }
 
     // The items.
     int ItemCount() const;
@@ -326,7 +311,6 @@ private:
     TComboBoxStyle style_ = csDropDown;
     int itemHeight_ = 16;
     bool sorted_ = false;
-    bool ctl3D_ = true, parentCtl3D_ = true;
     bool settingText_ = false;
 };
 
