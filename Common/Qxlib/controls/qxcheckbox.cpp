@@ -1,0 +1,5 @@
+#include "Common/Qxlib/controls/qxcheckbox.h"
+
+TQXCheckBox::TQXCheckBox(platform::TComponent* owner) : platform::TCheckBox(owner) {
+    SetToolkitFont(this);
+}

@@ -1,0 +1,14 @@
+#include "Common/Qxlib/controls/qxcomboboxtext.h"
+
+TQXComboBoxText::TQXComboBoxText(platform::TComponent* owner) : platform::TCustomComboBox(owner) {
+    SetStyle(platform::csDropDown);
+    SetParentCtl3D(false);
+    SetCtl3D(true);
+    SetToolkitFont(this);
+    ApplyEnabledLook(this, true);
+}
+
+void TQXComboBoxText::SetEnabled(bool enabled) {
+    platform::TCustomComboBox::SetEnabled(enabled);
+    ApplyEnabledLook(this, true);
+}
