@@ -4,20 +4,7 @@
 
 using namespace platform;
 
-TQXButton::TQXButton(TComponent* owner) : TBitBtn(owner) { SetToolkitFont(this); }
-
-void TQXButton::SetPngImage(const TPngImage* picture) {
-    picture_.Set(picture);
-    CreatePngGlyph();
-    Invalidate();
-}
-
-void TQXButton::SetPngOptions(TPngOptions options) {
-    if (picture_.SetOptions(options)) {
-        CreatePngGlyph();
-        Invalidate();
-    }
-}
+TQXButton::TQXButton(TComponent* owner) : TQXPngButton<TBitBtn>(owner) { SetToolkitFont(this); }
 
 void TQXButton::CreatePngGlyph() {
     if (!picture_.Image().Empty() && Kind() == bkCustom) {
@@ -28,21 +15,11 @@ void TQXButton::CreatePngGlyph() {
 
 void TQXButton::Paint() {
     TBitBtn::Paint();
-    if (picture_.Image().Empty() || Kind() != bkCustom)
-        return;
-    TCanvas* c = Canvas();
-    c->Font = *Font();
-    const WideString caption = Caption();
-    const TPoint at = PngPictureOrigin(ClientWidth(), ClientHeight(), picture_.Image().Width(),
-                                       picture_.Image().Height(), c->TextWidth(caption),
-                                       caption.size() < 2, IsDown());
-    picture_.Draw(c, at, Enabled());
+    if (!picture_.Image().Empty() && Kind() == bkCustom)
+        PaintPicture(Caption().size() < 2, IsDown());
 }
 
 void TQXButton::ActionChange(TObject* sender, bool checkDefaults) {
     TBitBtn::ActionChange(sender, checkDefaults);
-    if (picture_.TakeFromAction(sender)) {
-        CreatePngGlyph();
-        Invalidate();
-    }
+    TakeActionPicture(sender);
 }

@@ -4,6 +4,7 @@
 // virtual operations that the typed edits give a meaning: Increment (stepped
 // by an up-down control) and SetFontColor (red while a value is invalid).
 
+#include "Common/Qxlib/controls/qxoverwritetyping.h"
 #include "Common/Qxlib/controls/qxtoolkit.h"
 #include "platform/gui/stdctrls.h"
 
@@ -19,6 +20,12 @@ public:
     void SetEnabled(bool enabled) override;
 
 protected:
+    // Overwrite typing over a fixed layout (date and time edits): the caret
+    // keys jump over separators and every key-down is consumed; a digit or
+    // Backspace changes the text at the caret, any other character is dropped.
+    void OverwriteKeyDown(const TQXOverwriteTyping& typing, uint16_t& key);
+    void OverwriteKeyPress(const TQXOverwriteTyping& typing, char16_t typed);
+
     // Runs the change, enter or exit handling with OnChange detached, so that
     // reformatting the text raises no change.
     template <typename F> void WithoutOnChange(F&& f) {

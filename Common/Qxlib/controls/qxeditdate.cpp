@@ -1,6 +1,5 @@
 #include "Common/Qxlib/controls/qxeditdate.h"
 
-#include "Common/Qxlib/controls/qxoverwritetyping.h"
 #include "platform/core/locale_settings.h"
 
 #include <algorithm>
@@ -65,12 +64,7 @@ void TQXEditDate::Change() {
 
 void TQXEditDate::KeyDown(uint16_t& key, platform::TShiftState shift) {
     TQXCustomEdit::KeyDown(key, shift);
-    const TQXOverwriteTyping typing = DateTyping(MaxLength());
-    if (key == platform::VK_RIGHT)
-        SetSelStart(typing.CaretRight(Text(), SelStart()));
-    else if (key == platform::VK_LEFT)
-        SetSelStart(typing.CaretLeft(Text(), SelStart()));
-    key = 0;
+    OverwriteKeyDown(DateTyping(MaxLength()), key);
 }
 
 void TQXEditDate::KeyPress(char16_t& key) {
@@ -78,19 +72,6 @@ void TQXEditDate::KeyPress(char16_t& key) {
     const char16_t typed = key;
     key = 0;
     // A read-only date takes no digit and no Backspace, as the time edit.
-    if (ReadOnly())
-        return;
-    const TQXOverwriteTyping typing = DateTyping(MaxLength());
-    WideString text = Text();
-    int caret = SelStart();
-    bool changed = false;
-    if (TQXOverwriteTyping::IsDigit(typed))
-        changed = typing.TypeDigit(text, caret, typed);
-    else if (typed == 8)
-        changed = typing.Backspace(text, caret);
-    else
-        return;
-    if (changed)
-        SetText(text);
-    SetSelStart(caret);
+    if (typed != 0 && !ReadOnly())
+        OverwriteKeyPress(DateTyping(MaxLength()), typed);
 }

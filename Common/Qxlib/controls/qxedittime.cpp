@@ -1,6 +1,5 @@
 #include "Common/Qxlib/controls/qxedittime.h"
 
-#include "Common/Qxlib/controls/qxoverwritetyping.h"
 
 namespace {
 
@@ -67,37 +66,24 @@ void TQXEditTime::DoExit() {
 
 void TQXEditTime::KeyDown(uint16_t& key, platform::TShiftState shift) {
     TQXCustomEdit::KeyDown(key, shift);
-    const TQXOverwriteTyping typing = TimeTyping(MaxLength());
-    if (key == platform::VK_RIGHT)
-        SetSelStart(typing.CaretRight(Text(), SelStart()));
-    else if (key == platform::VK_LEFT)
-        SetSelStart(typing.CaretLeft(Text(), SelStart()));
-    key = 0;
+    OverwriteKeyDown(TimeTyping(MaxLength()), key);
 }
 
 void TQXEditTime::KeyPress(char16_t& key) {
     TQXCustomEdit::KeyPress(key);
     const char16_t typed = key;
     key = 0;
-    if (ReadOnly())
+    if (typed == 0 || ReadOnly())
         return;
-    WideString text = Text();
-    int caret = SelStart();
-    bool changed = false;
-    if (typed == u'+' || typed == u'-') {
-        if (!HasSignPlace() || text.empty())
-            return;
-        text[0] = typed;
-        caret = 1;
-        changed = true;
-    } else if (TQXOverwriteTyping::IsDigit(typed)) {
-        changed = TimeTyping(MaxLength()).TypeDigit(text, caret, typed);
-    } else if (typed == 8) {
-        changed = TimeTyping(MaxLength()).Backspace(text, caret);
-    } else {
+    if (typed != u'+' && typed != u'-') {
+        OverwriteKeyPress(TimeTyping(MaxLength()), typed);
         return;
     }
-    if (changed)
-        SetText(text);
-    SetSelStart(caret);
+    // A sign goes to the template's sign place, the first character.
+    WideString text = Text();
+    if (!HasSignPlace() || text.empty())
+        return;
+    text[0] = typed;
+    SetText(text);
+    SetSelStart(1);
 }

@@ -1,5 +1,7 @@
 #include "Common/Qxlib/controls/qxoverwritetyping.h"
 
+#include "platform/gui/types.h"
+
 #include <algorithm>
 
 bool TQXOverwriteTyping::IsDigitAt(const WideString& text, int i) const {
@@ -54,4 +56,20 @@ int TQXOverwriteTyping::CaretLeft(const WideString& text, int caret) const {
     if (caret <= 0)
         return 0;
     return std::max(caret - (IsField(text, caret - 1) ? 1 : 2), 0);
+}
+
+int TQXOverwriteTyping::CaretKey(uint16_t key, const WideString& text, int caret) const {
+    if (key == platform::VK_RIGHT)
+        return CaretRight(text, caret);
+    if (key == platform::VK_LEFT)
+        return CaretLeft(text, caret);
+    return caret;
+}
+
+bool TQXOverwriteTyping::Type(char16_t typed, WideString& text, int& caret) const {
+    if (IsDigit(typed))
+        return TypeDigit(text, caret, typed);
+    if (typed == 8)
+        return Backspace(text, caret);
+    return false;
 }

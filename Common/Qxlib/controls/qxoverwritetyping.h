@@ -9,6 +9,7 @@
 
 #include "platform/core/text.h"
 
+#include <cstdint>
 #include <string_view>
 
 struct TQXOverwriteTyping {
@@ -29,6 +30,11 @@ struct TQXOverwriteTyping {
     // The caret one field character to the right or left.
     int CaretRight(const WideString& text, int caret) const;
     int CaretLeft(const WideString& text, int caret) const;
+    // A key-down: Right and Left move the caret, any other key leaves it.
+    int CaretKey(uint16_t key, const WideString& text, int caret) const;
+    // A typed digit or Backspace (8); false for any other character or when
+    // the text did not change.
+    bool Type(char16_t typed, WideString& text, int& caret) const;
 
     static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 

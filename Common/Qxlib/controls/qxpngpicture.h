@@ -5,6 +5,7 @@
 // face; a blank glyph of half the picture's width only reserves room for it
 // beside the caption.
 
+#include "platform/gui/controls.h"
 #include "platform/gui/graphics.h"
 
 enum TPngOption : uint8_t {
@@ -44,4 +45,55 @@ private:
     platform::TPngImage image_;
     TPngOptions options_ = pngBlendOnDisabled;
     bool fromAction_ = false;
+};
+
+// What the toolkit's picture buttons share, over the platform button Base:
+// the picture, its options, and drawing it over the face that Base painted.
+template <class Base> class TQXPngButton : public Base {
+public:
+    explicit TQXPngButton(platform::TComponent* owner) : Base(owner) {}
+
+    const platform::TPngImage& PngImage() const { return picture_.Image(); }
+    // A copy of the picture (null: none); no longer from an action.
+    void SetPngImage(const platform::TPngImage* picture) {
+        picture_.Set(picture);
+        Changed();
+    }
+    TPngOptions PngOptions() const { return picture_.Options(); }
+    void SetPngOptions(TPngOptions options) {
+        if (picture_.SetOptions(options))
+            Changed();
+    }
+    // A picture taken from an action is not stored with the form.
+    bool PngImageStored() const { return !picture_.FromAction(); }
+    bool ImageFromAction() const { return picture_.FromAction(); }
+    // The blank glyph that reserves the picture's room beside the caption.
+    virtual void CreatePngGlyph() = 0;
+
+    // Kept for the forms that set it; the button does not act on it.
+    bool AutoLoadMessage = false;
+
+protected:
+    // Draws the picture over the face, centred or beside the caption.
+    void PaintPicture(bool centred, bool pressed) {
+        platform::TCanvas* c = this->Canvas();
+        c->Font = *this->Font();
+        const platform::TPoint at = PngPictureOrigin(
+            this->ClientWidth(), this->ClientHeight(), picture_.Image().Width(),
+            picture_.Image().Height(), c->TextWidth(this->Caption()), centred, pressed);
+        picture_.Draw(c, at, this->Enabled());
+    }
+    // After an action was attached or changed.
+    void TakeActionPicture(platform::TObject* sender) {
+        if (picture_.TakeFromAction(sender))
+            Changed();
+    }
+
+    TQXPngPicture picture_;
+
+private:
+    void Changed() {
+        CreatePngGlyph();
+        this->Invalidate();
+    }
 };

@@ -4,19 +4,8 @@
 
 using namespace platform;
 
-TQXSpeedButton::TQXSpeedButton(TComponent* owner) : TSpeedButton(owner) { SetToolkitFont(this); }
-
-void TQXSpeedButton::SetPngImage(const TPngImage* picture) {
-    picture_.Set(picture);
-    CreatePngGlyph();
-    Invalidate();
-}
-
-void TQXSpeedButton::SetPngOptions(TPngOptions options) {
-    if (picture_.SetOptions(options)) {
-        CreatePngGlyph();
-        Invalidate();
-    }
+TQXSpeedButton::TQXSpeedButton(TComponent* owner) : TQXPngButton<TSpeedButton>(owner) {
+    SetToolkitFont(this);
 }
 
 void TQXSpeedButton::CreatePngGlyph() {
@@ -26,15 +15,8 @@ void TQXSpeedButton::CreatePngGlyph() {
 
 void TQXSpeedButton::Paint() {
     TSpeedButton::Paint();
-    if (picture_.Image().Empty())
-        return;
-    TCanvas* c = Canvas();
-    c->Font = *Font();
-    const WideString caption = Caption();
-    const TPoint at = PngPictureOrigin(ClientWidth(), ClientHeight(), picture_.Image().Width(),
-                                       picture_.Image().Height(), c->TextWidth(caption),
-                                       caption.empty(), Down() || Pressed());
-    picture_.Draw(c, at, Enabled());
+    if (!picture_.Image().Empty())
+        PaintPicture(Caption().empty(), Down() || Pressed());
 }
 
 void TQXSpeedButton::ActionChange(TObject* sender, bool checkDefaults) {
@@ -42,8 +24,5 @@ void TQXSpeedButton::ActionChange(TObject* sender, bool checkDefaults) {
     TSpeedButton::ActionChange(sender, checkDefaults);
     if (!ShowActionCaption)
         SetCaption(caption);
-    if (picture_.TakeFromAction(sender)) {
-        CreatePngGlyph();
-        Invalidate();
-    }
+    TakeActionPicture(sender);
 }

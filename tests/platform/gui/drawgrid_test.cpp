@@ -414,3 +414,25 @@ TEST(DrawGrid, PaintingAllocatesNothingPerCell) {
     EXPECT_GT(g->drawn.size(), 150u);
     EXPECT_LE(large, small) << "4 cells: " << small << ", 200 cells: " << large;
 }
+
+// A scroll bar shows only when its style asks for it and there is something
+// to scroll; it takes its room from the client area.
+TEST(DrawGrid, ScrollBarsTakeRoomOnlyWhenNeeded) {
+    GridForm f;
+    TestGrid* g = f.grid;
+    EXPECT_EQ(g->ClientWidth(), 300);
+    g->SetScrollBars(ssVertical);
+    const int withBar = g->ClientWidth();
+    EXPECT_LT(withBar, 300);
+    EXPECT_EQ(g->ClientHeight(), 250);
+    g->SetRowCount(5); // everything fits: no bar
+    EXPECT_EQ(g->ClientWidth(), 300);
+    g->SetRowCount(20);
+    g->SetScrollBars(ssBoth); // five columns of 64 no longer fit beside the bar
+    EXPECT_LT(g->ClientHeight(), 250);
+    g->SetBorderStyle(bsSingle);
+    EXPECT_EQ(g->ClientWidth(), withBar - 4);
+    g->SetScrollBars(ssNone);
+    EXPECT_EQ(g->ClientWidth(), 296);
+    EXPECT_EQ(g->ClientHeight(), 246);
+}
