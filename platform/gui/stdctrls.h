@@ -181,8 +181,6 @@ public:
 
 namespace platform {
 
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
 // A multi-line edit. Its text separates lines with CR-LF.
 class TCustomMemo : public TWinControl {
 public:

@@ -204,6 +204,9 @@ enum : int {
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+// The scroll bars of memos and grids.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = uint8_t;
 
