@@ -168,11 +168,14 @@ void AppendCopyRow(WideString& out, int colCount, int row, const TQXGridCellText
 } // namespace
 
 WideString GridCopyText(int colCount, int titleRows, int dataRows, const TQXGridCellText& title,
-                        const TQXGridCellText& cell) {
+                        const TQXGridCellText& cell, const std::function<void(int row)>& progress) {
     WideString out;
     for (int row = 1; row <= titleRows; ++row)
         AppendCopyRow(out, colCount, row, title);
-    for (int row = 1; row <= dataRows; ++row)
+    for (int row = 1; row <= dataRows; ++row) {
+        if (progress)
+            progress(row);
         AppendCopyRow(out, colCount, row, cell);
+    }
     return out;
 }

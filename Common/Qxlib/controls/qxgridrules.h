@@ -90,7 +90,9 @@ TQXCellPicture SplitBitmapMarker(const WideString& text);
 // The whole grid as tab-separated text, as Ctrl+C copies it: the title rows
 // (1..titleRows) and then every data row (1..dataRows), each cell without its
 // picture marker and with its lines joined, followed by a tab, each row ended
-// by CR-LF. The functions answer the text of (column number, row number).
+// by CR-LF. The functions answer the text of (column number, row number);
+// progress, when given, hears the number of each data row before it is read.
 using TQXGridCellText = std::function<WideString(int col, int row)>;
 WideString GridCopyText(int colCount, int titleRows, int dataRows, const TQXGridCellText& title,
-                        const TQXGridCellText& cell);
+                        const TQXGridCellText& cell,
+                        const std::function<void(int row)>& progress = nullptr);
