@@ -37,6 +37,10 @@ void TQXGroupBox::Paint() {
     c->Font = *Font();
     c->Font.SetColor(look.Caption);
     c->RoundRect(8, 7, Width() - 8, Height(), look.Corner, look.Corner);
-    if (!Caption().empty())
-        c->TextOut(18, 0, u" " + Caption() + u" ");
+    WideString caption = Caption();
+    if (!caption.empty()) {
+        caption.insert(caption.begin(), u' ');
+        caption.push_back(u' ');
+        c->TextOut(18, 0, caption);
+    }
 }
