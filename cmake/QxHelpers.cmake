@@ -1,8 +1,11 @@
 # Shared helpers for the area CMakeLists files.
 
 # Compile options of our own code: warnings on, none left.
+# GCC 12's -Wrestrict misfires inside libstdc++'s std::string at -O3 (fixed in
+# GCC 13), so it is switched off for that compiler only.
 function(qx_target_options target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()
 
 # qx_library(name SOURCES ... [DEPS ...])
