@@ -1,0 +1,3 @@
+#include "Common/Qxlib/controls/qxgridalpha.h"
+
+TQXGridAlpha::TQXGridAlpha(platform::TComponent* owner) : TQXGridEditor(owner) {}

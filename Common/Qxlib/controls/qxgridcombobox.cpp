@@ -1,0 +1,3 @@
+#include "Common/Qxlib/controls/qxgridcombobox.h"
+
+TQXGridComboBox::TQXGridComboBox(platform::TComponent* owner) : TQXGridEditor(owner) {}

@@ -1,0 +1,3 @@
+#include "Common/Qxlib/controls/qxgridmemo.h"
+
+TQXGridMemo::TQXGridMemo(platform::TComponent* owner) : TQXGridEditor(owner) {}

@@ -1,0 +1,3 @@
+#include "Common/Qxlib/controls/qxgridnum.h"
+
+TQXGridNum::TQXGridNum(platform::TComponent* owner) : TQXGridEditor(owner) {}
