@@ -6,8 +6,9 @@
 using namespace platform;
 
 TQXDrawGrid::TQXDrawGrid(TComponent* owner) : TCustomDrawGrid(owner) {
-    SetDefaultDrawing(false);
+    SetDefaultDrawing(false); // the grid never paints cell contents itself
     SetParentFont(false);
+    SetParentBackground(false);
     Font()->SetName("Microsoft Sans Serif");
     Font()->SetHeight(-11);
 }

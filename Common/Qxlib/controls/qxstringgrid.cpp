@@ -195,19 +195,35 @@ void TQXStringGrid::DrawCellRect(TRect& rect) {
     c->Brush.Style = bsClear; // the text leaves the shading visible
 }
 
-// One line of the pen per pixel row.
+// Each pixel row takes its shade of the two colours; rows of one colour (the
+// plain middle of the cell) are filled at once. The pen is left in the colour
+// of the last row, the brush as it was.
 void TQXStringGrid::DrawGradient(const TRect& rect, Rgb first, Rgb second, bool fixedBand) {
     TCanvas* c = Canvas();
+    const TBrush brush = c->Brush;
     const int span = rect.bottom - rect.top - 1;
-    for (int i = rect.top; i < rect.bottom; ++i) {
-        const float a = span <= 0 ? 1.0f : static_cast<float>(i - rect.top) / static_cast<float>(span);
+    auto colourOf = [&](int i) {
+        const float a =
+            span <= 0 ? 1.0f : static_cast<float>(i - rect.top) / static_cast<float>(span);
         const float shade = fixedBand ? FixedShade(a) : CaptionShade(a);
-        c->Pen.Color = RGBColor(static_cast<uint8_t>(Mix(first.r, second.r, shade)),
-                                static_cast<uint8_t>(Mix(first.g, second.g, shade)),
-                                static_cast<uint8_t>(Mix(first.b, second.b, shade)));
-        c->MoveTo(rect.left, i);
-        c->LineTo(rect.right, i);
+        return RGBColor(static_cast<uint8_t>(Mix(first.r, second.r, shade)),
+                        static_cast<uint8_t>(Mix(first.g, second.g, shade)),
+                        static_cast<uint8_t>(Mix(first.b, second.b, shade)));
+    };
+    c->Brush.Style = bsSolid;
+    int runStart = rect.top;
+    TColor runColour = colourOf(rect.top);
+    for (int i = rect.top + 1; i <= rect.bottom; ++i) {
+        const TColor colour = i < rect.bottom ? colourOf(i) : runColour;
+        if (i < rect.bottom && colour == runColour)
+            continue;
+        c->Brush.Color = runColour;
+        c->FillRect(Rect(rect.left, runStart, rect.right, i));
+        runStart = i;
+        runColour = colour;
     }
+    c->Pen.Color = runColour;
+    c->Brush = brush;
 }
 
 // ---------------------------------------------------------------- cells
