@@ -3,11 +3,11 @@
 // one repaint of a 20 x 10 grid (one title row) whose owner fills each cell
 // and writes a short text, as the grid module does, on the offscreen platform.
 #include "platform/gui/drawgrid.h"
+#include "bench/gui_bench_host.h"
 #include "platform/gui/forms.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,17 +15,6 @@
 namespace {
 
 using namespace platform;
-
-// The application lives to the end of the process: Qt's own clean-up at exit
-// must not run after it.
-void Host() {
-    static int argc = 1;
-    static char name[] = "drawgrid_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static TApplicationHost* host = new TApplicationHost(argc, argv);
-    (void)host;
-}
 
 struct GridScreen {
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
@@ -62,7 +51,7 @@ struct GridScreen {
 };
 
 void BM_RepaintGrid20x10OwnerDrawn(benchmark::State& state) {
-    Host();
+    StartOffscreenApplication();
     GridScreen screen(true);
     for (auto _ : state)
         screen.grid->Repaint();
@@ -73,7 +62,7 @@ BENCHMARK(BM_RepaintGrid20x10OwnerDrawn)->Unit(benchmark::kMicrosecond);
 // The grid's own share: cells left to the default drawing (fills, lines and
 // edges), no text.
 void BM_RepaintGrid20x10DefaultDrawing(benchmark::State& state) {
-    Host();
+    StartOffscreenApplication();
     GridScreen screen(false);
     for (auto _ : state)
         screen.grid->Repaint();

@@ -4,11 +4,11 @@
 // selected row in the caption shading, texts pulled from the owner in three
 // column types and a picture by marker, on the offscreen platform.
 #include "Common/Qxlib/controls/qxstringgrid.h"
+#include "bench/gui_bench_host.h"
 #include "platform/gui/forms.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,17 +16,6 @@
 namespace {
 
 using namespace platform;
-
-// The application lives to the end of the process: Qt's own clean-up at exit
-// must not run after it.
-void Host() {
-    static int argc = 1;
-    static char name[] = "stringgrid_bench";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static TApplicationHost* host = new TApplicationHost(argc, argv);
-    (void)host;
-}
 
 struct GridScreen {
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
@@ -73,7 +62,7 @@ struct GridScreen {
 };
 
 void BM_RepaintStringGrid20x10(benchmark::State& state) {
-    Host();
+    StartOffscreenApplication();
     GridScreen screen;
     for (auto _ : state)
         screen.grid->Repaint();
