@@ -7,26 +7,21 @@
 namespace platform {
 namespace {
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // Maps a code point and writes it back only when it keeps its UTF-16 length.
 template <typename Map> WideString MapWide(std::u16string_view text, Map map) {
     WideString out(text);
     for (size_t i = 0; i < out.size(); ++i) {
-        char16_t u = out[i];
-        if (IsHigh(u) && i + 1 < out.size() && IsLow(out[i + 1])) {
-            UChar32 cp = 0x10000 + ((u - 0xD800) << 10) + (out[i + 1] - 0xDC00);
-            UChar32 m = map(cp);
+        const char16_t u = out[i];
+        if (IsSurrogatePairAt(out, i)) {
+            const UChar32 m = map(static_cast<UChar32>(SurrogatePairAt(out, i)));
             if (m >= 0x10000) {
-                m -= 0x10000;
-                out[i] = static_cast<char16_t>(0xD800 + (m >> 10));
-                out[i + 1] = static_cast<char16_t>(0xDC00 + (m & 0x3FF));
+                out[i] = HighSurrogateOf(static_cast<char32_t>(m));
+                out[i + 1] = LowSurrogateOf(static_cast<char32_t>(m));
             }
             ++i;
-        } else if (!IsHigh(u) && !IsLow(u)) {
-            UChar32 m = map(u);
-            if (m < 0x10000 && !(m >= 0xD800 && m <= 0xDFFF))
+        } else if (!IsSurrogate(u)) {
+            const UChar32 m = map(u);
+            if (m < 0x10000 && !IsSurrogate(static_cast<char16_t>(m)))
                 out[i] = static_cast<char16_t>(m);
         }
     }
@@ -54,14 +49,14 @@ const AnsiTables& Tables() {
 } // namespace
 
 char16_t UpperUnit(char16_t unit) {
-    if (IsHigh(unit) || IsLow(unit))
+    if (IsSurrogate(unit))
         return unit;
     UChar32 m = u_toupper(unit);
     return m < 0x10000 ? static_cast<char16_t>(m) : unit;
 }
 
 char16_t LowerUnit(char16_t unit) {
-    if (IsHigh(unit) || IsLow(unit))
+    if (IsSurrogate(unit))
         return unit;
     UChar32 m = u_tolower(unit);
     return m < 0x10000 ? static_cast<char16_t>(m) : unit;

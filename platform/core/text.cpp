@@ -12,9 +12,6 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 } // namespace
 
 char16_t Cp1252ToUnit(unsigned char byte) {
@@ -44,13 +41,12 @@ AnsiString WideToAnsi(std::u16string_view text) {
     AnsiString out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        char16_t u = text[i];
-        if (IsHigh(u) && i + 1 < text.size() && IsLow(text[i + 1])) {
+        if (IsSurrogatePairAt(text, i)) {
             out.push_back('?');
             ++i;
             continue;
         }
-        int b = UnitToCp1252(u);
+        int b = UnitToCp1252(text[i]);
         out.push_back(b < 0 ? '?' : static_cast<char>(b));
     }
     return out;
@@ -68,8 +64,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t cp = text[i];
-        if (IsHigh(text[i]) && i + 1 < text.size() && IsLow(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (IsSurrogatePairAt(text, i)) {
+            cp = SurrogatePairAt(text, i);
             ++i;
         }
         if (cp < 0x80) {
@@ -125,9 +121,8 @@ WideString Utf8ToUtf16(std::string_view text) {
             }
         }
         if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            out.push_back(HighSurrogateOf(cp));
+            out.push_back(LowSurrogateOf(cp));
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }

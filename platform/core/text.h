@@ -37,4 +37,25 @@ WideString Utf8ToUtf16(std::string_view text);
 // Plain ASCII helper for literals in code and tests.
 WideString AsciiToWide(std::string_view text);
 
+// UTF-16 surrogates: a high one followed by a low one stands for one code point
+// from U+10000 up; either of them alone is a lone surrogate.
+inline constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+inline constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+inline constexpr bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+// True when a surrogate pair starts at position i of the text.
+inline constexpr bool IsSurrogatePairAt(std::u16string_view text, size_t i) {
+    return IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+}
+// The code point of the surrogate pair starting at position i.
+inline constexpr char32_t SurrogatePairAt(std::u16string_view text, size_t i) {
+    return 0x10000 + ((char32_t{text[i]} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00);
+}
+// The two surrogates of a code point from U+10000 up.
+inline constexpr char16_t HighSurrogateOf(char32_t codePoint) {
+    return static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+}
+inline constexpr char16_t LowSurrogateOf(char32_t codePoint) {
+    return static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+}
+
 } // namespace platform
