@@ -42,6 +42,19 @@ CollationState& State() {
     return state;
 }
 
+// Decodes a narrow text for the collator: on the stack for the common short
+// texts, on the heap beyond. Answers the decoded units.
+constexpr size_t kLocalUnits = 128;
+const char16_t* Decode(std::string_view text, char16_t (&local)[kLocalUnits], WideString& heap) {
+    if (text.size() > kLocalUnits) {
+        heap = AnsiToWide(text);
+        return heap.data();
+    }
+    for (size_t i = 0; i < text.size(); ++i)
+        local[i] = Cp1252ToUnit(static_cast<unsigned char>(text[i]));
+    return local;
+}
+
 } // namespace
 
 bool SetCollationLocale(const std::string& localeName) {
@@ -63,26 +76,10 @@ int CompareAnsi(std::string_view a, std::string_view b) {
     CollationState& s = State();
     if (!s.collator) // ICU data missing: fall back to byte order
         return a < b ? -1 : 1;
-    // Decode on the stack for the common short texts.
-    constexpr size_t kLocal = 128;
-    char16_t bufA[kLocal], bufB[kLocal];
+    char16_t localA[kLocalUnits], localB[kLocalUnits];
     WideString heapA, heapB;
-    const char16_t* pa = bufA;
-    const char16_t* pb = bufB;
-    if (a.size() <= kLocal) {
-        for (size_t i = 0; i < a.size(); ++i)
-            bufA[i] = Cp1252ToUnit(static_cast<unsigned char>(a[i]));
-    } else {
-        heapA = AnsiToWide(a);
-        pa = heapA.data();
-    }
-    if (b.size() <= kLocal) {
-        for (size_t i = 0; i < b.size(); ++i)
-            bufB[i] = Cp1252ToUnit(static_cast<unsigned char>(b[i]));
-    } else {
-        heapB = AnsiToWide(b);
-        pb = heapB.data();
-    }
+    const char16_t* pa = Decode(a, localA, heapA);
+    const char16_t* pb = Decode(b, localB, heapB);
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult r = s.collator->compare(
         reinterpret_cast<const UChar*>(pa), static_cast<int32_t>(a.size()),

@@ -30,6 +30,14 @@ TEST_F(Collation, LongTextsAndAntisymmetry) {
     b.back() = 'y';
     EXPECT_LT(CompareAnsi(a, b), 0);
     EXPECT_GT(CompareAnsi(b, a), 0);
+    // Around the length up to which texts are decoded on the stack, and a
+    // short text against a long one: the collation still decides, not bytes.
+    for (size_t n : {127u, 128u, 129u}) {
+        const std::string plain(n, 'e'), accented = "\xE9" + std::string(n - 1, 'e');
+        EXPECT_LT(CompareAnsi(plain, accented), 0) << n;
+        EXPECT_LT(CompareAnsi(accented, "f"), 0) << n;
+        EXPECT_GT(CompareAnsi("B", std::string(n, 'a')), 0) << n;
+    }
 }
 
 TEST_F(Collation, LocaleCanBeChanged) {
