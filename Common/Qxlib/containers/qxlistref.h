@@ -18,17 +18,9 @@
 #include <utility>
 #include <vector>
 
-namespace qxdetail {
-
-template <typename T> struct TraitsLess {
-    bool operator()(const T& a, const T& b) const { return QXListTraits<T>::Compare(a, b) < 0; }
-};
-
-} // namespace qxdetail
-
 template <typename K, typename V> class TQXListRef {
 public:
-    using Map = std::map<K, V, qxdetail::TraitsLess<K>>;
+    using Map = std::map<K, V, QXListLess<K>>;
 
     TQXListRef() : keys_(1) {}
     TQXListRef(const TQXListRef& other) : keys_(1) { Assign(other); }

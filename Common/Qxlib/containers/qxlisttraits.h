@@ -36,3 +36,8 @@ template <> struct QXListTraits<WideString> {
         return platform::CompareWide(a, b);
     }
 };
+
+// The strict order of the comparison, for the ordered maps of the lists.
+template <typename T> struct QXListLess {
+    bool operator()(const T& a, const T& b) const { return QXListTraits<T>::Compare(a, b) < 0; }
+};

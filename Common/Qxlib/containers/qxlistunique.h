@@ -11,15 +11,11 @@
 
 namespace qxdetail {
 
-template <typename T> struct UniqueLess {
-    bool operator()(const T& a, const T& b) const { return QXListTraits<T>::Compare(a, b) < 0; }
-};
-
 // Numbers are one value exactly when they are equal: a hash map will do. Texts
 // are one value when the collation rates them equal, which only an ordered map
 // on the same comparison can honour.
 template <typename T> struct UniqueMap {
-    using type = std::map<T, int32_t, UniqueLess<T>>;
+    using type = std::map<T, int32_t, QXListLess<T>>;
 };
 template <> struct UniqueMap<int> {
     using type = std::unordered_map<int, int32_t>;
