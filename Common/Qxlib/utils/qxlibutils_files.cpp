@@ -20,13 +20,6 @@ TQXFolderChooser*& Chooser() {
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-WideString ExistingFile(const WideString& candidate) {
-    if (FileExistsWide(candidate))
-        return candidate;
-    const WideString found = platform::FindPathIgnoringCase(candidate);
-    return !found.empty() && FileExistsWide(found) ? found : WideString();
-}
-
 } // namespace
 
 WideString CurrentDirectory() {
@@ -43,12 +36,19 @@ WideString FindFileUpwards(const WideString& name, int32_t levels) {
         levels = 1;
     WideString prefix = CurrentDirectory();
     for (int32_t step = 0; step <= levels; ++step) {
-        const WideString found = ExistingFile(prefix + name);
+        const WideString found = FindFileIgnoringCase(prefix + name);
         if (!found.empty())
             return found;
         prefix += u"../";
     }
     return CurrentDirectory() + name;
+}
+
+WideString FindFileIgnoringCase(const WideString& path) {
+    if (FileExistsWide(path))
+        return path;
+    const WideString found = platform::FindPathIgnoringCase(path);
+    return !found.empty() && FileExistsWide(found) ? found : WideString();
 }
 
 WideString TempDirectory() { return platform::PrivateTempDirectory(); }

@@ -27,6 +27,11 @@ void ResetCurrentDirectoryCache();
 // program's folder followed by the name. The "../" parts stay in the answer.
 WideString FindFileUpwards(const WideString& name, int32_t levels);
 
+// The file as written when it exists, else the file whose name matches ignoring
+// case, one folder level at a time, as names that data supplies are looked up;
+// the empty text when neither exists or the match is a folder.
+WideString FindFileIgnoringCase(const WideString& path);
+
 // The private temporary folder of the process, with a trailing "/": made on
 // first use, readable by this user only, removed when the program ends.
 WideString TempDirectory();

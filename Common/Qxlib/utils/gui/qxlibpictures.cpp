@@ -1,28 +1,15 @@
 #include "Common/Qxlib/utils/gui/qxlibpictures.h"
 
 #include "Common/Qxlib/utils/qxlibutils_files.h"
-#include "platform/core/files.h"
 
 using platform::TBitmap;
 using platform::TCanvas;
 using platform::TPictureFormat;
 
-namespace {
-
-// The file as written, or the one whose name matches ignoring case.
-WideString ExistingFile(const WideString& path) {
-    if (FileExistsWide(path))
-        return path;
-    WideString found = platform::FindPathIgnoringCase(path);
-    return !found.empty() && FileExistsWide(found) ? found : WideString();
-}
-
-} // namespace
-
 bool LoadPictureToBitmap(TBitmap* bitmap, const WideString& path) {
     if (!bitmap || path.empty())
         return false;
-    WideString file = ExistingFile(path);
+    WideString file = FindFileIgnoringCase(path);
     if (file.empty())
         return false;
     try {

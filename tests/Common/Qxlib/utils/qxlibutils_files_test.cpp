@@ -133,6 +133,27 @@ TEST_F(InFolder, FindFileUpwardsTriesEachLevel) {
         EXPECT_EQ(FindFileUpwards(c.name, c.levels), c.found) << Utf8(c.name) << " " << c.levels;
 }
 
+TEST(FindFileIgnoringCase, FilesOnlyAsWrittenOrInAnotherCase) {
+    TestFolder dir;
+    dir.MakeFolder(u"Logos/Sub");
+    dir.Write(u"Logos/Club.PNG", "p");
+    struct Case {
+        WideString asked;
+        WideString found;
+    };
+    const Case cases[] = {
+        {dir / u"Logos/Club.PNG", dir / u"Logos/Club.PNG"},
+        {dir / u"logos/club.png", dir / u"Logos/Club.PNG"},
+        {dir / u"Logos\\Club.PNG", dir / u"Logos\\Club.PNG"}, // as written when it exists
+        {dir / u"Logos/Sub", u""},                              // a folder is no file
+        {dir / u"LOGOS/SUB", u""},
+        {dir / u"Logos/missing.png", u""},
+        {u"", u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindFileIgnoringCase(c.asked), c.found) << Utf8(c.asked);
+}
+
 TEST(TempDirectory, IsThePrivateFolder) {
     const WideString t = TempDirectory();
     ASSERT_FALSE(t.empty());
