@@ -114,16 +114,12 @@ bool RemoveDirWide(const WideString& folder) { return platform::RemoveDirectory(
 
 void ListFolderFiles(const WideString& folder, TQXList2<WideString>& list) {
     list.Clear();
-    if (folder.empty() || !DirectoryExistsWide(folder))
-        return;
     for (const WideString& name : platform::ListFolderFileNames(WithTrailingBackslash(folder)))
         list.Add(name);
 }
 
 int32_t FileSizeOf(const WideString& path) {
-    if (!FileExistsWide(path))
-        return 0;
-    const int64_t size = platform::FileSize(path);
+    const int64_t size = platform::FileSize(path); // -1 for a missing file or a folder
     if (size < 0)
         return 0;
     return size > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()

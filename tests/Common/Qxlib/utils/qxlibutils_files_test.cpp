@@ -226,6 +226,9 @@ TEST(ListFolderFiles, FilesOnlyIntoAClearedList) {
     list.Add(u"stale");
     ListFolderFiles(u"", list);
     EXPECT_EQ(list.Count(), 0);
+    list.Add(u"stale");
+    ListFolderFiles(dir / u"b.txt", list); // a file is no folder
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(FileSizeOf, SizesSaturateAtTheLargest32BitValue) {
