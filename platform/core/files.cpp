@@ -60,10 +60,12 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool CopyContents(int from, int to) {
+// Reads the descriptor to its end, handing each block to take(data, size);
+// false on a read error or when take answers false.
+template <typename Take> bool ReadBlocks(int fd, Take take) {
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
             return true;
         if (n < 0) {
@@ -71,9 +73,13 @@ bool CopyContents(int from, int to) {
                 continue;
             return false;
         }
-        if (!WriteAll(to, buffer, static_cast<size_t>(n)))
+        if (!take(buffer, static_cast<size_t>(n)))
             return false;
     }
+}
+
+bool CopyContents(int from, int to) {
+    return ReadBlocks(from, [to](const char* data, size_t size) { return WriteAll(to, data, size); });
 }
 
 std::string FolderOf(const std::string& path) {
@@ -237,24 +243,20 @@ bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
 bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
     bytes.clear();
     const std::string p = NativePath(path);
-    if (p.empty() || DirectoryExists(path))
+    if (p.empty())
         return false;
     Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    struct stat st{};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0)
-            return true;
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            bytes.clear();
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
+    auto append = [&bytes](const char* data, size_t size) {
+        bytes.append(data, size);
+        return true;
+    };
+    if (ReadBlocks(fd.get(), append))
+        return true;
+    bytes.clear();
+    return false;
 }
 
 bool CreateDirectory(std::u16string_view path) {

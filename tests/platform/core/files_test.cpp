@@ -155,6 +155,21 @@ TEST_F(Files, ReplaceRenamesOverTheTarget) {
     EXPECT_FALSE(ReplaceFile(a, b));
 }
 
+TEST_F(Files, ReadWholeFileReadsFilesAndLinksOnly) {
+    std::string big(200000, 'x');
+    big[123456] = 'y';
+    const WideString file = dir.Write(u"big.bin", big);
+    Link(file, dir / u"link");
+    const WideString sub = dir.MakeFolder(u"sub");
+    const WideString asked[] = {file, dir / u"link", sub, dir / u"missing", u""};
+    const bool readable[] = {true, true, false, false, false};
+    for (size_t i = 0; i < std::size(asked); ++i) {
+        std::string bytes = "stale";
+        EXPECT_EQ(ReadWholeFile(asked[i], bytes), readable[i]) << Native(asked[i]);
+        EXPECT_EQ(bytes, readable[i] ? big : "") << Native(asked[i]);
+    }
+}
+
 TEST_F(Files, WriteReplacingKeepsTheOldFileOnFailure) {
     const WideString target = dir.Write(u"settings.ini", "old");
     ASSERT_EQ(::chmod(Native(target).c_str(), 0640), 0);
