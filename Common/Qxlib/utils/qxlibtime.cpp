@@ -279,13 +279,7 @@ AnsiString FormatSecondsText(int32_t time, int decimals) {
     return text;
 }
 
-AnsiString KeepDigitsAnsi(const AnsiString& text) {
-    AnsiString digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return digits;
-}
+AnsiString KeepDigitsAnsi(const AnsiString& text) { return KeepCharsAnsi(text, "0123456789"); }
 
 int32_t ParseRaceTime(const AnsiString& text, const AnsiString& pattern) {
     return UsToMs(ParseRaceTimeUs(text, pattern));
