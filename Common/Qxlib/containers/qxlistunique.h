@@ -37,11 +37,8 @@ public:
         if (&source == this)
             return *this;
         Clear();
-        for (int32_t i = 1; i <= source.Count(); ++i) {
-            T value = source.Get(i);
-            if (PositionOf(value) == 0)
-                Add(value);
-        }
+        for (int32_t i = 1; i <= source.Count(); ++i)
+            Add(source.Get(i)); // refuses a value already held
         return *this;
     }
 
