@@ -1,6 +1,7 @@
 #include "Common/Qxlib/controls/qxgridrules.h"
 
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "platform/gui/types.h"
 
 #include <algorithm>
 #include <numeric>
@@ -86,9 +87,6 @@ TQXGridCell GridMoveColTarget(TQXGridCell current, int delta, bool wrap, int col
 
 namespace {
 
-enum : uint16_t { kPageUp = 33, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39, kDown = 40 };
-enum : uint16_t { kEsc = 27 };
-
 TQXGridKeyAction Leave() { return {TQXGridKeyAction::Leave, 0}; }
 TQXGridKeyAction Move(int delta) { return {TQXGridKeyAction::MoveRow, delta}; }
 TQXGridKeyAction Wrap(int delta) { return {TQXGridKeyAction::MoveCol, delta}; }
@@ -103,26 +101,26 @@ TQXGridKeyAction NumOnly(bool autoMove, TQXGridKeyAction action) {
 TQXGridKeyAction GridEditorKeyDown(TQXGridEditorKind kind, uint16_t key, bool ctrlOnly,
                                    bool autoMove) {
     using K = TQXGridEditorKind;
-    if (key == kEsc)
+    if (key == platform::VK_ESCAPE)
         return Leave();
     if (kind == K::Memo) {
-        if (key == kPageUp)
+        if (key == platform::VK_PRIOR)
             return Move(-1);
-        if (key == kPageDown)
+        if (key == platform::VK_NEXT)
             return Move(+1);
         return {};
     }
     TQXGridKeyAction action;
     switch (key) {
-    case kUp: action = Move(-1); break;
-    case kDown: action = Move(+1); break;
-    case kPageUp: action = Move(-5); break;
-    case kPageDown: action = Move(+5); break;
-    case kLeft:
-    case kRight:
+    case platform::VK_UP: action = Move(-1); break;
+    case platform::VK_DOWN: action = Move(+1); break;
+    case platform::VK_PRIOR: action = Move(-5); break;
+    case platform::VK_NEXT: action = Move(+5); break;
+    case platform::VK_LEFT:
+    case platform::VK_RIGHT:
         if (!ctrlOnly || kind == K::ComboBox)
             return {};
-        action = Wrap(key == kLeft ? -1 : +1);
+        action = Wrap(key == platform::VK_LEFT ? -1 : +1);
         break;
     default: return {};
     }
