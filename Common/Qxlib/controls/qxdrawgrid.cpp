@@ -1,5 +1,6 @@
 #include "Common/Qxlib/controls/qxdrawgrid.h"
 
+#include "Common/Qxlib/controls/qxtoolkit.h"
 
 #include <algorithm>
 
@@ -7,10 +8,8 @@ using namespace platform;
 
 TQXDrawGrid::TQXDrawGrid(TComponent* owner) : TCustomDrawGrid(owner) {
     SetDefaultDrawing(false); // the grid never paints cell contents itself
-    SetParentFont(false);
     SetParentBackground(false);
-    Font()->SetName("Microsoft Sans Serif");
-    Font()->SetHeight(-11);
+    SetToolkitFont(this);
 }
 
 void TQXDrawGrid::AttachControl(TControl* control, int column, int row,

@@ -1,5 +1,6 @@
 #include "Common/Qxlib/dialogs/qxdialogmsg.h"
 
+#include "Common/Qxlib/controls/qxtoolkit.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
@@ -89,8 +90,7 @@ TQXDialogMsg::TQXDialogMsg(TComponent* owner, bool focusNo, uint32_t closeTick)
     StaticText->SetAlign(alClient);
     StaticText->SetAlignment(taCenter);
     StaticText->SetShowAccelChar(false); // a message shows its "&" as it is
-    StaticText->Font()->SetName("Microsoft Sans Serif");
-    StaticText->Font()->SetHeight(-11);
+    SetToolkitFont(StaticText);
 
     Memo = new TMemo(this);
     Memo->SetParent(this);
@@ -121,8 +121,7 @@ TBitBtn* TQXDialogMsg::AddButton(int left, const WideString& caption, int modalR
     auto* button = new TBitBtn(this);
     button->SetParent(Panel2);
     button->SetBounds(left, 1, 80, 27);
-    button->Font()->SetName("Microsoft Sans Serif");
-    button->Font()->SetHeight(-11);
+    SetToolkitFont(button);
     button->SetCaption(caption);
     button->SetModalResult(modalResult);
     button->SetTabStop(true);

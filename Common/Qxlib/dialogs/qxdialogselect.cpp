@@ -66,8 +66,6 @@ TQXDialogSelect::TQXDialogSelect(TComponent* owner, bool fitHeight)
     Grid->SetOptions(goFixedVertLine | goFixedHorzLine | goHorzLine | goColSizing | goRowSelect |
                      goThumbTracking);
     Grid->SetShowAlwaysCaption(true);
-    Grid->Font()->SetName("Microsoft Sans Serif");
-    Grid->Font()->SetHeight(-11);
     Grid->SetImageList(QXImageList1);
     Grid->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) { GridKeyDown(key); };
     Grid->OnGetCellTitle = [this](TObject*, int col, int, WideString& text, TQXGridColType&) {

@@ -168,6 +168,18 @@ TEST(QXDrawGrid, LoadAndSaveRelayTheEditorsRequests) {
     EXPECT_EQ(f.Take(), "");
 }
 
+TEST(QXDrawGrid, KeepsTheToolkitFontOnAParentWithAnother) {
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+    form->Font()->SetName("Arial");
+    form->Font()->SetHeight(-20);
+    auto* grid = new TQXDrawGrid(form.get());
+    grid->SetParent(form.get());
+    EXPECT_EQ(grid->Font()->Name(), "Microsoft Sans Serif");
+    EXPECT_EQ(grid->Font()->Height(), -11);
+    EXPECT_EQ(grid->Font()->Color(), clWindowText);
+    EXPECT_FALSE(grid->ParentFont());
+}
+
 TEST(QXDrawGrid, DrawCellReceivesNumbersAndTheGridsFont) {
     GridForm f(2);
     f.grid->Font()->SetName("Arial");
