@@ -4,16 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-TQXOverwriteTyping DateTyping(int maxLength) {
-    TQXOverwriteTyping typing;
-    typing.MaxLength = maxLength;
-    return typing;
-}
-
-} // namespace
-
 TQXEditDate::TQXEditDate(platform::TComponent* owner)
     : TQXCustomEdit(owner), places_(TQXDatePlaces::Of(platform::GetLocaleSettings().shortDateFormat)) {
     SetMaxLength(TQXDateLayout::kLength);
@@ -64,7 +54,7 @@ void TQXEditDate::Change() {
 
 void TQXEditDate::KeyDown(uint16_t& key, platform::TShiftState shift) {
     TQXCustomEdit::KeyDown(key, shift);
-    OverwriteKeyDown(DateTyping(MaxLength()), key);
+    OverwriteKeyDown(TQXOverwriteTyping::ForDate(MaxLength()), key);
 }
 
 void TQXEditDate::KeyPress(char16_t& key) {
@@ -73,5 +63,5 @@ void TQXEditDate::KeyPress(char16_t& key) {
     key = 0;
     // A read-only date takes no digit and no Backspace, as the time edit.
     if (typed != 0 && !ReadOnly())
-        OverwriteKeyPress(DateTyping(MaxLength()), typed);
+        OverwriteKeyPress(TQXOverwriteTyping::ForDate(MaxLength()), typed);
 }

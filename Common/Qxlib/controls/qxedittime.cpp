@@ -1,18 +1,5 @@
 #include "Common/Qxlib/controls/qxedittime.h"
 
-
-namespace {
-
-TQXOverwriteTyping TimeTyping(int maxLength) {
-    TQXOverwriteTyping typing;
-    typing.MaxLength = maxLength;
-    typing.CaretFields = TQXOverwriteTyping::Fields::DigitsAndSigns;
-    typing.DigitOverwritesSeparator = false;
-    return typing;
-}
-
-} // namespace
-
 TQXEditTime::TQXEditTime(platform::TComponent* owner) : TQXCustomEdit(owner) {
     Font()->SetName("Courier");
     Font()->SetHeight(-11);
@@ -66,7 +53,7 @@ void TQXEditTime::DoExit() {
 
 void TQXEditTime::KeyDown(uint16_t& key, platform::TShiftState shift) {
     TQXCustomEdit::KeyDown(key, shift);
-    OverwriteKeyDown(TimeTyping(MaxLength()), key);
+    OverwriteKeyDown(TQXOverwriteTyping::ForTime(MaxLength()), key);
 }
 
 void TQXEditTime::KeyPress(char16_t& key) {
@@ -76,7 +63,7 @@ void TQXEditTime::KeyPress(char16_t& key) {
     if (typed == 0 || ReadOnly())
         return;
     if (typed != u'+' && typed != u'-') {
-        OverwriteKeyPress(TimeTyping(MaxLength()), typed);
+        OverwriteKeyPress(TQXOverwriteTyping::ForTime(MaxLength()), typed);
         return;
     }
     // A sign goes to the template's sign place, the first character.

@@ -4,6 +4,20 @@
 
 #include <algorithm>
 
+TQXOverwriteTyping TQXOverwriteTyping::ForDate(int maxLength) {
+    TQXOverwriteTyping typing;
+    typing.MaxLength = maxLength;
+    return typing;
+}
+
+TQXOverwriteTyping TQXOverwriteTyping::ForTime(int maxLength) {
+    TQXOverwriteTyping typing;
+    typing.MaxLength = maxLength;
+    typing.CaretFields = Fields::DigitsAndSigns;
+    typing.DigitOverwritesSeparator = false;
+    return typing;
+}
+
 bool TQXOverwriteTyping::IsDigitAt(const WideString& text, int i) const {
     // A position past the end counts as a digit so that the caret never jumps
     // beyond the text.

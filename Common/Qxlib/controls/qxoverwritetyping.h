@@ -22,6 +22,13 @@ struct TQXOverwriteTyping {
     // to the next digit (time edit).
     bool DigitOverwritesSeparator = true;
 
+    // The typing of the date edit: digits are the fields, and a digit typed
+    // over a separator replaces it.
+    static TQXOverwriteTyping ForDate(int maxLength);
+    // The typing of the time edit: signs are fields too, and a digit typed
+    // over a separator goes to the next digit.
+    static TQXOverwriteTyping ForTime(int maxLength);
+
     // A digit typed at the caret; false when nothing changed.
     bool TypeDigit(WideString& text, int& caret, char16_t digit) const;
     // Backspace: the field character before the caret becomes 0 and the caret

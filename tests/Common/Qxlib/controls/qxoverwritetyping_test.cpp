@@ -4,26 +4,8 @@
 
 using platform::AsciiToWide;
 
-namespace {
-
-TQXOverwriteTyping DateTyping() {
-    TQXOverwriteTyping t;
-    t.MaxLength = 10;
-    return t;
-}
-
-TQXOverwriteTyping TimeTyping(int maxLength) {
-    TQXOverwriteTyping t;
-    t.MaxLength = maxLength;
-    t.CaretFields = TQXOverwriteTyping::Fields::DigitsAndSigns;
-    t.DigitOverwritesSeparator = false;
-    return t;
-}
-
-} // namespace
-
 TEST(OverwriteTyping, DateDigitsSkipTheSeparators) {
-    const TQXOverwriteTyping typing = DateTyping();
+    const TQXOverwriteTyping typing = TQXOverwriteTyping::ForDate(10);
     WideString text = u"00/00/0000";
     int caret = 0;
     const int carets[] = {1, 3, 4, 6, 7, 8, 9, 10};
@@ -46,14 +28,14 @@ TEST(OverwriteTyping, BackspaceAndCaretKeys) {
         int caretAfterBackspace;
         int right, left;
     } cases[] = {
-        {DateTyping(), "25/12/2014", 3, "20/12/2014", 1, 4, 1},
-        {DateTyping(), "25/12/2014", 2, "20/12/2014", 1, 3, 1},
-        {DateTyping(), "25/12/2014", 1, "05/12/2014", 0, 3, 0},
-        {DateTyping(), "25/12/2014", 10, "25/12/2010", 9, 10, 9},
-        {DateTyping(), "25/12/2014", 0, "25/12/2014", 0, 1, 0},
-        {TimeTyping(12), "00h01:05.500", 9, "00h01:00.500", 7, 10, 7},
-        {TimeTyping(7), "-01.500", 1, "-01.500", 0, 2, 0}, // the sign place is never zeroed
-        {TimeTyping(7), "-11.500", 2, "-01.500", 1, 4, 1},
+        {TQXOverwriteTyping::ForDate(10), "25/12/2014", 3, "20/12/2014", 1, 4, 1},
+        {TQXOverwriteTyping::ForDate(10), "25/12/2014", 2, "20/12/2014", 1, 3, 1},
+        {TQXOverwriteTyping::ForDate(10), "25/12/2014", 1, "05/12/2014", 0, 3, 0},
+        {TQXOverwriteTyping::ForDate(10), "25/12/2014", 10, "25/12/2010", 9, 10, 9},
+        {TQXOverwriteTyping::ForDate(10), "25/12/2014", 0, "25/12/2014", 0, 1, 0},
+        {TQXOverwriteTyping::ForTime(12), "00h01:05.500", 9, "00h01:00.500", 7, 10, 7},
+        {TQXOverwriteTyping::ForTime(7), "-01.500", 1, "-01.500", 0, 2, 0}, // the sign place is never zeroed
+        {TQXOverwriteTyping::ForTime(7), "-11.500", 2, "-01.500", 1, 4, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " at " << c.caret);
@@ -68,7 +50,7 @@ TEST(OverwriteTyping, BackspaceAndCaretKeys) {
 }
 
 TEST(OverwriteTyping, TimeDigitOnASeparatorGoesToTheNextDigit) {
-    const TQXOverwriteTyping typing = TimeTyping(12);
+    const TQXOverwriteTyping typing = TQXOverwriteTyping::ForTime(12);
     WideString text = u"00h01:05.500";
     int caret = 2; // on the "h"
     ASSERT_TRUE(typing.TypeDigit(text, caret, u'7'));
@@ -82,7 +64,7 @@ TEST(OverwriteTyping, TimeDigitOnASeparatorGoesToTheNextDigit) {
 // A text shorter than the layout (changed by a program) is never written past
 // its end.
 TEST(OverwriteTyping, ShortTextsAreSafe) {
-    const TQXOverwriteTyping typing = DateTyping();
+    const TQXOverwriteTyping typing = TQXOverwriteTyping::ForDate(10);
     WideString text = u"12";
     int caret = 2;
     EXPECT_FALSE(typing.TypeDigit(text, caret, u'3'));
