@@ -1,5 +1,6 @@
 #include "Common/Qxlib/controls/qxlabelinfo.h"
 
+#include "Common/Qxlib/controls/qxcolorshade.h"
 #include "Common/Qxlib/utils/gui/qxlibcanvastext.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
@@ -179,13 +180,9 @@ void TQXLabelInfo::PaintType1() {
     TCanvas* c = Canvas();
     const int W = Width(), H = Height();
     SetPanelFont(-12, true, clInactiveCaptionText);
-    int32_t base[3], edge[3];
-    SplitColor(clInactiveCaption, base[0], base[1], base[2]);
-    SplitColor(clGradientInactiveCaption, edge[0], edge[1], edge[2]);
     for (int i = 1; i <= H - 1; ++i) {
         const float a = std::fabs(static_cast<float>(H / 2 - i) / static_cast<float>(H));
-        auto mix = [a](int32_t b, int32_t e) { return static_cast<int32_t>((1 - a) * b + a * e); };
-        c->Pen.Color = MakeColor(mix(base[0], edge[0]), mix(base[1], edge[1]), mix(base[2], edge[2]));
+        c->Pen.Color = ShadeColors(clInactiveCaption, clGradientInactiveCaption, a);
         c->MoveTo(1, i);
         c->LineTo(W - 1, i);
     }

@@ -1,11 +1,12 @@
 #include "Common/Qxlib/controls/qxstringgrid.h"
 
+#include "Common/Qxlib/controls/qxcolorshade.h"
+#include "Common/Qxlib/utils/qxlibutils_colors.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/gui/clipbrd.h"
 #include "platform/gui/extctrls.h"
 
-#include <algorithm>
 
 using namespace platform;
 
@@ -32,30 +33,20 @@ float CaptionShade(float a) {
     return 0.0f;
 }
 
-int Mix(int first, int second, float c) {
-    return static_cast<int>((1.0f - c) * static_cast<float>(first) + c * static_cast<float>(second));
-}
-
 bool HasMarkerPicture(TQXGridColType type) {
     return type == gctLinesLeftImageRight || (type >= gctRightImageLeft && type <= gctCenterImageRight);
 }
 
 } // namespace
 
-// The components of a colour (system colours resolved).
-TQXStringGrid::Rgb TQXStringGrid::RgbOf(TColor color) {
-    const uint32_t rgb = static_cast<uint32_t>(ColorToRGB(color));
-    return {int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)};
-}
-
 TQXStringGrid::TQXStringGrid(TComponent* owner) : TQXDrawGrid(owner) {
     SetOptions(Options() | goColSizing | goThumbTracking);
     SetDefaultDrawing(false);
     SetGridLineWidth(0); // the grid draws its lines itself
-    activeCaption_ = RgbOf(clActiveCaption);
-    gradientActiveCaption_ = RgbOf(clGradientActiveCaption);
-    inactiveCaption_ = RgbOf(clInactiveCaption);
-    gradientInactiveCaption_ = RgbOf(clGradientInactiveCaption);
+    activeCaption_ = ColorToRGB(clActiveCaption);
+    gradientActiveCaption_ = ColorToRGB(clGradientActiveCaption);
+    inactiveCaption_ = ColorToRGB(clInactiveCaption);
+    gradientInactiveCaption_ = ColorToRGB(clGradientInactiveCaption);
     colTypes_.fill(gctLeft);
     noticeTimer_ = new TTimer(this);
     noticeTimer_->SetEnabled(false);
@@ -174,9 +165,10 @@ void TQXStringGrid::UpdateFixedColor() {
     if (FixedColor() == cachedFixed_)
         return;
     cachedFixed_ = FixedColor();
-    fixed_ = RgbOf(cachedFixed_);
-    fixedDark_ = {std::max(fixed_.r - 25, 0), std::max(fixed_.g - 25, 0),
-                  std::max(fixed_.b - 25, 0)};
+    fixed_ = ColorToRGB(cachedFixed_);
+    int32_t r, g, b;
+    SplitColor(fixed_, r, g, b);
+    fixedDark_ = MakeColor(r - 25, g - 25, b - 25); // each component kept at 0 or more
 }
 
 void TQXStringGrid::DrawCellRect(TRect& rect) {
@@ -198,17 +190,14 @@ void TQXStringGrid::DrawCellRect(TRect& rect) {
 // Each pixel row takes its shade of the two colours; rows of one colour (the
 // plain middle of the cell) are filled at once. The pen is left in the colour
 // of the last row, the brush as it was.
-void TQXStringGrid::DrawGradient(const TRect& rect, Rgb first, Rgb second, bool fixedBand) {
+void TQXStringGrid::DrawGradient(const TRect& rect, TColor first, TColor second, bool fixedBand) {
     TCanvas* c = Canvas();
     const TBrush brush = c->Brush;
     const int span = rect.bottom - rect.top - 1;
     auto colourOf = [&](int i) {
         const float a =
             span <= 0 ? 1.0f : static_cast<float>(i - rect.top) / static_cast<float>(span);
-        const float shade = fixedBand ? FixedShade(a) : CaptionShade(a);
-        return RGBColor(static_cast<uint8_t>(Mix(first.r, second.r, shade)),
-                        static_cast<uint8_t>(Mix(first.g, second.g, shade)),
-                        static_cast<uint8_t>(Mix(first.b, second.b, shade)));
+        return ShadeColors(first, second, fixedBand ? FixedShade(a) : CaptionShade(a));
     };
     c->Brush.Style = bsSolid;
     int runStart = rect.top;

@@ -108,17 +108,13 @@ protected:
     void Paint() override;
 
 private:
-    struct Rgb {
-        int r = 0, g = 0, b = 0;
-    };
-    static Rgb RgbOf(TColor color);
     void DrawContent(platform::TRect& rect, const WideString& text, TQXGridColType type,
                      int margin);
     void DrawLines(const platform::TRect& rect, const WideString& text, bool centred,
                    bool shrink);
     void DrawPicture(int index, int x, const platform::TRect& rect, int y = -1);
     void DrawSquareMark(platform::TRect& rect);
-    void DrawGradient(const platform::TRect& rect, Rgb first, Rgb second, bool fixedBand);
+    void DrawGradient(const platform::TRect& rect, TColor first, TColor second, bool fixedBand);
     void UpdateFixedColor();
     void DrawCopyNotice();
     WideString CellText(bool title, int column, int row);
@@ -136,11 +132,12 @@ private:
     int squareSize_ = 0;
     TColor squareColor_ = clBlack;
 
-    // The caption colours, taken once.
-    Rgb activeCaption_, gradientActiveCaption_, inactiveCaption_, gradientInactiveCaption_;
-    // The fixed colour with its darker form, followed at drawing time.
+    // The caption colours as RGB, taken once.
+    TColor activeCaption_, gradientActiveCaption_, inactiveCaption_, gradientInactiveCaption_;
+    // The fixed colour with its RGB value and darker form, followed at
+    // drawing time.
     TColor cachedFixed_ = clBlack;
-    Rgb fixed_, fixedDark_;
+    TColor fixed_ = clBlack, fixedDark_ = clBlack;
 
     // The copy notice: shown while copying and for a moment after.
     bool notice_ = false;
