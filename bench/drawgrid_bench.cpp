@@ -3,6 +3,7 @@
 // one repaint of a 20 x 10 grid (one title row) whose owner fills each cell
 // and writes a short text, as the grid module does, on the offscreen platform.
 #include "platform/gui/drawgrid.h"
+#include "bench/grid_bench_layout.h"
 #include "bench/gui_bench_host.h"
 #include "platform/gui/forms.h"
 
@@ -22,16 +23,7 @@ struct GridScreen {
     std::vector<WideString> texts;
 
     explicit GridScreen(bool ownerDrawn) {
-        form->SetBounds(0, 0, 1300, 400);
-        grid->SetParent(form.get());
-        grid->SetBorderStyle(bsNone);
-        grid->SetScrollBars(ssNone);
-        grid->SetBounds(0, 0, 1280, 330);
-        grid->SetColCount(20);
-        grid->SetRowCount(10);
-        grid->SetFixedCols(0);
-        grid->SetDefaultColWidth(63);
-        grid->SetDefaultRowHeight(32);
+        LayOutBenchGrid(form.get(), grid);
         for (int k = 0; k < 200; ++k)
             texts.push_back(platform::AsciiToWide(std::to_string(k * 37 % 1000)));
         if (ownerDrawn) {

@@ -4,6 +4,7 @@
 // selected row in the caption shading, texts pulled from the owner in three
 // column types and a picture by marker, on the offscreen platform.
 #include "Common/Qxlib/controls/qxstringgrid.h"
+#include "bench/grid_bench_layout.h"
 #include "bench/gui_bench_host.h"
 #include "platform/gui/forms.h"
 
@@ -24,16 +25,7 @@ struct GridScreen {
     std::vector<WideString> texts;
 
     GridScreen() {
-        form->SetBounds(0, 0, 1300, 400);
-        grid->SetParent(form.get());
-        grid->SetBorderStyle(bsNone);
-        grid->SetScrollBars(ssNone);
-        grid->SetBounds(0, 0, 1280, 330);
-        grid->SetColCount(20);
-        grid->SetRowCount(10);
-        grid->SetFixedCols(0);
-        grid->SetDefaultColWidth(63);
-        grid->SetDefaultRowHeight(32);
+        LayOutBenchGrid(form.get(), grid);
         grid->SetOptions(grid->Options() | goRowSelect);
         grid->SetShowAlwaysCaption(true);
         grid->SetRow(4);
