@@ -218,50 +218,37 @@ void TQXStringGrid::DrawGradient(const TRect& rect, TColor first, TColor second,
 // ---------------------------------------------------------------- cells
 
 void TQXStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
-    TCanvas* c = Canvas();
+    const bool title = row < FixedRows();
+    const int column = FromAbsCol(col);
+    // Title rows count from 1; data rows by their row number.
+    const int number = title ? row + 1 : FromAbsRow(row);
     WideString text;
-    int margin = 4;
-    TQXGridColType type = col < kColTypes ? colTypes_[col] : gctLeft;
+    TQXGridColType type = ColType(column);
     square_ = false;
     imageDisabled_ = false;
-    const bool title = row < FixedRows();
     if (title || col < FixedCols())
         InitTitleCanvas();
     else
         InitCellCanvas(state);
 
-    if (title) {
-        if (OnDrawCellTitle) {
-            stop_ = false;
-            OnDrawCellTitle(this, col + 1, row + 1, rect, state);
-            if (stop_)
-                return;
-        }
-        if (OnGetCellTitle)
-            OnGetCellTitle(this, col + 1, row + 1, text, type);
-    } else {
-        if (OnDrawCell) {
-            stop_ = false;
-            OnDrawCell(this, FromAbsCol(col), FromAbsRow(row), rect, state);
-            if (stop_)
-                return;
-        }
-        if (OnGetCell)
-            OnGetCell(this, FromAbsCol(col), FromAbsRow(row), text, type);
+    const TDrawCellEvent& draw = title ? OnDrawCellTitle : OnDrawCell;
+    if (draw) {
+        stop_ = false;
+        draw(this, column, number, rect, state);
+        if (stop_)
+            return;
     }
-    if (square_)
-        margin = squareSize_ + 4;
+    GetCellText(title, column, number, text, type);
+    const int margin = square_ ? squareSize_ + 4 : 4;
 
     TRect r = rect;
-    if (title) {
+    if (title)
         DrawTitleBorder(r);
-        DrawCellRect(r);
-    } else {
+    else
         DrawCellBorder(r);
-        DrawTitleRect(r);
-    }
+    DrawCellRect(r);
     if (text.empty())
-        c->FillRect(r); // nothing when the brush is clear
+        Canvas()->FillRect(r); // nothing when the brush is clear
     else
         DrawContent(r, text, type, margin);
     if (square_)
@@ -405,13 +392,17 @@ void TQXStringGrid::KeyDown(uint16_t& key, TShiftState shift) {
     TQXDrawGrid::KeyDown(key, shift);
 }
 
+void TQXStringGrid::GetCellText(bool title, int column, int row, WideString& text,
+                                TQXGridColType& type) {
+    const TGetCellTitleEvent& get = title ? OnGetCellTitle : OnGetCell;
+    if (get)
+        get(this, column, row, text, type);
+}
+
 WideString TQXStringGrid::CellText(bool title, int column, int row) {
     WideString text;
     TQXGridColType type = ColType(column);
-    if (title && OnGetCellTitle)
-        OnGetCellTitle(this, column, row, text, type);
-    else if (!title && OnGetCell)
-        OnGetCell(this, column, row, text, type);
+    GetCellText(title, column, row, text, type);
     return text;
 }
 

@@ -117,6 +117,9 @@ private:
     void DrawGradient(const platform::TRect& rect, TColor first, TColor second, bool fixedBand);
     void UpdateFixedColor();
     void DrawCopyNotice();
+    // OnGetCellTitle for a title row, OnGetCell for a data row, when assigned.
+    void GetCellText(bool title, int column, int row, WideString& text, TQXGridColType& type);
+    // The text that the event gives, starting from the column's type.
     WideString CellText(bool title, int column, int row);
 
     bool fixedFlat_ = false;

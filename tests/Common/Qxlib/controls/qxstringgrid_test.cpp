@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace platform;
@@ -194,6 +195,36 @@ TEST(QXStringGrid, StopDrawingLeavesTheCellAsTheHandlerDrewIt) {
     for (int y = cell.top; y < cell.bottom; ++y)
         for (int x = cell.left; x < cell.right; ++x)
             ASSERT_TRUE(guitest::NearColor(shot.Pixel(x, y), clRed, 0)) << x << "," << y;
+}
+
+TEST(QXStringGrid, CellEventsCountTitleRowsFromOneAndDataRowsByNumber) {
+    StringGridForm f;
+    f.grid->SetRowCount(4);
+    f.grid->SetFixedRows(2);
+    std::set<std::string> events;
+    auto note = [&](const char* name, int col, int row) {
+        if (col == 2)
+            events.insert(std::string(name) + "(" + std::to_string(row) + ")");
+    };
+    f.grid->OnDrawCellTitle = [&](TObject*, int col, int row, const TRect&, TGridDrawState) {
+        note("drawTitle", col, row);
+        if (col == 2 && row == 1)
+            f.grid->StopDrawingCell(); // no text asked for this one
+    };
+    f.grid->OnGetCellTitle = [&](TObject*, int col, int row, WideString&, TQXGridColType& type) {
+        note("title", col, row);
+        EXPECT_EQ(type, f.grid->ColType(col));
+    };
+    f.grid->OnDrawCell = [&](TObject*, int col, int row, const TRect&, TGridDrawState) {
+        note("draw", col, row);
+    };
+    f.grid->OnGetCell = [&](TObject*, int col, int row, WideString&, TQXGridColType&) {
+        note("cell", col, row);
+    };
+    f.grid->SetColType(2, gctCenter);
+    f.Shot();
+    EXPECT_EQ(events, (std::set<std::string>{"drawTitle(1)", "drawTitle(2)", "title(2)", "draw(1)",
+                                             "cell(1)", "draw(2)", "cell(2)"}));
 }
 
 TEST(QXStringGrid, SquareSitsAtTheRightEndOfTheCell) {
