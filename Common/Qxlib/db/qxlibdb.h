@@ -208,6 +208,17 @@ void RunWhileBusy(const std::function<void()>& attempt, int attempts, int pauseM
 // The bounds that the value readers of the table classes use.
 inline constexpr int DbReadAttempts = 5;
 inline constexpr int DbReadPauseMs = 75;
+// The bounds of a write phase (one transaction of its own) that meets the
+// timing program's short transactions: each attempt also waits out SQLite's
+// busy time-out.
+inline constexpr int DbWriteAttempts = 10;
+inline constexpr int DbWritePauseMs = 75;
+
+// A write phase repeated with the writers' bounds: the error of the last
+// attempt, and any error that does not pass, reaches the caller.
+inline void WriteWhileBusy(const std::function<void()>& attempt) {
+    RunWhileBusy(attempt, DbWriteAttempts, DbWritePauseMs);
+}
 
 // A value read with the readers' bounds; the fallback when no attempt completed.
 template <typename T, typename Read> T ReadWhileBusy(Read read, T fallback) {

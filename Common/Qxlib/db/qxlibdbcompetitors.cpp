@@ -11,20 +11,7 @@
 
 using qxcompetitors::Decimal;
 
-namespace {
-
-// A write phase meets the timing program's short transactions: 10 attempts,
-// each waiting out SQLite's busy time-out, 75 ms apart.
-constexpr int kWriteAttempts = 10;
-constexpr int kWritePauseMs = 75;
-
-} // namespace
-
 WideString qxcompetitors::Decimal(int64_t value) { return platform::AsciiToWide(std::to_string(value)); }
-
-void qxcompetitors::WriteWhileBusy(const std::function<void()>& attempt) {
-    RunWhileBusy(attempt, kWriteAttempts, kWritePauseMs);
-}
 
 WideString ScrambleFieldText(const WideString& text) { return ScrambleText(text, ScrambleKeyText()); }
 
@@ -192,7 +179,7 @@ bool TQXDbCompetitors::CreateTable() {
     if (InTransaction())
         return false;
     bool created = false;
-    qxcompetitors::WriteWhileBusy([&] {
+    WriteWhileBusy([&] {
         if (HasTable())
             return;
         TQXDbTransactionGuard guard;
@@ -203,7 +190,7 @@ bool TQXDbCompetitors::CreateTable() {
     });
     if (!created)
         return false;
-    qxcompetitors::WriteWhileBusy([&] {
+    WriteWhileBusy([&] {
         TQXDbTransactionGuard guard;
         guard.Begin(this);
         AfterCreateTable();

@@ -3,7 +3,6 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
 #include "Common/Qxlib/containers/qxguards.h"
-#include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
 
 #include <string>
@@ -108,7 +107,7 @@ void TQXDbCompetitors::RebuildTable(const std::map<int, int>& newFieldOf,
     // The cache holds rows of the old layout; it starts afresh either way.
     SetCacheMode(false, false);
     try {
-        qxcompetitors::WriteWhileBusy(rebuild);
+        WriteWhileBusy(rebuild);
     } catch (...) {
         SetCacheMode(cacheOn, loadRows);
         throw;

@@ -10,11 +10,6 @@ constexpr const char* kCreateMessageTable =
     "CREATE TABLE TMESSAGE (C_SECTION VARCHAR(32) NOT NULL, C_NAME VARCHAR(32) NOT NULL, "
     "C_VALUE VARCHAR(1020), PRIMARY KEY(C_SECTION, C_NAME))";
 
-// Creating the text table waits out a file kept busy by another program for a
-// moment, never longer.
-constexpr int kCreateAttempts = 5;
-constexpr int kCreatePauseMs = 75;
-
 AnsiString TextCondition(const AnsiString& section, const AnsiString& name) {
     return " WHERE C_SECTION='" + QuoteSql(section) + "' AND C_NAME='" + QuoteSql(name) + "'";
 }
@@ -48,7 +43,9 @@ void TQXMessage::OpenLanguageFile(const WideString& fileName, bool translationMo
         if (db->QueryValue("SELECT name FROM sqlite_master WHERE name='TMESSAGE'").empty())
             db->Exec(kCreateMessageTable);
     };
-    if (!RetryWhileBusy(makeTable, kCreateAttempts, kCreatePauseMs))
+    // A file kept busy by another program is waited out for a moment, as a
+    // reader waits, never longer.
+    if (!RetryWhileBusy(makeTable, DbReadAttempts, DbReadPauseMs))
         return;
     db_ = db;
 }
