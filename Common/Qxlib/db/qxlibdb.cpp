@@ -147,6 +147,12 @@ bool TQXDb::TableExists(const AnsiString& tableName) {
     }
 }
 
+bool TQXDb::HasTable(const AnsiString& tableName) {
+    return !QueryValue("SELECT name FROM sqlite_master WHERE type='table' AND name='" +
+                       QuoteSql(tableName) + "' COLLATE NOCASE")
+                .empty();
+}
+
 void TQXDb::Fail(const AnsiString& statement, int code) const {
     throw TQXDbException(platform::AnsiToWide(statement), platform::AnsiToWide(ResultCodeText(code)),
                          code);
@@ -446,6 +452,27 @@ void TQXDbCustomAccess::RunWrite(const std::function<void()>& work) {
     guard.Begin(this);
     work();
     guard.Commit();
+}
+
+// The look is part of each attempt: a look that met the lock must not lead
+// to creating a table that is there.
+bool TQXDbCustomAccess::CreateTableOnce(const AnsiString& tableName,
+                                        const std::function<void()>& create) {
+    if (!IsOpen() || InTransaction())
+        return false;
+    bool created = false;
+    WriteWhileBusy([&] {
+        if (db_ ? db_->HasTable(tableName) : TableExists(tableName))
+            return;
+        RunWrite(create);
+        created = true;
+    });
+    return created;
+}
+
+bool TQXDbCustomAccess::CreateTableOnce(const AnsiString& tableName,
+                                        const AnsiString& createStatement) {
+    return CreateTableOnce(tableName, [&] { Exec(createStatement); });
 }
 
 // ---------------------------------------------------------------------------

@@ -79,6 +79,11 @@ public:
     const WideString& FileName() const { return fileName_; }
 
     bool TableExists(const AnsiString& tableName);
+    // Whether the file holds the table, its name compared as SQLite compares
+    // names (letter case ignored). Unlike TableExists, a read that meets a
+    // lock raises: a busy file is never taken for one without the table.
+    // False when closed.
+    bool HasTable(const AnsiString& tableName);
 
     bool InTransaction() const { return inTransaction_; }
     void BeginTransaction();
@@ -188,6 +193,15 @@ public:
     // the work just runs; otherwise it runs inside a guard begun on this table
     // and committed at the end (rolled back when the work throws).
     void RunWrite(const std::function<void()>& work);
+
+    // Creates a table when it is missing: `create` runs in a transaction of
+    // its own once the look for the table found none. A busy file is waited
+    // out with the writers' bounds; a failure that does not pass throws
+    // TQXDbException. True when the table was created now; false when it
+    // exists (an ini section always does), nothing is open or a transaction
+    // is under way.
+    bool CreateTableOnce(const AnsiString& tableName, const std::function<void()>& create);
+    bool CreateTableOnce(const AnsiString& tableName, const AnsiString& createStatement);
 
 private:
     TQXDb* db_ = nullptr;

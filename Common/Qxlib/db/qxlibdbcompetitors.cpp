@@ -165,30 +165,8 @@ void TQXDbCompetitors::CreateSchema() {
              ColumnName(number) + ")");
 }
 
-// Asked so that a busy file raises (and the attempt is repeated) instead of
-// answering "missing", which would make the CREATE fail on a table that exists.
-bool TQXDbCompetitors::HasTable() {
-    if (!GetDb())
-        return TableExists(tableName_);
-    return !QueryValue("SELECT name FROM sqlite_master WHERE type='table' AND name='" +
-                       QuoteSql(tableName_) + "' COLLATE NOCASE")
-                .empty();
-}
-
 bool TQXDbCompetitors::CreateTable() {
-    if (InTransaction())
-        return false;
-    bool created = false;
-    WriteWhileBusy([&] {
-        if (HasTable())
-            return;
-        TQXDbTransactionGuard guard;
-        guard.Begin(this);
-        CreateSchema();
-        guard.Commit();
-        created = true;
-    });
-    if (!created)
+    if (!CreateTableOnce(tableName_, [&] { CreateSchema(); }))
         return false;
     WriteWhileBusy([&] {
         TQXDbTransactionGuard guard;

@@ -146,10 +146,10 @@ public:
     virtual int SpareQuery7();
     virtual int SpareQuery8();
 
-    // Creates the table and its number index when missing: true when created
-    // now, false when it exists or a transaction is in progress. A busy
-    // database is waited out a bounded time; a failure that does not pass
-    // throws TQXDbException.
+    // Creates the table and its number index when missing, then runs the
+    // hook: true when created now, false when it exists, nothing is open or a
+    // transaction is in progress. A busy database is waited out a bounded
+    // time; a failure that does not pass throws TQXDbException.
     virtual bool CreateTable();
     // Appends every record of a table with the same layout under the same keys.
     virtual void CopyFrom(TQXDbCompetitors& source);
@@ -295,7 +295,6 @@ private:
     void ForgetLookups();
 
     // Schema, rebuild.
-    bool HasTable();
     void CreateSchema();
     void RestoreRows(TQXDbQuery& saved, const std::map<int, int>& newFieldOf);
     void RestoreFieldSettings(int savedColumns, const std::map<int, int>& newFieldOf,

@@ -54,7 +54,7 @@ bool TQXDbCustomTimeInfos::CreateTable() {
         else
             statement += ", " + FieldName(i) + " INTEGER";
     }
-    return CreateTableOnce(*this, tableName_, statement + ", PRIMARY KEY(C_NUM))");
+    return CreateTableOnce(tableName_, statement + ", PRIMARY KEY(C_NUM))");
 }
 
 bool TQXDbCustomTimeInfos::Reload() {

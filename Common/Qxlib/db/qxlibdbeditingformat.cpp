@@ -51,12 +51,10 @@ void TQXDbEditingFormat::WriteValue(const AnsiString& key, const AnsiString& val
 }
 
 bool TQXDbEditingFormat::CreateTable() {
-    if (!IsOpen() || InTransaction() || TableExists(TableName()))
-        return false;
-    Exec("CREATE TABLE " + TableName() +
-         " (C_NUMEDIT INTEGER NOT NULL, C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), "
-         "PRIMARY KEY(C_NUMEDIT, C_PARAM))");
-    return true;
+    return CreateTableOnce(TableName(), "CREATE TABLE " + TableName() +
+                                            " (C_NUMEDIT INTEGER NOT NULL, C_PARAM CHAR(32) NOT "
+                                            "NULL, C_VALUE VARCHAR(510), "
+                                            "PRIMARY KEY(C_NUMEDIT, C_PARAM))");
 }
 
 void TQXDbEditingFormat::SetCacheMode(bool /*useCache*/, bool /*preloadAll*/) {}

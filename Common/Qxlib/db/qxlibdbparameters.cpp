@@ -77,11 +77,9 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
 void TQXDbParameters::NoteOwnWrite() { ++lastUpdateValue_; }
 
 bool TQXDbParameters::CreateTable() {
-    if (!IsOpen() || InTransaction() || TableExists(tableName_))
-        return false;
-    Exec("CREATE TABLE " + Table() +
-         " (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), PRIMARY KEY(C_PARAM))");
-    return true;
+    return CreateTableOnce(tableName_, "CREATE TABLE " + Table() +
+                                           " (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), "
+                                           "PRIMARY KEY(C_PARAM))");
 }
 
 void TQXDbParameters::ListKeys(TQXList2<AnsiString>& keys) {

@@ -34,7 +34,7 @@ bool TQXDbScoreRecords::CreateTable() {
     for (int c = 1; c <= ColumnTotal; ++c)
         statement += ", " + ColumnName(c) +
                      (c == ColumnTransponderNum ? " VARCHAR(20)" : " INTEGER");
-    return CreateTableOnce(*this, TableName(), statement + ", PRIMARY KEY(C_LINE))");
+    return CreateTableOnce(TableName(), statement + ", PRIMARY KEY(C_LINE))");
 }
 
 // ---------------------------------------------------------------------------

@@ -17,7 +17,7 @@ TQXDbStartList::~TQXDbStartList() = default;
 
 bool TQXDbStartList::CreateTable() {
     return CreateTableOnce(
-        *this, tableName_,
+        tableName_,
         "CREATE TABLE " + tableName_ +
             " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_START INTEGER, PRIMARY KEY(C_LINE))");
 }

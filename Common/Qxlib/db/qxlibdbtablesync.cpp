@@ -35,14 +35,3 @@ void WriteCounted(TQXDbCustomAccess& table, const AnsiString& tableName,
         table.IncrementUpdateValue(tableName);
     });
 }
-
-bool CreateTableOnce(TQXDbCustomAccess& table, const AnsiString& tableName,
-                     const AnsiString& createStatement) {
-    if (table.InTransaction() || table.TableExists(tableName))
-        return false;
-    TQXDbTransactionGuard guard;
-    guard.Begin(&table);
-    table.Exec(createStatement);
-    guard.Commit();
-    return true;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // What the tables held whole in memory (time infos, start lists, line-ordered
-// tables) share: creating their table once, running a write with its change
-// counter increment, and knowing when memory must be read again.
+// tables) share: running a write with its change counter increment, and
+// knowing when memory must be read again.
 //
 // A table remembers the change counter of its last load and adds one for each
 // of its own writes, which the database's counter gets too; so only another
@@ -56,9 +56,3 @@ inline bool ModeWritesMemory(int mode) { return mode == 0 || mode == 2; }
 // inside the caller's transaction or one of its own.
 void WriteCounted(TQXDbCustomAccess& table, const AnsiString& tableName,
                   const std::function<void()>& statements);
-
-// Creates the table with the statement, in a transaction of its own, when it
-// is missing and no transaction is under way; true when it did. The change
-// counter does not move.
-bool CreateTableOnce(TQXDbCustomAccess& table, const AnsiString& tableName,
-                     const AnsiString& createStatement);

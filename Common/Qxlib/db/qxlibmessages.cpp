@@ -40,7 +40,7 @@ void TQXMessage::OpenLanguageFile(const WideString& fileName, bool translationMo
     // The look for the table is part of each attempt: a look that met the lock
     // must not lead to creating a table that is there.
     auto makeTable = [&] {
-        if (db->QueryValue("SELECT name FROM sqlite_master WHERE name='TMESSAGE'").empty())
+        if (!db->HasTable("TMESSAGE"))
             db->Exec(kCreateMessageTable);
     };
     // A file kept busy by another program is waited out for a moment, as a

@@ -11,7 +11,9 @@
 #include "tests/support/temp_folder.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -52,4 +54,17 @@ protected:
 
     TQXDb db{TQXDb::KindSqlite};
     TQXDb other{TQXDb::KindSqlite};
+};
+
+// A clock whose next pause first runs an action: the timing program lets go
+// of the file while a retry waits.
+class ReleasingClock : public platform::ManualClock {
+public:
+    void Pause(uint32_t milliseconds) override {
+        ManualClock::Pause(milliseconds);
+        if (auto action = std::exchange(onPause, nullptr))
+            action();
+    }
+
+    std::function<void()> onPause;
 };

@@ -1,4 +1,5 @@
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibinifile.h"
 #include "tests/Common/Qxlib/db/db_test_util.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +405,73 @@ TEST_F(TransactionTest, RunWriteJoinsOrOpensATransaction) {
     EXPECT_TRUE(db.InTransaction()); // the caller's transaction stays open
     db.Rollback();
     EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM TX"), "1");
+}
+
+TEST_F(TransactionTest, CreateTableOnceLooksAgainAfterAMomentaryLock) {
+    ReleasingClock releasing;
+    platform::ScopedClock useReleasing(releasing);
+    TestTable table(false);
+    table.SetDb(&db);
+    int creates = 0;
+    auto create = [&] {
+        ++creates;
+        table.Exec("CREATE TABLE TX (C_V INTEGER)");
+    };
+    auto lockForOneAttempt = [&] {
+        other.Exec("BEGIN EXCLUSIVE");
+        releasing.onPause = [&] { other.Exec("COMMIT"); };
+    };
+
+    lockForOneAttempt();
+    EXPECT_TRUE(table.CreateTableOnce("TX", create));
+    EXPECT_EQ(releasing.PauseCount(), 1);
+    EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM sqlite_master WHERE name='TX'"), "1");
+
+    // The look that met the lock is repeated, never taken for "missing";
+    // SQLite names ignore case.
+    lockForOneAttempt();
+    EXPECT_FALSE(table.CreateTableOnce("tx", create));
+    EXPECT_EQ(releasing.PauseCount(), 2);
+    EXPECT_EQ(creates, 1);
+
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_EQ(ResultCodeOf([&] { table.CreateTableOnce("TY", create); }), 5);
+    EXPECT_EQ(releasing.PauseCount(), 11); // ten attempts
+    other.Exec("COMMIT");
+    EXPECT_FALSE(db.InTransaction());
+
+    // A failing statement rolls its own transaction back.
+    EXPECT_EQ(ResultCodeOf([&] {
+                  table.CreateTableOnce("TZ", [&] {
+                      table.Exec("CREATE TABLE TZ (C_V INTEGER)");
+                      table.Exec("INSERT INTO NOWHERE VALUES(1)");
+                  });
+              }),
+              1);
+    EXPECT_FALSE(db.HasTable("TZ"));
+    EXPECT_FALSE(db.InTransaction());
+}
+
+TEST_F(TransactionTest, CreateTableOnceNeedsAnOpenBackendOutsideATransaction) {
+    int creates = 0;
+    auto create = [&] { ++creates; };
+    TestTable unbound(false);
+    EXPECT_FALSE(unbound.CreateTableOnce("TX", create));
+
+    TestTable table(false);
+    table.SetDb(&db);
+    db.BeginTransaction();
+    EXPECT_FALSE(table.CreateTableOnce("TX", create));
+    db.Rollback();
+
+    TQXDb closed(TQXDb::KindSqlite);
+    table.SetDb(&closed);
+    EXPECT_FALSE(table.CreateTableOnce("TX", create));
+
+    TQXIniFile ini(WidePath("tables.ini"));
+    table.SetIniFile(&ini);
+    EXPECT_FALSE(table.CreateTableOnce("TX", create)); // a section always exists
+    EXPECT_EQ(creates, 0);
 }
 
 TEST_F(TransactionTest, RetriesRepeatOnlyWhileBusyAndAreBounded) {
