@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
 #include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
@@ -167,17 +168,18 @@ void TQXDbCompetitors::ForgetLookups() {
 }
 
 int TQXDbCompetitors::InsertRecord(const TQXFieldTextMap& values, int key) {
-    if (key == 0)
-        key = NextKey(tableName_);
-    else
-        RaiseKeyValue(key);
-    AnsiString statement = "INSERT INTO " + tableName_ + " VALUES ('" + std::to_string(key) + "'";
-    for (int f = 1; f <= fieldCount_; ++f) {
-        auto it = values.find(f);
-        statement += ", '" + SqlValue(f, it != values.end() ? it->second : DefaultValue(f)) + "'";
-    }
-    Exec(statement + ")");
-    IncrementUpdateValue(tableName_);
+    WriteCounted(*this, tableName_, [&] {
+        if (key == 0)
+            key = NextKey(tableName_);
+        else
+            RaiseKeyValue(key);
+        AnsiString statement = "INSERT INTO " + tableName_ + " VALUES ('" + std::to_string(key) + "'";
+        for (int f = 1; f <= fieldCount_; ++f) {
+            auto it = values.find(f);
+            statement += ", '" + SqlValue(f, it != values.end() ? it->second : DefaultValue(f)) + "'";
+        }
+        Exec(statement + ")");
+    });
     if (cacheOn_) {
         CountOwnWrite();
         if (rowCount_ != -1)
@@ -214,10 +216,10 @@ void TQXDbCompetitors::UpdateRecord(int key, const TQXFieldTextMap& values) {
             assignments += ", ";
         assignments += ColumnName(field) + " = '" + SqlValue(field, value) + "' ";
     }
-    if (!assignments.empty())
-        Exec("UPDATE " + tableName_ + " SET " + assignments + " WHERE C_IDX = '" +
-             std::to_string(key) + "'");
-    IncrementUpdateValue(tableName_);
+    WriteCounted(*this, tableName_, [&] {
+        if (!assignments.empty())
+            Exec("UPDATE " + tableName_ + " SET " + assignments + KeyCondition(key));
+    });
     if (cacheOn_) {
         CountOwnWrite();
         rowCache_.erase(key);
@@ -294,8 +296,7 @@ void TQXDbCompetitors::DeleteRecord(int key) {
 void TQXDbCompetitors::DeleteRecordRow(int key) {
     if (key <= 0 || !IsUsable())
         return;
-    Exec("DELETE FROM " + tableName_ + " WHERE C_IDX = '" + std::to_string(key) + "'");
-    IncrementUpdateValue(tableName_);
+    WriteCounted(*this, tableName_, [&] { Exec("DELETE FROM " + tableName_ + KeyCondition(key)); });
     if (cacheOn_) {
         CountOwnWrite();
         rowCount_ = rowCount_ <= 0 ? -1 : rowCount_ - 1;
@@ -309,8 +310,7 @@ void TQXDbCompetitors::DeleteAll() {
         QuerySelect(keys, TQXList2<int>(), nullptr);
         for (int i = 1; i <= keys.Count(); ++i)
             BeforeDelete(keys.Get(i));
-        Exec("DELETE FROM " + tableName_);
-        IncrementUpdateValue(tableName_);
+        WriteCounted(*this, tableName_, [&] { Exec("DELETE FROM " + tableName_); });
     });
     if (cacheOn_) {
         CountOwnWrite();

@@ -1,5 +1,6 @@
 #include "Common/Qxlib/db/qxlibdbeditingformat.h"
 
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
@@ -42,11 +43,10 @@ void TQXDbEditingFormat::WriteValue(const AnsiString& key, const AnsiString& val
                          platform::AnsiToWide(GetTextLineAnsi(value, 1)));
         return;
     }
-    RunWrite([&] {
+    WriteCounted(*this, TableName(), [&] {
         Exec("DELETE FROM " + TableName() + LayoutCondition(key));
         Exec("INSERT INTO " + TableName() + " VALUES ('" + std::to_string(layout_) + "','" +
              QuoteSql(key) + "','" + QuoteSql(value) + "')");
-        IncrementUpdateValue(TableName());
     });
 }
 

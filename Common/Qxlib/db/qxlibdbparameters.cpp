@@ -1,6 +1,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 
 #include "Common/Qxlib/db/qxlibcolortext.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
@@ -63,10 +64,9 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
                          platform::AnsiToWide(GetTextLineAnsi(value, 1)));
         return;
     }
-    RunWrite([&] {
+    WriteCounted(*this, tableName_, [&] {
         Exec("DELETE FROM " + Table() + KeyCondition(key));
         Exec("INSERT INTO " + Table() + " VALUES ('" + QuoteSql(key) + "','" + QuoteSql(value) + "')");
-        IncrementUpdateValue(tableName_);
     });
     if (useCache_) {
         NoteOwnWrite();
@@ -147,10 +147,7 @@ void TQXDbParameters::DeleteAll() {
         ini->EraseSection(platform::AnsiToWide(sectionName_));
         return;
     }
-    RunWrite([&] {
-        Exec("DELETE FROM " + Table());
-        IncrementUpdateValue(tableName_);
-    });
+    WriteCounted(*this, tableName_, [&] { Exec("DELETE FROM " + Table()); });
     if (useCache_) {
         NoteOwnWrite();
         cache_.clear();

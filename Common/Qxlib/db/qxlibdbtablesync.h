@@ -1,7 +1,7 @@
 #pragma once
-// What the tables held whole in memory (time infos, start lists, line-ordered
-// tables) share: running a write with its change counter increment, and
-// knowing when memory must be read again.
+// What the table classes share: running a write with its change counter
+// increment, and knowing when memory (a cache, or the whole table held in
+// memory) must be read again.
 //
 // A table remembers the change counter of its last load and adds one for each
 // of its own writes, which the database's counter gets too; so only another

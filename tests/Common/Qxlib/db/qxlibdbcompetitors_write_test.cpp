@@ -333,6 +333,26 @@ TEST_F(WriteTest, DeleteHooksRunInsideTheDeletingTransaction) {
     EXPECT_EQ(Counter(), counter + 1);
 }
 
+// The helpers without hooks, called outside a transaction: key, row and
+// change counter go in one transaction, so a refused row takes no key.
+TEST_F(WriteTest, WriteHelpersRunInOneTransactionOfTheirOwn) {
+    const int key = table.InsertRecord(Person(1, u"A", u"a"), 0);
+    EXPECT_EQ(KeyValue(), "1");
+    EXPECT_EQ(Counter(), 1);
+    other.Exec("CREATE TRIGGER REFUSE BEFORE INSERT ON TX BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(table.InsertRecord(Person(2, u"B", u"b"), 0), TQXDbException);
+    EXPECT_THROW(table.InsertRecord(Person(3, u"C", u"c"), 70), TQXDbException);
+    EXPECT_EQ(KeyValue(), "1");
+    EXPECT_EQ(Counter(), 1);
+    EXPECT_FALSE(db.InTransaction());
+
+    table.UpdateRecord(key, {{kName, u"Z"}});
+    EXPECT_EQ(Cell(key, "C_NAME"), "Z");
+    table.DeleteRecordRow(key);
+    EXPECT_EQ(Rows(), "0");
+    EXPECT_EQ(Counter(), 3);
+}
+
 TEST_F(WriteTest, WritesJoinTheCallersTransaction) {
     TQXDbTransactionGuard guard;
     guard.BeginDb(&db);
