@@ -28,7 +28,7 @@ TQXDbCompetitors::~TQXDbCompetitors() = default;
 
 AnsiString TQXDbCompetitors::ClassName() const { return "TQXDbCompetitors"; }
 
-int TQXDbCompetitors::LastUpdateValue() const { return lastUpdateValue_; }
+int TQXDbCompetitors::LastUpdateValue() const { return sync_.LastUpdateValue(); }
 
 void TQXDbCompetitors::SetDb(TQXDb* db) {
     TQXDbCustomAccess::SetDb(db);
@@ -183,7 +183,7 @@ bool TQXDbCompetitors::CreateTable() {
 void TQXDbCompetitors::SetCacheMode(bool cacheOn, bool loadRows) {
     cacheOn_ = cacheOn;
     loadRows_ = loadRows;
-    lastUpdateValue_ = -1;
+    sync_.Forget();
     rowCount_ = -1;
     numberCache_.clear();
     codeCache_.clear();
@@ -195,10 +195,7 @@ void TQXDbCompetitors::SetCacheMode(bool cacheOn, bool loadRows) {
 bool TQXDbCompetitors::RefreshCache() {
     if (!cacheOn_ || InTransaction())
         return false;
-    try {
-        const int counter = GetUpdateValue(tableName_);
-        if (counter == lastUpdateValue_)
-            return false;
+    const bool reloaded = sync_.Refresh(*this, tableName_, [&] {
         std::map<int, TQXList2<WideString>> rows;
         std::map<int, int> numbers;
         int rowCount = -1;
@@ -224,7 +221,10 @@ bool TQXDbCompetitors::RefreshCache() {
         numberCache_.swap(numbers);
         codeCache_.clear();
         rowCount_ = rowCount;
-        lastUpdateValue_ = counter;
+    });
+    if (!reloaded)
+        return false;
+    try {
         AfterReload();
     } catch (const TQXDbException&) {
         return false;

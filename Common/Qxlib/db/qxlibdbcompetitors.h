@@ -24,6 +24,7 @@
 #include "Common/Qxlib/containers/qxlistref.h"
 #include "Common/Qxlib/containers/qxobjectlists.h"
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "platform/core/text.h"
 
 #include <cstdint>
@@ -290,7 +291,6 @@ private:
     void SplitJoinedName(TQXFieldTextMap& values, bool overwrite) const;
     WideString StoredOrDefault(int key, int field, const TQXFieldTextMap& values);
     void RaiseKeyValue(int key);
-    void RunCachedWrite(const std::function<void()>& work);
     void CountOwnWrite();
     void ForgetLookups();
 
@@ -306,7 +306,7 @@ private:
     int fieldCount_;
     bool lowerCaseCompare_ = true;
     bool cacheOn_ = false;
-    int lastUpdateValue_ = -1;
+    TQXDbMemorySync sync_;
     bool loadRows_ = false;
     int rowCount_ = -1;
     std::map<int, TQXList2<WideString>> rowCache_;

@@ -117,7 +117,7 @@ int TQXDbCompetitors::AddRecord(const TQXFieldTextMap& values, int key) {
     BeforeAdd(copy);
     const WideString warning =
         CheckUniqueOnWrite() && !restoring_ ? CheckNameUnique(0, copy) : WideString();
-    RunCachedWrite([&] {
+    sync_.RunComposite(*this, [&] {
         CheckUnique(0, copy);
         key = InsertRecord(copy, key);
     });
@@ -140,25 +140,12 @@ void TQXDbCompetitors::RaiseKeyValue(int key) {
              table + "'");
 }
 
-// A write that fails after it moved the remembered counter (a commit refused
-// by a busy file, a hook failing after an insert) leaves that counter ahead of
-// the database's, where another writer's change could meet it: the next
-// refresh reloads whatever the counters say.
-void TQXDbCompetitors::RunCachedWrite(const std::function<void()>& work) {
-    const int before = lastUpdateValue_;
-    try {
-        RunWrite(work);
-    } catch (...) {
-        if (lastUpdateValue_ != before)
-            lastUpdateValue_ = -1;
-        throw;
-    }
-}
-
 // This object's own write: the counter it raised is not a reason to reload,
-// and answers of absence may have become wrong.
+// and answers of absence may have become wrong. A write that then fails (a
+// commit refused by a busy file, a hook failing after an insert) leaves the
+// cache diverged, so the next refresh reloads whatever the counters say.
 void TQXDbCompetitors::CountOwnWrite() {
-    ++lastUpdateValue_;
+    sync_.NoteWrite(!IsReadOnly());
     ForgetLookups();
 }
 
@@ -196,7 +183,7 @@ void TQXDbCompetitors::UpdateRecordChecked(int key, const TQXFieldTextMap& value
     SplitJoinedName(copy, true);
     BeforeUpdate(key, copy);
     const WideString warning = CheckUniqueOnWrite() ? CheckNameUnique(key, copy) : WideString();
-    RunCachedWrite([&] {
+    sync_.RunComposite(*this, [&] {
         CheckUnique(key, copy);
         UpdateRecord(key, copy);
     });
@@ -273,7 +260,7 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
     } else {
         keyValues[t1] = wideNorm;
     }
-    RunCachedWrite([&] {
+    sync_.RunComposite(*this, [&] {
         if (holder != 0)
             UpdateRecordChecked(holder, holderValues);
         UpdateRecordChecked(key, keyValues);
@@ -287,7 +274,7 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
 void TQXDbCompetitors::DeleteRecord(int key) {
     if (key <= 0)
         return;
-    RunCachedWrite([&] {
+    sync_.RunComposite(*this, [&] {
         BeforeDelete(key);
         DeleteRecordRow(key);
     });
@@ -305,7 +292,7 @@ void TQXDbCompetitors::DeleteRecordRow(int key) {
 }
 
 void TQXDbCompetitors::DeleteAll() {
-    RunCachedWrite([&] {
+    sync_.RunComposite(*this, [&] {
         TQXList2<int> keys;
         QuerySelect(keys, TQXList2<int>(), nullptr);
         for (int i = 1; i <= keys.Count(); ++i)

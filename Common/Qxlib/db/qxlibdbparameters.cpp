@@ -74,7 +74,7 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
     }
 }
 
-void TQXDbParameters::NoteOwnWrite() { ++lastUpdateValue_; }
+void TQXDbParameters::NoteOwnWrite() { sync_.NoteWrite(!IsReadOnly()); }
 
 bool TQXDbParameters::CreateTable() {
     return CreateTableOnce(tableName_, "CREATE TABLE " + Table() +
@@ -113,7 +113,7 @@ void TQXDbParameters::SetCacheMode(bool useCache, bool preloadAll) {
     useCache_ = useCache;
     preloadAll_ = preloadAll;
     cache_.clear();
-    lastUpdateValue_ = -1;
+    sync_.Forget();
     if (useCache_)
         Reload();
 }
@@ -121,23 +121,16 @@ void TQXDbParameters::SetCacheMode(bool useCache, bool preloadAll) {
 bool TQXDbParameters::Reload() {
     if (!useCache_ || !GetDb())
         return false;
-    try {
-        const int counter = GetUpdateValue(tableName_);
-        if (counter == lastUpdateValue_)
-            return false;
+    return sync_.Refresh(*this, tableName_, [&] {
         cache_.clear();
-        if (preloadAll_) {
-            TQXDbQuery query;
-            query.SetDb(GetDb());
-            query.Execute("SELECT * FROM " + Table());
-            for (int row = 1; row <= query.RowCount(); ++row)
-                cache_[TrimRightBlanksAnsi(query.Cell(row, 1))] = query.Cell(row, 2);
-        }
-        lastUpdateValue_ = counter;
-        return true;
-    } catch (const TQXDbException&) {
-        return false;
-    }
+        if (!preloadAll_)
+            return;
+        TQXDbQuery query;
+        query.SetDb(GetDb());
+        query.Execute("SELECT * FROM " + Table());
+        for (int row = 1; row <= query.RowCount(); ++row)
+            cache_[TrimRightBlanksAnsi(query.Cell(row, 1))] = query.Cell(row, 2);
+    });
 }
 
 void TQXDbParameters::DeleteAll() {
@@ -245,7 +238,7 @@ void TQXDbParameters::WriteWideString(const AnsiString& key, const WideString& t
 
 void TQXDbParameters::WriteLines(const AnsiString& key, const WideString& text) {
     AnsiString stored = StringReplaceAllAnsi(WideToUtf8(text), kLineBreak, kStoredLineBreak);
-    RunWrite([&] {
+    sync_.RunComposite(*this, [&] {
         WriteValue(key + "_COUNT", std::to_string(stored.size()));
         for (size_t at = 0, n = 1; at < stored.size(); at += kPieceBytes, ++n)
             WriteValue(key + "_LINE" + std::to_string(n), stored.substr(at, kPieceBytes));

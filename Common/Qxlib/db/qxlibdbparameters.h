@@ -15,6 +15,7 @@
 // object's own writes never make it do.
 
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibfont.h"
 #include "platform/core/collation.h"
 
@@ -26,7 +27,7 @@ public:
     ~TQXDbParameters() override;
 
     AnsiString ClassName() const override { return "TQXDbParameters"; }
-    int LastUpdateValue() const override { return lastUpdateValue_; }
+    int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
     virtual AnsiString ReadValue(const AnsiString& key);
     virtual void WriteValue(const AnsiString& key, const AnsiString& value);
@@ -78,13 +79,14 @@ private:
     AnsiString Table() const;
     AnsiString KeyCondition(const AnsiString& key) const;
     // Notes a write of this object in the cache, so Reload does not take it
-    // for another program's.
+    // for another program's (a read-only table's write, which the database
+    // never got, makes the next Reload read the table).
     void NoteOwnWrite();
     void ListKeys(TQXList2<AnsiString>& keys);
 
     AnsiString tableName_;
     AnsiString sectionName_;
-    int lastUpdateValue_ = -1;
+    TQXDbMemorySync sync_;
     bool useCache_ = false;
     bool preloadAll_ = false;
     std::map<AnsiString, AnsiString, AnsiLess> cache_;

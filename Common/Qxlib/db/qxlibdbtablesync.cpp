@@ -1,29 +1,44 @@
 #include "Common/Qxlib/db/qxlibdbtablesync.h"
 
-bool TQXDbMemorySync::Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
-                           const AnsiString& select,
-                           const std::function<void(const TQXDbQuery&)>& take) {
+bool TQXDbMemorySync::Refresh(const TQXDbCustomAccess& table, const AnsiString& tableName,
+                              const std::function<void()>& reload) {
     try {
         const int counter = table.GetUpdateValue(tableName);
         if (counter == lastUpdateValue_ && !diverged_)
             return false;
-        TQXDbQuery query;
-        query.SetDb(table.GetDb());
-        query.Execute(select);
-        take(query);
+        reload();
         lastUpdateValue_ = counter;
         diverged_ = false;
         return true;
+    } catch (const TQXDbException&) {
+        return false;
+    }
+}
+
+bool TQXDbMemorySync::Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
+                           const AnsiString& select,
+                           const std::function<void(const TQXDbQuery&)>& take) {
+    try {
+        return Refresh(table, tableName, [&] {
+            TQXDbQuery query;
+            query.SetDb(table.GetDb());
+            query.Execute(select);
+            take(query);
+        });
     } catch (...) {
         return false;
     }
 }
 
+// Memory took part of the composite exactly when a write was noted during
+// it: a composite refused before any write leaves memory as it was.
 void TQXDbMemorySync::RunComposite(TQXDbCustomAccess& table, const std::function<void()>& writes) {
+    const int before = lastUpdateValue_;
     try {
         table.RunWrite(writes);
     } catch (...) {
-        diverged_ = true;
+        if (lastUpdateValue_ != before)
+            diverged_ = true;
         throw;
     }
 }

@@ -30,14 +30,21 @@ public:
             diverged_ = true;
     }
     void MarkDiverged() { diverged_ = true; }
-    // Runs a write made of several writes in one transaction; when it fails,
-    // memory may hold parts of it that the database lost, so it diverged.
+    // Runs a write made of several writes in one transaction (or in the
+    // caller's). When it fails after memory took some of them, memory holds
+    // what the database lost: it diverged.
     void RunComposite(TQXDbCustomAccess& table, const std::function<void()>& writes);
 
-    // Reads the table with the statement when its counter moved or memory
-    // diverged. `take` builds fresh structures from the result and swaps them
-    // in; it runs only when the whole result was read. False when nothing
-    // changed or anything failed, memory then staying as it was. Never
+    // Reads memory again when the table's counter moved or memory diverged:
+    // `reload` reads and swaps in, raising TQXDbException when it cannot.
+    // True when it completed, the counter then remembered; false when
+    // nothing changed or a database error stopped it (the counter is kept,
+    // so the next call tries again).
+    bool Refresh(const TQXDbCustomAccess& table, const AnsiString& tableName,
+                 const std::function<void()>& reload);
+    // Refresh by reading the table with the statement: `take` builds fresh
+    // structures from the result and swaps them in; it runs only when the
+    // whole result was read, so a failed read leaves memory as it was. Never
     // raises.
     bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
               const AnsiString& select, const std::function<void(const TQXDbQuery&)>& take);

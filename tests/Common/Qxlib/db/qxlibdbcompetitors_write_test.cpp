@@ -34,6 +34,7 @@ protected:
         EXPECT_EQ(KeyValue(), key);
         EXPECT_EQ(Counter(), counter);
         EXPECT_EQ(table.LastUpdateValue(), remembered);
+        EXPECT_FALSE(table.RefreshCache()); // refused before any write: the cache holds
         EXPECT_FALSE(db.InTransaction());
         EXPECT_TRUE(boxes.shown.empty());
     }

@@ -264,6 +264,21 @@ TEST_F(ParametersTest, MultiLineTextIsWrittenInOneTransaction) {
     EXPECT_EQ(params.ReadLines("NOTES"), u"old");
 }
 
+// The pieces written before the refusal reached the cache, not the file: the
+// cache may not serve them, even once another writer has moved the change
+// counter as far as the lost writes had.
+TEST_F(ParametersTest, RefusedMultiLineTextLeavesNothingInTheCache) {
+    params.SetCacheMode(true, true);
+    params.WriteLines("NOTES", u"old");
+    other.Exec("CREATE TRIGGER REFUSE BEFORE INSERT ON TPARAMETERS WHEN NEW.C_PARAM='NOTES_LINE3' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(params.WriteLines("NOTES", WideString(600, u'n')), TQXDbException);
+    for (int i = 1; i <= 3; ++i) // the count and two pieces were lost
+        StoreForeign("OTHER", std::to_string(i));
+    EXPECT_TRUE(params.Reload());
+    EXPECT_EQ(params.ReadLines("NOTES"), u"old");
+}
+
 TEST_F(ParametersTest, RetryingReadersAnswerTheDefaultWhenTheLockLasts) {
     params.WriteInteger("N", 42);
     other.Exec("BEGIN EXCLUSIVE");
