@@ -266,6 +266,11 @@ Qt::Key QtKeyForChar(char16_t ch) {
 
 bool IsDialogKey(uint16_t vk) { return vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE; }
 
+// A key goes to the focused control only. Qt hands a key that a widget
+// ignored on to its parent widgets, whose controls would take it as a key of
+// their own (a form with KeyPreview would see it twice).
+void KeepFromParents(QKeyEvent* e) { e->accept(); }
+
 } // namespace
 
 void Events::Register(QWidget* widget, TControl* control) {
@@ -329,7 +334,6 @@ void Events::KeyPress(TControl* c, QKeyEvent* e, const std::function<void(QKeyEv
         base(e);
         return;
     }
-    e->accept();
     Guard([&] {
         TComponentRef<TWinControl> ref(w);
         uint16_t vk = VirtualKeyOf(e);
@@ -367,6 +371,7 @@ void Events::KeyPress(TControl* c, QKeyEvent* e, const std::function<void(QKeyEv
             }
         }
     });
+    KeepFromParents(e);
 }
 
 void Events::KeyRelease(TControl* c, QKeyEvent* e, const std::function<void(QKeyEvent*)>& base) {
@@ -375,7 +380,6 @@ void Events::KeyRelease(TControl* c, QKeyEvent* e, const std::function<void(QKey
         base(e);
         return;
     }
-    e->accept();
     Guard([&] {
         TComponentRef<TWinControl> ref(w);
         uint16_t key = VirtualKeyOf(e);
@@ -388,6 +392,7 @@ void Events::KeyRelease(TControl* c, QKeyEvent* e, const std::function<void(QKey
         if (key && ref)
             base(e);
     });
+    KeepFromParents(e);
 }
 
 namespace {

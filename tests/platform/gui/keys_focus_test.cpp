@@ -1,4 +1,5 @@
 #include "platform/gui/actnlist.h"
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/support/gui/gui_test_support.h"
@@ -155,6 +156,41 @@ TEST(Keys, ApplicationHookActsOncePerKeyNewestFirst) {
     handle = false;
     PressKey(d.form.get(), VK_F1 + 4);
     EXPECT_EQ(order, "new116 ");
+}
+
+// A key goes to the focused control, and first to its form only when the
+// form previews keys; the controls around the focused one never see it, even
+// when the focused control leaves the key unused.
+TEST(Keys, AKeyReachesTheFocusedControlAndAPreviewingFormOnce) {
+    TwoEdits d;
+    auto* panel = new TPanel(d.form.get());
+    panel->SetParent(d.form.get());
+    panel->SetTop(80);
+    auto* inner = new TEdit(d.form.get());
+    inner->SetParent(panel);
+    std::string log;
+    auto logKey = [&log](const char* who) {
+        return [&log, who](TObject*, uint16_t& key, TShiftState) {
+            log += std::string(who) + std::to_string(key) + " ";
+        };
+    };
+    d.form->OnKeyDown = logKey("form");
+    d.form->OnKeyUp = logKey("formUp");
+    d.form->OnKeyPress = [&](TObject*, char16_t& ch) { log += "formChar" + std::to_string(ch) + " "; };
+    panel->OnKeyDown = logKey("panel");
+    inner->OnKeyDown = logKey("edit");
+    ShowAndActivate(d.form.get());
+    inner->SetFocus();
+    ProcessEvents();
+    PressKey(inner, VK_F1 + 4); // unused by the edit
+    PressKey(inner, 'A');
+    EXPECT_EQ(log, "edit116 edit65 ");
+    log.clear();
+    d.form->SetKeyPreview(true);
+    PressKey(inner, VK_F1 + 4);
+    PressKey(inner, 'A');
+    EXPECT_EQ(log, "form116 edit116 formUp116 form65 edit65 formChar97 formUp65 ");
+    EXPECT_EQ(inner->Text(), u"aa");
 }
 
 TEST(Keys, ActionShortCutsOfTheFocusedForm) {
