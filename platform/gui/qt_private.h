@@ -152,6 +152,15 @@ protected:
         TControl* c = Events::ControlOf(this);
         if (c && Events::Event(c, this, e))
             return true;
+        // Qt would move the focus on Tab in its own order before the key
+        // handling sees the key; the form moves it in the tab order instead.
+        if (c && e->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                keyPressEvent(key);
+                return true;
+            }
+        }
         return Base::event(e);
     }
     void paintEvent(QPaintEvent* e) override {

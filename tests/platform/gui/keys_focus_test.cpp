@@ -1,4 +1,5 @@
 #include "platform/gui/actnlist.h"
+#include "platform/gui/drawgrid.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
@@ -225,6 +226,44 @@ TEST(Keys, TabMovesTheFocusInTabOrder) {
     PressKey(d.first, VK_TAB, ssShift);
     ProcessEvents();
     EXPECT_TRUE(third->Focused());
+}
+
+// The order that Tab follows is the form's tab order, whatever the order in
+// which the controls were made: a control without a tab stop is passed over,
+// and a grid is reached like an edit; a grid that takes Tab keeps it.
+TEST(Keys, TabFollowsTheTabOrderNotTheOrderOfCreation) {
+    TwoEdits d;
+    auto* third = new TEdit(d.form.get());
+    auto* fourth = new TEdit(d.form.get());
+    auto* grid = new TCustomDrawGrid(d.form.get());
+    for (TWinControl* c : {static_cast<TWinControl*>(third), static_cast<TWinControl*>(fourth),
+                           static_cast<TWinControl*>(grid)})
+        c->SetParent(d.form.get());
+    third->SetTop(80);
+    fourth->SetTop(120);
+    grid->SetTop(160);
+    third->SetTabOrder(0); // third, first, second, fourth, grid
+    fourth->SetTabStop(false);
+    ShowAndActivate(d.form.get());
+    d.first->SetFocus();
+    ProcessEvents();
+    const struct {
+        TShiftState shift;
+        TWinControl* focused;
+    } steps[] = {
+        {{}, d.second}, {{}, grid}, {{}, third}, {{}, d.first}, {ssShift, third}, {ssShift, grid},
+    };
+    for (const auto& s : steps) {
+        TWinControl* from = Screen()->ActiveControl();
+        PressKey(from, VK_TAB, s.shift);
+        ProcessEvents();
+        EXPECT_EQ(Screen()->ActiveControl(), s.focused) << "step " << (&s - steps);
+    }
+    grid->SetOptions(grid->Options() | goTabs);
+    PressKey(grid, VK_TAB);
+    ProcessEvents();
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_EQ(grid->Col(), 2);
 }
 
 TEST(Focus, EnterAndExitOnlyForChangesInsideTheWindow) {
