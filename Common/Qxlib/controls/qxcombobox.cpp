@@ -21,10 +21,7 @@ TQXComboBox::TQXComboBox(TComponent* owner) : TCustomComboBox(owner) {
     SetStyle(csOwnerDrawFixed);
     SetSorted(false);
     SetDropDownCount(8);
-    SetParentCtl3D(false);
-    SetCtl3D(true);
-    SetToolkitFont(this);
-    ApplyEnabledLook(this, true);
+    SetInputLook(this, true);
 }
 
 void TQXComboBox::SetItem(int value, const WideString& text) {

@@ -2,10 +2,7 @@
 
 TQXComboBoxText::TQXComboBoxText(platform::TComponent* owner) : platform::TCustomComboBox(owner) {
     SetStyle(platform::csDropDown);
-    SetParentCtl3D(false);
-    SetCtl3D(true);
-    SetToolkitFont(this);
-    ApplyEnabledLook(this, true);
+    SetInputLook(this, true);
 }
 
 void TQXComboBoxText::SetEnabled(bool enabled) {

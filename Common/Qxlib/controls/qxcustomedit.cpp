@@ -1,10 +1,7 @@
 #include "Common/Qxlib/controls/qxcustomedit.h"
 
 TQXCustomEdit::TQXCustomEdit(platform::TComponent* owner) : platform::TCustomEdit(owner) {
-    SetParentCtl3D(false);
-    SetCtl3D(true);
-    SetToolkitFont(this);
-    ApplyEnabledLook(this, false);
+    SetInputLook(this, false);
 }
 
 void TQXCustomEdit::SetEnabled(bool enabled) {

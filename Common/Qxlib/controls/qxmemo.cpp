@@ -17,10 +17,7 @@ WideString LimitTextLines(const WideString& text, int maxLine) {
 }
 
 TQXMemo::TQXMemo(TComponent* owner) : TCustomMemo(owner) {
-    SetParentCtl3D(false);
-    SetCtl3D(true);
-    SetToolkitFont(this);
-    ApplyEnabledLook(this, true);
+    SetInputLook(this, true);
 }
 
 void TQXMemo::SetEnabled(bool enabled) {

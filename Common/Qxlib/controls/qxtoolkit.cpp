@@ -23,3 +23,9 @@ void ApplyEnabledLook(platform::TControl* control, bool withTextColour) {
     if (withTextColour)
         control->Font()->SetColor(clWindowText);
 }
+
+void SetInputLook(platform::TWinControl* control, bool withTextColour) {
+    control->SetCtl3D(true); // also stops taking the parent's
+    SetToolkitFont(control);
+    ApplyEnabledLook(control, withTextColour);
+}

@@ -27,3 +27,8 @@ void SetToolkitFont(platform::TControl* control);
 // button face while disabled. With withTextColour the text goes back to the
 // window text colour too.
 void ApplyEnabledLook(platform::TControl* control, bool withTextColour);
+
+// The look an input control (edit, combo box, memo) takes at construction: a
+// 3-D frame of its own rather than its parent's, the toolkit's font and the
+// enabled look.
+void SetInputLook(platform::TWinControl* control, bool withTextColour);

@@ -3,6 +3,7 @@
 #include "Common/Qxlib/controls/qxcomboboxtext.h"
 #include "Common/Qxlib/controls/qxeditalpha.h"
 #include "Common/Qxlib/controls/qxlabel.h"
+#include "Common/Qxlib/controls/qxmemo.h"
 #include "Common/Qxlib/controls/qxradiobutton.h"
 
 #include "tests/Common/Qxlib/controls/control_fixture.h"
@@ -32,7 +33,27 @@ template <typename Control> void CheckDBIndex() {
     EXPECT_FALSE(c->ParentFont());
 }
 
+// The look every input control takes: its own 3-D frame and the toolkit's
+// font, on the window colour while enabled.
+template <typename Control> void CheckInputLook() {
+    std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+    form->SetCtl3D(false);
+    auto* c = new Control(form.get());
+    c->SetParent(form.get());
+    EXPECT_TRUE(c->Ctl3D());
+    EXPECT_FALSE(c->ParentCtl3D());
+    EXPECT_EQ(c->Font()->Name(), "Microsoft Sans Serif");
+    EXPECT_EQ(c->Color(), clWindow);
+}
+
 } // namespace
+
+TEST(Toolkit, InputControlsTakeTheirOwnLook) {
+    CheckInputLook<TQXEditAlpha>();
+    CheckInputLook<TQXComboBox>();
+    CheckInputLook<TQXComboBoxText>();
+    CheckInputLook<TQXMemo>();
+}
 
 TEST(Toolkit, BindingKeyOfAtMost32Characters) {
     CheckDBIndex<TQXEditAlpha>();
