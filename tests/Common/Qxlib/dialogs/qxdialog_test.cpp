@@ -3,8 +3,8 @@
 #include "Common/Qxlib/controls/qxbutton.h"
 #include "Common/Qxlib/dialogs/qxdialogmsg.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
-#include "Common/Qxlib/utils/qxlibparameters.h"
 #include "platform/gui/extctrls.h"
+#include "tests/Common/Qxlib/dialogs/stay_on_top_parameters.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -46,12 +46,6 @@ void Press(TCustomForm* form, uint16_t key) {
     TWinControl* target = form->ActiveControl() ? form->ActiveControl() : form;
     guitest::PressKey(target, key);
 }
-
-class StayOnTopParameters : public TQXParameters {
-public:
-    TQXDbParameters* GetSettings() override { return nullptr; }
-    bool IsStayOnTopMode() override { return true; }
-};
 
 } // namespace
 
@@ -237,7 +231,6 @@ TEST(QXDialog, EscInAMessageBoxOverTheDialogKeepsTheDialog) {
 
 TEST(QXDialog, StayOnTopModeClosesOnButtonsAndEsc) {
     StayOnTopParameters parameters;
-    SetQXParameters(&parameters);
     {
         TestDialog dialog;
         dialog.AddOkCancelButtons(&dialog, false, true);
@@ -251,7 +244,6 @@ TEST(QXDialog, StayOnTopModeClosesOnButtonsAndEsc) {
         EXPECT_EQ(RunDialog(&dialog, [&](TCustomForm*) { Press(&dialog, VK_ESCAPE); }), 2);
         EXPECT_FALSE(dialog.Visible());
     }
-    SetQXParameters(nullptr);
 }
 
 TEST(QXDialog, StandardMessagesGoToTheMessageBoxes) {

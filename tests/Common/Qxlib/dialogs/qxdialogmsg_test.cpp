@@ -2,11 +2,11 @@
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
-#include "Common/Qxlib/utils/qxlibparameters.h"
 #include "platform/core/clock.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
+#include "tests/Common/Qxlib/dialogs/stay_on_top_parameters.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -209,23 +209,13 @@ TEST_F(MessageBoxTest, CaptionIsTheApplicationTitle) {
     Application()->SetTitle(u"");
 }
 
-namespace {
-class StayOnTopParameters : public TQXParameters {
-public:
-    TQXDbParameters* GetSettings() override { return nullptr; }
-    bool IsStayOnTopMode() override { return true; }
-};
-} // namespace
-
 // As a floating window with its own loop, the box closes itself on a button.
 TEST_F(MessageBoxTest, StayOnTopBoxesCloseOnTheirButtons) {
     StayOnTopParameters parameters;
-    SetQXParameters(&parameters);
     EXPECT_TRUE(WithBox([](TQXDialogMsg* box) { box->Button1->Click(); },
                         [] { return MsgQuestion(u"Go?"); }));
     EXPECT_FALSE(WithBox([](TQXDialogMsg* box) { PressOn(box, VK_RETURN); },
                          [] { return MsgQuestionWarning(u"Go?"); }));
-    SetQXParameters(nullptr);
 }
 
 TEST_F(MessageBoxTest, BoxWithACloseTickClosesItself) {
