@@ -1,6 +1,7 @@
 #include "Common/Qxlib/controls/qxnumberformat.h"
 
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/locale_settings.h"
 
 #include <algorithm>
@@ -16,14 +17,6 @@ constexpr char16_t kBackspace = 8;
 constexpr int kMaxDecimals = 9;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-std::u16string_view TrimBlanks(std::u16string_view s) {
-    while (!s.empty() && s.front() == u' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == u' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 // "[sign] digits [separator digits]" with at least one digit, as ASCII with a
 // point, ready for from_chars; empty when the text is no such number. Blanks
@@ -72,7 +65,8 @@ TQXNumberFormat::Reading TQXNumberFormat::Read(std::u16string_view text) const {
         const int32_t value = StrToIntDef(text, 0);
         return {value, value != 0 || StrToIntDef(text, 1) == 0};
     }
-    const std::string syntax = NumberSyntax(TrimBlanks(text), DecimalSeparator());
+    const std::string syntax =
+        NumberSyntax(TrimRightBlanksWide(TrimLeftBlanksWide(text)), DecimalSeparator());
     if (syntax.empty())
         return {};
     double number = 0;
@@ -122,7 +116,7 @@ char16_t TQXNumberFormat::FilterKey(char16_t c) const {
 
 bool TQXNumberFormat::IsAlarm(std::u16string_view text) const {
     const Reading r = Read(text);
-    if (!r.Number && !TrimBlanks(text).empty())
+    if (!r.Number && !RemoveBlanksWide(text).empty())
         return true;
     return r.Value < Minimum || r.Value > Maximum;
 }

@@ -47,6 +47,7 @@ TEST(NumberFormat, ReadingTruncatesAndRoundsBeyondOneHalf) {
         {0, u',', "1,5", 0, false},
         {0, u',', "99999999999", 0, false},
         {2, u',', "12,34", 1234, true},
+        {2, u',', "  12,34 ", 1234, true}, // blanks around a number with decimals
         {2, u',', "0,125", 12, true},
         {2, u',', "0,126", 13, true},
         {2, u',', "-0,125", -12, true},
@@ -161,6 +162,7 @@ TEST(NumberFormat, AlarmForOutOfRangeAndForNonEmptyNonNumbers) {
     } cases[] = {
         {"12,5", false}, {"100,00", false}, {"100,01", true}, {"", false},
         {"-1", true},    {"1,2,3", true},   {"1-2", true},    {"  ", false},
+        {" 12,5 ", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(r.IsAlarm(AsciiToWide(c.text)), c.red) << c.text;
