@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 
 namespace {
 
@@ -62,5 +63,41 @@ void BM_UniqueDelete10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UniqueDelete10k);
+
+// Narrow names as the competitor lists hold them: upper-case surnames with
+// accents, first names, some long club texts, in a fixed shuffled order.
+std::vector<AnsiString> Names() {
+    const char* surnames[] = {"MARTIN", "B\xC9RARD", "DUPONT", "\xC9TIENNE", "M\xDCLLER", "ODERMATT", "PINTURAULT"};
+    const char* firstNames[] = {"Jean", "\xC9lodie", "Marco", "Lara", "J\xF6rg", "Tessa"};
+    std::vector<AnsiString> v;
+    v.reserve(kSize);
+    for (int i = 0; i < kSize; ++i) {
+        AnsiString name = surnames[i % 7];
+        name += ' ';
+        name += firstNames[i / 7 % 6];
+        name += ' ' + std::to_string(i);
+        if (i % 50 == 0)
+            name += std::string(140, 'x'); // past the short-text fast path
+        v.push_back(name);
+    }
+    std::shuffle(v.begin(), v.end(), std::mt19937(11));
+    return v;
+}
+
+// Sorting 10,000 narrow names by the locale collation.
+void BM_SortAnsiNames10k(benchmark::State& state) {
+    const auto names = Names();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQXAnsiStringList l;
+        for (const auto& n : names)
+            l.Add(n);
+        state.ResumeTiming();
+        l.Sort();
+        benchmark::DoNotOptimize(l.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kSize);
+}
+BENCHMARK(BM_SortAnsiNames10k)->Unit(benchmark::kMillisecond);
 
 } // namespace
