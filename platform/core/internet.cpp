@@ -1,8 +1,9 @@
 #include "platform/core/internet.h"
 
+#include "platform/core/files.h"
+
 #include <atomic>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,18 +39,18 @@ template <typename Test> bool AnyLine(std::string_view table, Test test) {
     return false;
 }
 
-std::string ReadText(const char* path) {
-    std::ifstream in(path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+// The text of a file; empty when it cannot be read.
+std::string ReadText(std::u16string_view path) {
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }
 
 class ProcRoutes : public InternetCheck {
 public:
     bool IsConnected() override {
-        return Ipv4RoutesHaveDefault(ReadText("/proc/net/route")) ||
-               Ipv6RoutesHaveDefault(ReadText("/proc/net/ipv6_route"));
+        return Ipv4RoutesHaveDefault(ReadText(u"/proc/net/route")) ||
+               Ipv6RoutesHaveDefault(ReadText(u"/proc/net/ipv6_route"));
     }
 };
 

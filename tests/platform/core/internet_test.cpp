@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 using namespace platform;
 
 namespace {
@@ -54,4 +57,18 @@ TEST(InternetCheck, ATestDoubleDecidesTheAnswer) {
     EXPECT_EQ(fake.Calls(), 2);
     EXPECT_EQ(SetInternetCheck(previous), &fake);
     SystemInternetCheck().IsConnected(); // reads the real tables without failing
+}
+
+// The kernel's route tables report a size of 0: the system check must read
+// them to their end all the same.
+TEST(InternetCheck, SystemCheckReadsTheKernelTables) {
+    auto read = [](const char* path) {
+        std::ifstream in(path);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    };
+    const bool expected = Ipv4RoutesHaveDefault(read("/proc/net/route")) ||
+                          Ipv6RoutesHaveDefault(read("/proc/net/ipv6_route"));
+    EXPECT_EQ(SystemInternetCheck().IsConnected(), expected);
 }
