@@ -71,6 +71,13 @@ AnsiString QuoteSqlWide(const WideString& text) { return QuoteSql(WideToUtf8(tex
 
 AnsiString QuoteSqlName(const AnsiString& name) { return "\"" + DoubleChar(name, '"') + "\""; }
 
+WideString CutFieldText(const WideString& text, int length) {
+    const bool splitsPair = length > 0 && static_cast<size_t>(length) < text.size() &&
+                            text[static_cast<size_t>(length) - 1] >= 0xD800 &&
+                            text[static_cast<size_t>(length) - 1] <= 0xDBFF;
+    return LeftTextWide(text, splitsPair ? length - 1 : length);
+}
+
 // ---------------------------------------------------------------------------
 
 TQXDbException::TQXDbException(const WideString& statement, const WideString& message,

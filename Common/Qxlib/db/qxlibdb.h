@@ -33,6 +33,10 @@ AnsiString QuoteSqlWide(const WideString& text);
 // table names that come from data. SQLite stores the name without the quotes,
 // so a quote-free name designates the same table as when written bare.
 AnsiString QuoteSqlName(const AnsiString& name);
+// The first `length` code units of a text bound for a field of that length,
+// one fewer when the cut would split a surrogate pair: a field never holds
+// half a character. The whole text when length is negative.
+WideString CutFieldText(const WideString& text, int length);
 
 class TQXDbException {
 public:

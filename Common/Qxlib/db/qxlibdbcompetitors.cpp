@@ -129,9 +129,9 @@ AnsiString TQXDbCompetitors::SqlValue(int field, const WideString& value) const 
     case qftText:
         if (IsTransponderField(field))
             return QuoteSqlWide(platform::AnsiToWide(TransponderCode(field, value)));
-        return QuoteSqlWide(LeftTextWide(value, MaxLength(field)));
+        return QuoteSqlWide(CutFieldText(value, MaxLength(field)));
     case qftScrambledText:
-        return QuoteSqlWide(LeftTextWide(ScrambleFieldText(value), MaxLength(field)));
+        return QuoteSqlWide(ScrambleFieldText(CutFieldText(value, MaxLength(field))));
     case qftDecimal:
     case qftInteger:
     case qftListCode:

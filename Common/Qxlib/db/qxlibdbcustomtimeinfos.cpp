@@ -18,8 +18,6 @@ TQXTimeInfosEditorMaker& EditorMaker() {
 
 AnsiString Decimal(int value) { return std::to_string(value); }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
 void CountStatus(TQXList2<int>& counts, int status, int delta) {
     if (status >= 1 && status <= kLastCountedStatus)
         counts.Set(status, counts.Get(status) + delta);
@@ -247,12 +245,7 @@ void TQXDbCustomTimeInfos::SetValueWide(int bib, int field, const WideString& te
         SetValue(bib, field, WideToUtf8(text));
         return;
     }
-    // A cut never splits a surrogate pair: half a character is no text.
-    int32_t length = FieldLength(field);
-    if (length > 0 && static_cast<size_t>(length) < text.size() &&
-        IsHighSurrogate(text[static_cast<size_t>(length) - 1]))
-        --length;
-    SetValue(bib, field, WideToUtf8(LeftTextWide(text, length)));
+    SetValue(bib, field, WideToUtf8(CutFieldText(text, FieldLength(field))));
 }
 
 void TQXDbCustomTimeInfos::SetStatus(int bib, int code) {

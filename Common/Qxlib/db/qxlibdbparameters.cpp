@@ -16,15 +16,6 @@ constexpr size_t kPieceBytes = 255;
 const AnsiString kLineBreak = "\r\n";
 const AnsiString kStoredLineBreak = "\\CR\\";
 
-// The first `length` code units, one fewer when the cut would split a
-// surrogate pair.
-WideString CutWide(const WideString& text, int length) {
-    WideString cut = LeftTextWide(text, length);
-    if (cut.size() < text.size() && !cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF)
-        cut.pop_back();
-    return cut;
-}
-
 AnsiString FlagText(bool flag) { return flag ? "1" : "0"; }
 
 } // namespace
@@ -232,7 +223,7 @@ TQXFont TQXDbParameters::ReadFontRetry(const AnsiString& key) {
 }
 
 void TQXDbParameters::WriteWideString(const AnsiString& key, const WideString& text) {
-    WideString cut = CutWide(text, kMaxTextLength);
+    WideString cut = CutFieldText(text, kMaxTextLength);
     WriteValue(key, GetIniFile() ? platform::WideToAnsi(cut) : WideToUtf8(cut));
 }
 
