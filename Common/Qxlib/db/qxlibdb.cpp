@@ -246,6 +246,18 @@ int TQXDb::NextKey(const AnsiString& tableName) {
     return key;
 }
 
+void TQXDb::RaiseKeyValue(const AnsiString& tableName, int key) {
+    if (!IsOpen())
+        return;
+    const AnsiString stored = QueryValue("SELECT KEYVALUE" + KeyRowCondition("TKEYVALUES", tableName));
+    if (stored.empty())
+        Exec("INSERT INTO TKEYVALUES VALUES('" + QuoteSql(tableName) + "','" + std::to_string(key) +
+             "')");
+    else if (StrToIntDef(stored, 0) < key)
+        Exec("UPDATE TKEYVALUES SET KEYVALUE = '" + std::to_string(key) + "' WHERE TABLENAME='" +
+             QuoteSql(tableName) + "'");
+}
+
 // The counter row is raised where it exists and inserted where it does not,
 // so a row lost with a rolled-back transaction is simply made again.
 void TQXDb::IncrementUpdateValue(const AnsiString& tableName) {
@@ -439,6 +451,11 @@ WideString TQXDbCustomAccess::QueryWideValue(const AnsiString& statement) const 
 
 int TQXDbCustomAccess::NextKey(const AnsiString& tableName) const {
     return (db_ && !readOnly_) ? db_->NextKey(tableName) : 0;
+}
+
+void TQXDbCustomAccess::RaiseKeyValue(const AnsiString& tableName, int key) const {
+    if (db_ && !readOnly_)
+        db_->RaiseKeyValue(tableName, key);
 }
 
 void TQXDbCustomAccess::IncrementUpdateValue(const AnsiString& tableName) const {

@@ -99,6 +99,10 @@ public:
     WideString QueryWideValue(const AnsiString& statement);
 
     int NextKey(const AnsiString& tableName);
+    // A record written under a key of its own moves the table's key counter
+    // up to it, so that a later NextKey never hands it out again. Run inside
+    // the write's transaction.
+    void RaiseKeyValue(const AnsiString& tableName, int key);
     void IncrementUpdateValue(const AnsiString& tableName);
     int GetUpdateValue(const AnsiString& tableName);
 
@@ -186,6 +190,7 @@ public:
     AnsiString QueryValue(const AnsiString& statement) const;
     WideString QueryWideValue(const AnsiString& statement) const;
     int NextKey(const AnsiString& tableName) const;
+    void RaiseKeyValue(const AnsiString& tableName, int key) const;
     void IncrementUpdateValue(const AnsiString& tableName) const;
     int GetUpdateValue(const AnsiString& tableName) const;
 

@@ -290,7 +290,6 @@ private:
     // Writes.
     void SplitJoinedName(TQXFieldTextMap& values, bool overwrite) const;
     WideString StoredOrDefault(int key, int field, const TQXFieldTextMap& values);
-    void RaiseKeyValue(int key);
     void CountOwnWrite();
     void ForgetLookups();
 

@@ -127,19 +127,6 @@ int TQXDbCompetitors::AddRecord(const TQXFieldTextMap& values, int key) {
     return key;
 }
 
-// A record written under a key of its own moves the table's key counter up to
-// it, so that a later generated key never meets it.
-void TQXDbCompetitors::RaiseKeyValue(int key) {
-    const AnsiString table = QuoteSql(tableName_);
-    const AnsiString stored =
-        QueryValue("SELECT KEYVALUE FROM TKEYVALUES WHERE TABLENAME='" + table + "'");
-    if (stored.empty())
-        Exec("INSERT INTO TKEYVALUES VALUES('" + table + "','" + std::to_string(key) + "')");
-    else if (StrToIntDef(stored, 0) < key)
-        Exec("UPDATE TKEYVALUES SET KEYVALUE = '" + std::to_string(key) + "' WHERE TABLENAME='" +
-             table + "'");
-}
-
 // This object's own write: the counter it raised is not a reason to reload,
 // and answers of absence may have become wrong. A write that then fails (a
 // commit refused by a busy file, a hook failing after an insert) leaves the
@@ -159,7 +146,7 @@ int TQXDbCompetitors::InsertRecord(const TQXFieldTextMap& values, int key) {
         if (key == 0)
             key = NextKey(tableName_);
         else
-            RaiseKeyValue(key);
+            RaiseKeyValue(tableName_, key);
         AnsiString statement = "INSERT INTO " + tableName_ + " VALUES ('" + std::to_string(key) + "'";
         for (int f = 1; f <= fieldCount_; ++f) {
             auto it = values.find(f);
