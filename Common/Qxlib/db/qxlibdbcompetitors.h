@@ -281,6 +281,12 @@ private:
     AnsiString KeyCondition(int key) const;
     int QueryKey(const AnsiString& statement);
     void SelectInts(const AnsiString& statement, TQXList2<int>& out);
+    // The keys, or the non-zero numbers, of the records meeting the condition
+    // (every record when it is empty), in the sort's order.
+    void SelectKeysWhere(const AnsiString& condition, const TQXList2<int>& sort,
+                         TQXList2<int>& keys);
+    void SelectNumbersWhere(const AnsiString& condition, const TQXList2<int>& sort,
+                            TQXList2<int>& numbers);
     bool SelectNumberRanges(TQXList2<int>& numbers, const TQXList2<int>& sort,
                             TQXCompetitorsFilter* filter);
     void SelectDistinctValues(TQXList2<WideString>& values, int field, const AnsiString& test,

@@ -224,22 +224,32 @@ int TQXDbCompetitors::QueryFindLike(int field, const WideString& prefix,
 // ---------------------------------------------------------------------------
 // Selections
 
-void TQXDbCompetitors::QuerySelect(TQXList2<int>& keys, const TQXList2<int>& sort,
-                                   TQXCompetitorsFilter* filter) {
+void TQXDbCompetitors::SelectKeysWhere(const AnsiString& condition, const TQXList2<int>& sort,
+                                       TQXList2<int>& keys) {
     AnsiString statement = "SELECT C_IDX FROM " + tableName_;
-    const AnsiString condition = FilterCondition(filter);
     if (!condition.empty())
         statement += " WHERE " + condition;
     SelectInts(statement + SortOrder(sort), keys);
 }
 
+void TQXDbCompetitors::SelectNumbersWhere(const AnsiString& condition, const TQXList2<int>& sort,
+                                          TQXList2<int>& numbers) {
+    const AnsiString column = ColumnName(NumberField());
+    AnsiString statement =
+        "SELECT " + column + " FROM " + tableName_ + " WHERE (" + column + " <> '0')";
+    if (!condition.empty())
+        statement += " AND (" + condition + ")";
+    SelectInts(statement + SortOrder(sort), numbers);
+}
+
+void TQXDbCompetitors::QuerySelect(TQXList2<int>& keys, const TQXList2<int>& sort,
+                                   TQXCompetitorsFilter* filter) {
+    SelectKeysWhere(FilterCondition(filter), sort, keys);
+}
+
 void TQXDbCompetitors::QuerySelectMulti(TQXList2<int>& keys, const TQXList2<int>& sort,
                                         const TQXFilterList& filters, int join) {
-    AnsiString statement = "SELECT C_IDX FROM " + tableName_;
-    const AnsiString condition = FiltersCondition(filters, join);
-    if (!condition.empty())
-        statement += " WHERE " + condition;
-    SelectInts(statement + SortOrder(sort), keys);
+    SelectKeysWhere(FiltersCondition(filters, join), sort, keys);
 }
 
 // The numbers of a filter made only of "from|to" equalities on the number
@@ -302,26 +312,13 @@ bool TQXDbCompetitors::SelectNumberRanges(TQXList2<int>& numbers, const TQXList2
 
 void TQXDbCompetitors::QuerySelectNumbers(TQXList2<int>& numbers, const TQXList2<int>& sort,
                                           TQXCompetitorsFilter* filter) {
-    if (SelectNumberRanges(numbers, sort, filter))
-        return;
-    const AnsiString column = ColumnName(NumberField());
-    AnsiString statement =
-        "SELECT " + column + " FROM " + tableName_ + " WHERE (" + column + " <> '0')";
-    const AnsiString condition = FilterCondition(filter);
-    if (!condition.empty())
-        statement += " AND (" + condition + ")";
-    SelectInts(statement + SortOrder(sort), numbers);
+    if (!SelectNumberRanges(numbers, sort, filter))
+        SelectNumbersWhere(FilterCondition(filter), sort, numbers);
 }
 
 void TQXDbCompetitors::SelectNumbersMulti(TQXList2<int>& numbers, const TQXList2<int>& sort,
                                           const TQXFilterList& filters, int join) {
-    const AnsiString column = ColumnName(NumberField());
-    AnsiString statement =
-        "SELECT " + column + " FROM " + tableName_ + " WHERE (" + column + " <> '0')";
-    const AnsiString condition = FiltersCondition(filters, join);
-    if (!condition.empty())
-        statement += " AND (" + condition + ")";
-    SelectInts(statement + SortOrder(sort), numbers);
+    SelectNumbersWhere(FiltersCondition(filters, join), sort, numbers);
 }
 
 void TQXDbCompetitors::SelectDistinctValues(TQXList2<WideString>& values, int field,
