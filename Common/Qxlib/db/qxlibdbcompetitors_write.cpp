@@ -10,12 +10,6 @@
 
 #include <string>
 
-namespace {
-
-WideString DecimalText(int value) { return qxcompetitors::Decimal(value); }
-
-} // namespace
-
 bool TQXDbCompetitors::Compare(const TQXFieldTextMap& values) const {
     for (const auto& [field, value] : values) {
         const int type = FieldType(field);
@@ -218,8 +212,9 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
             WideString question = GetCommonMessageText(
                 633, u"Le transpondeur %d est affecté au numéro %d. Voulez vous l'affecter au "
                      u"numéro %d ?");
-            for (const WideString& part :
-                 {platform::AnsiToWide(code), DecimalText(holderNumber), DecimalText(keyNumber)})
+            for (const WideString& part : {platform::AnsiToWide(code),
+                                           qxcompetitors::Decimal(holderNumber),
+                                           qxcompetitors::Decimal(keyNumber)})
                 question = StringReplaceFirstWide(question, u"%d", part);
             if (!MsgQuestion(question))
                 return 0;

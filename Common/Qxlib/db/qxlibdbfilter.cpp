@@ -11,14 +11,7 @@ namespace {
 
 const WideString kLineEnd = u"\r\n";
 
-WideString WithoutLineBreaks(std::u16string_view text) {
-    WideString out;
-    out.reserve(text.size());
-    for (char16_t c : text)
-        if (c != u'\r' && c != u'\n')
-            out += c;
-    return out;
-}
+WideString WithoutLineBreaks(std::u16string_view text) { return RemoveCharsWide(text, "\r\n"); }
 
 WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
