@@ -249,7 +249,8 @@ int TQXDb::NextKey(const AnsiString& tableName) {
 void TQXDb::RaiseKeyValue(const AnsiString& tableName, int key) {
     if (!IsOpen())
         return;
-    const AnsiString stored = QueryValue("SELECT KEYVALUE" + KeyRowCondition("TKEYVALUES", tableName));
+    const AnsiString stored =
+        QueryValue("SELECT KEYVALUE" + KeyRowCondition("TKEYVALUES", tableName));
     if (stored.empty())
         Exec("INSERT INTO TKEYVALUES VALUES('" + QuoteSql(tableName) + "','" + std::to_string(key) +
              "')");

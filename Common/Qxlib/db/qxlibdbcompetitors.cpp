@@ -28,7 +28,9 @@ TQXDbCompetitors::~TQXDbCompetitors() = default;
 
 AnsiString TQXDbCompetitors::ClassName() const { return "TQXDbCompetitors"; }
 
-int TQXDbCompetitors::LastUpdateValue() const { return sync_.LastUpdateValue(); }
+int TQXDbCompetitors::LastUpdateValue() const {
+    return sync_.LastUpdateValue();
+}
 
 void TQXDbCompetitors::SetDb(TQXDb* db) {
     TQXDbCustomAccess::SetDb(db);

@@ -141,10 +141,12 @@ int TQXDbCompetitors::InsertRecord(const TQXFieldTextMap& values, int key) {
             key = NextKey(tableName_);
         else
             RaiseKeyValue(tableName_, key);
-        AnsiString statement = "INSERT INTO " + tableName_ + " VALUES ('" + std::to_string(key) + "'";
+        AnsiString statement =
+            "INSERT INTO " + tableName_ + " VALUES ('" + std::to_string(key) + "'";
         for (int f = 1; f <= fieldCount_; ++f) {
             auto it = values.find(f);
-            statement += ", '" + SqlValue(f, it != values.end() ? it->second : DefaultValue(f)) + "'";
+            statement +=
+                ", '" + SqlValue(f, it != values.end() ? it->second : DefaultValue(f)) + "'";
         }
         Exec(statement + ")");
     });
@@ -212,9 +214,9 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
             WideString question = GetCommonMessageText(
                 633, u"Le transpondeur %d est affecté au numéro %d. Voulez vous l'affecter au "
                      u"numéro %d ?");
-            for (const WideString& part : {platform::AnsiToWide(code),
-                                           qxcompetitors::Decimal(holderNumber),
-                                           qxcompetitors::Decimal(keyNumber)})
+            for (const WideString& part :
+                 {platform::AnsiToWide(code), qxcompetitors::Decimal(holderNumber),
+                  qxcompetitors::Decimal(keyNumber)})
                 question = StringReplaceFirstWide(question, u"%d", part);
             if (!MsgQuestion(question))
                 return 0;

@@ -11,7 +11,9 @@ namespace {
 
 const WideString kLineEnd = u"\r\n";
 
-WideString WithoutLineBreaks(std::u16string_view text) { return RemoveCharsWide(text, "\r\n"); }
+WideString WithoutLineBreaks(std::u16string_view text) {
+    return RemoveCharsWide(text, "\r\n");
+}
 
 WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
 

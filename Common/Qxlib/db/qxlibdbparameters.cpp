@@ -57,7 +57,8 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
     }
     WriteCounted(*this, tableName_, [&] {
         Exec("DELETE FROM " + Table() + KeyCondition(key));
-        Exec("INSERT INTO " + Table() + " VALUES ('" + QuoteSql(key) + "','" + QuoteSql(value) + "')");
+        Exec("INSERT INTO " + Table() + " VALUES ('" + QuoteSql(key) + "','" + QuoteSql(value) +
+             "')");
     });
     if (useCache_) {
         NoteOwnWrite();
@@ -65,7 +66,9 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
     }
 }
 
-void TQXDbParameters::NoteOwnWrite() { sync_.NoteWrite(!IsReadOnly()); }
+void TQXDbParameters::NoteOwnWrite() {
+    sync_.NoteWrite(!IsReadOnly());
+}
 
 bool TQXDbParameters::CreateTable() {
     return CreateTableOnce(tableName_, "CREATE TABLE " + Table() +

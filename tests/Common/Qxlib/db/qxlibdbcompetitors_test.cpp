@@ -55,7 +55,7 @@ TEST(RecordValues, SqlValuePerFieldType) {
         WideString in;
         AnsiString out;
     } cases[] = {
-        {kLicence, u"O'Neil-Smith", "O''Neil-S"}, // cut to 8, then the quote doubled
+        {kLicence, u"O'Neil-Smith", "O''Neil-S"},    // cut to 8, then the quote doubled
         {kLicence, u"1234567\U0001F600", "1234567"}, // never half a character
         {kLicence, u"123456\U0001F600", "123456\xF0\x9F\x98\x80"},
         {kName, u"Zoë", "Zo\xC3\xAB"},
@@ -92,7 +92,8 @@ TEST(RecordValues, ScrambledTextIsStoredScrambledAndCut) {
     const AnsiString stored = t.SqlValue(kSecret, u"Secret'Code!");
     EXPECT_EQ(stored, QuoteSqlWide(ScrambleFieldText(u"Secret'C")));
     EXPECT_NE(stored, "Secret''C");
-    EXPECT_EQ(UnscrambleFieldText(Utf8ToWide(t.SqlValue(kSecret, u"1234567\U0001F600"))), u"1234567");
+    EXPECT_EQ(UnscrambleFieldText(Utf8ToWide(t.SqlValue(kSecret, u"1234567\U0001F600"))),
+              u"1234567");
     EXPECT_EQ(UnscrambleFieldText(ScrambleFieldText(u"Zoë 1")), u"Zoë 1");
 }
 

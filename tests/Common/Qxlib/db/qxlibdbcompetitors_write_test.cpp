@@ -340,7 +340,8 @@ TEST_F(WriteTest, WriteHelpersRunInOneTransactionOfTheirOwn) {
     const int key = table.InsertRecord(Person(1, u"A", u"a"), 0);
     EXPECT_EQ(KeyValue(), "1");
     EXPECT_EQ(Counter(), 1);
-    other.Exec("CREATE TRIGGER REFUSE BEFORE INSERT ON TX BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    other.Exec(
+        "CREATE TRIGGER REFUSE BEFORE INSERT ON TX BEGIN SELECT RAISE(ABORT, 'refused'); END");
     EXPECT_THROW(table.InsertRecord(Person(2, u"B", u"b"), 0), TQXDbException);
     EXPECT_THROW(table.InsertRecord(Person(3, u"C", u"c"), 70), TQXDbException);
     EXPECT_EQ(KeyValue(), "1");
