@@ -487,6 +487,8 @@ int TCustomDrawGrid::SizingColumnAt(int x, int y) const {
 
 void TCustomDrawGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
+        // The grid takes the focus itself, at a left press only: an editor
+        // over the grid is left before the press moves the current cell.
         if (CanFocus() && !Focused())
             SetFocus();
         const int sizing = SizingColumnAt(x, y);

@@ -167,7 +167,6 @@ protected:
     // The grid raises Click when its current cell changes, not on every
     // mouse release.
     bool ClickOnMouseUp() const override { return false; }
-    bool FocusOnClick() const override { return true; }
 
 private:
     class ScrollBarHost;
