@@ -217,10 +217,7 @@ void TCustomDrawGrid::Resize() {
 // within their range, the scroll bars follow and the grid repaints.
 void TCustomDrawGrid::LayoutChanged() {
     UpdateScrollBars();
-    const int left = std::clamp(cols_.First(), cols_.Fixed(), cols_.MaxFirst(ClientWidth()));
-    const int top = std::clamp(rows_.First(), rows_.Fixed(), rows_.MaxFirst(ClientHeight()));
-    if (left != cols_.First() || top != rows_.First())
-        MoveTopLeft(left, top);
+    MoveTopLeft(cols_.First(), rows_.First());
     Invalidate();
 }
 
