@@ -472,10 +472,12 @@ void TCustomDrawGrid::PaintLines(TCanvas* canvas, int fixedRight, int gridRight,
 
 // ---------------------------------------------------------------- mouse
 
-int TCustomDrawGrid::SizingColumnAt(int x, int y) const {
+int TCustomDrawGrid::SizingColumnAt(int x, int y) {
     if (!(options_ & goColSizing) || y >= rows_.FixedBoundary() || x < cols_.FixedBoundary())
         return -1;
-    // Within two pixels of a column's right border (its grid line).
+    // Within two pixels of a column's right border (its grid line), as the
+    // columns lie now: the grid may have scrolled since it last painted.
+    cols_.VisibleSpans(ClientWidth(), colSpans_);
     for (const TGridAxis::Span& c : colSpans_)
         if (c.Index >= FixedCols() && x >= c.End - 2 && x <= c.End + GridLineWidth() + 1)
             return c.Index;

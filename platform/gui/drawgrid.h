@@ -177,7 +177,7 @@ private:
     void PaintLines(TCanvas* canvas, int fixedRight, int gridRight, int fixedBottom, int gridBottom);
     void PaintCell(TCanvas* canvas, int col, int row, const TRect& rect);
     // The column whose right border is under x in the title rows, -1 when none.
-    int SizingColumnAt(int x, int y) const;
+    int SizingColumnAt(int x, int y);
     void NavigateKey(uint16_t key, TShiftState shift);
 
     TGridAxis cols_{5, 1, 64};
@@ -196,7 +196,7 @@ private:
     int sizingOffset_ = 0;
     bool selecting_ = false;
 
-    // Reused between paints.
+    // Buffers of the visible cells, reused so that painting allocates nothing.
     std::vector<TGridAxis::Span> colSpans_;
     std::vector<TGridAxis::Span> rowSpans_;
 

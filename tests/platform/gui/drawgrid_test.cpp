@@ -329,6 +329,12 @@ TEST(DrawGrid, ColumnSizingWithTheMouse) {
     // Outside the title rows the border does not size.
     g->Drag(149, 60, 169, 60);
     EXPECT_EQ(g->ColWidths(1), 84);
+    // Right after a scroll, before the grid has painted again, the border
+    // under the mouse is the one of the column that shows there now.
+    g->SetLeftCol(2);
+    g->Drag(border, 10, border + 10, 10);
+    EXPECT_EQ(g->ColWidths(2), 74);
+    EXPECT_EQ(g->ColWidths(1), 84);
 }
 
 // Every visible cell is drawn once per paint with its rectangle and state;
