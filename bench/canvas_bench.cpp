@@ -3,30 +3,18 @@
 // with their backgrounds and texts, and the fitting of a long title.
 
 #include "Common/Qxlib/utils/gui/qxlibcanvastext.h"
-#include "platform/gui/forms.h"
+#include "bench/gui_bench_host.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace platform;
 
 namespace {
 
-// The Qt application the canvas needs, made before the benchmarks run.
-struct Host {
-    Host() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "canvas_bench";
-        static char* argv[] = {name, nullptr};
-        host = new TApplicationHost(argc, argv);
-    }
-    TApplicationHost* host;
-} g_host;
-
 void BM_GridOfCells(benchmark::State& state) {
+    StartOffscreenApplication();
     TBitmap bitmap;
     bitmap.SetSize(1600, 400);
     TCanvas* c = bitmap.Canvas();
@@ -51,6 +39,7 @@ void BM_GridOfCells(benchmark::State& state) {
 BENCHMARK(BM_GridOfCells)->Unit(benchmark::kMicrosecond);
 
 void BM_FitLongTitle(benchmark::State& state) {
+    StartOffscreenApplication();
     TBitmap bitmap;
     bitmap.SetSize(800, 60);
     TCanvas* c = bitmap.Canvas();
