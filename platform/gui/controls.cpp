@@ -310,10 +310,6 @@ void TControl::ActionChange(TObject* sender, bool checkDefaults) {
     SetVisible(a->Visible());
 }
 
-void TControl::Notification(TComponent* component, TOperation operation) {
-    TComponent::Notification(component, operation);
-}
-
 void TControl::Invalidate() {
     if (widget_)
         widget_->update();
@@ -558,8 +554,6 @@ void TWinControl::FontChanged() {
     for (TControl* c : controls_)
         c->ParentFontChanged();
 }
-
-void TWinControl::ApplyPalette() { TControl::ApplyPalette(); }
 
 void TWinControl::KeyDown(uint16_t& key, TShiftState shift) {
     if (OnKeyDown)

@@ -222,7 +222,6 @@ protected:
 
     // While set, geometry changes come from the alignment engine.
     bool InternalBounds() const { return internalBounds_; }
-    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TWinControl;
@@ -319,7 +318,6 @@ protected:
     void UpdateFocusPolicy();
     void Resize() override;
     void FontChanged() override;
-    void ApplyPalette() override;
 
 private:
     friend class TControl;

@@ -66,10 +66,6 @@ int TCustomForm::ClientHeight() const {
     return std::max(0, Height() - m.top() - m.bottom());
 }
 
-void TCustomForm::SetBounds(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
-}
-
 // Left and top place the window's frame; the widget gets the client size. A
 // form without a sizing border cannot be resized by the user.
 void TCustomForm::ApplyGeometry() {

@@ -25,7 +25,6 @@ public:
     // Outer size; the client size is the outer size less the window frame.
     int ClientWidth() const override;
     int ClientHeight() const override;
-    void SetBounds(int left, int top, int width, int height) override;
 
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);
