@@ -276,6 +276,9 @@ void KeepFromParents(QKeyEvent* e) { e->accept(); }
 void Events::Register(QWidget* widget, TControl* control) {
     Registry()[widget] = control;
     widget->setMouseTracking(true);
+    // A mouse event belongs to the control under the mouse: Qt would hand one
+    // that the widget ignored on to the parent controls as well.
+    widget->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void Events::Unregister(QWidget* widget) { Registry().erase(widget); }

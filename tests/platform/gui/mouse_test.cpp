@@ -33,6 +33,43 @@ TEST(Mouse, ClickAndDoubleClickSequence) {
     form.Hide();
 }
 
+// Presses, releases, clicks and moves belong to the control under the mouse:
+// the panel and the form around it see none of them.
+TEST(Mouse, EventsReachOnlyTheControlUnderTheMouse) {
+    TForm form(nullptr);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(0, 0, 200, 200);
+    auto* box = new TPaintBox(&form);
+    box->SetParent(panel);
+    box->SetBounds(10, 10, 50, 50);
+    auto* label = new TLabel(&form);
+    label->SetParent(panel);
+    label->SetBounds(100, 100, 50, 20);
+    std::string log;
+    auto logControl = [&log](TControl* c, const std::string& who) {
+        c->OnMouseDown = [&log, who](TObject*, TMouseButton, TShiftState, int, int) { log += who + "Down "; };
+        c->OnMouseUp = [&log, who](TObject*, TMouseButton, TShiftState, int, int) { log += who + "Up "; };
+        c->OnMouseMove = [&log, who](TObject*, TShiftState, int, int) { log += who + "Move "; };
+        c->OnClick = [&log, who](TObject*) { log += who + "Click "; };
+        c->OnDblClick = [&log, who](TObject*) { log += who + "Dbl "; };
+    };
+    logControl(&form, "form");
+    logControl(panel, "panel");
+    logControl(box, "box");
+    logControl(label, "label");
+    form.Show();
+    Click(box, 5, 5);
+    EXPECT_EQ(log, "boxDown boxClick boxUp ");
+    log.clear();
+    DoubleClick(label, 5, 5);
+    EXPECT_EQ(log, "labelDown labelClick labelUp labelDbl labelDown labelUp ");
+    log.clear();
+    Click(panel, 150, 20, mbRight);
+    EXPECT_EQ(log, "panelDown panelUp ");
+    form.Hide();
+}
+
 TEST(Mouse, UpDownStepsAndTellsTheButton) {
     TForm form(nullptr);
     auto* updown = new TUpDown(&form);
