@@ -35,7 +35,6 @@ bool TQXDbStartList::Load() {
             if (bib != 0)
                 lineOfBib.emplace(bib, r);
         }
-        lineCount_ = query.RowCount();
         bibs_ = bibs;
         starts_ = starts;
         lineOfBib_.swap(lineOfBib);
@@ -74,7 +73,7 @@ AnsiString TQXDbStartList::LineCondition(int line) const {
 void TQXDbStartList::Add(int bib, int start) {
     if (bib != 0 && lineOfBib_.count(bib) != 0)
         return;
-    const int line = lineCount_ + 1;
+    const int line = bibs_.Count() + 1;
     int tableLine = line;
     WriteCounted([&] {
         tableLine = StrToIntDef(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0) + 1;
@@ -83,7 +82,6 @@ void TQXDbStartList::Add(int bib, int start) {
     });
     if (tableLine != line)
         sync_.MarkDiverged();
-    lineCount_ = line;
     bibs_.Add(bib);
     starts_.Add(start);
     if (bib != 0)
@@ -136,7 +134,6 @@ void TQXDbStartList::Exchange(int line1, int line2) {
 
 void TQXDbStartList::DeleteAll() {
     WriteCounted([&] { Exec("DELETE FROM " + tableName_); });
-    lineCount_ = 0;
     bibs_.Clear();
     starts_.Clear();
     lineOfBib_.clear();

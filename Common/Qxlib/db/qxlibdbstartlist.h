@@ -28,7 +28,7 @@ public:
     // True when the lines were read again; false when nothing changed or the
     // read failed (the lines then stay as they were).
     virtual bool Load();
-    virtual int Count() const { return lineCount_; }
+    virtual int Count() const { return bibs_.Count(); }
     virtual int NumberAt(int line) const;
     // The first line of the bib; 0 for bib 0 or a bib not in the list.
     virtual int LineOf(int bib) const;
@@ -49,7 +49,7 @@ public:
     bool CreateTable();
 
 private:
-    bool IsLine(int line) const { return line >= 1 && line <= lineCount_; }
+    bool IsLine(int line) const { return line >= 1 && line <= bibs_.Count(); }
     // Runs the statements of a write with its counter increment, then notes
     // the write in memory's counter.
     void WriteCounted(const std::function<void()>& statements);
@@ -57,7 +57,7 @@ private:
 
     AnsiString tableName_;
     TQXDbMemorySync sync_;
-    int lineCount_ = 0;
+    // Line n holds bibs_ n and starts_ n.
     TQXList2<int> bibs_;
     TQXList2<int> starts_;
     std::map<int, int> lineOfBib_;

@@ -42,7 +42,6 @@ bool TQXDbCustomTimeRecords::Load() {
             for (int c = 1; c <= columnCount_; ++c)
                 columns[static_cast<size_t>(c - 1)].Add(query.Cell(r, c + 2));
         }
-        rowCount_ = query.RowCount();
         numbers_ = numbers;
         columns_.swap(columns);
         AfterReload();
@@ -111,11 +110,10 @@ int TQXDbCustomTimeRecords::Add(int number, const TQXColumnValues& values) {
     }
     if (!WritesMemory())
         return tableLine;
-    const int line = rowCount_ + 1;
+    const int line = numbers_.Count() + 1;
     if (WritesDatabase() && tableLine != line)
         sync_.MarkDiverged();
     NoteMemoryWrite();
-    rowCount_ = line;
     numbers_.Add(number);
     for (int c = 1; c <= columnCount_; ++c)
         columns_[static_cast<size_t>(c - 1)].Add(valueOf(c));
@@ -243,7 +241,6 @@ void TQXDbCustomTimeRecords::Delete(int line) {
     if (!WritesMemory() || !IsRow(line))
         return;
     NoteMemoryWrite();
-    --rowCount_;
     numbers_.Delete(line);
     for (auto& column : columns_)
         column.Delete(line);
@@ -258,7 +255,6 @@ void TQXDbCustomTimeRecords::DeleteAll() {
     if (!WritesMemory())
         return;
     NoteMemoryWrite();
-    rowCount_ = 0;
     numbers_.Clear();
     for (auto& column : columns_)
         column.Clear();

@@ -58,7 +58,7 @@ public:
     // The remembered counter and the table's counter (0 when it cannot be
     // read).
     virtual void GetUpdateValues(int& remembered, int& database) const;
-    virtual int RowCount() const { return rowCount_; }
+    virtual int RowCount() const { return numbers_.Count(); }
     virtual int NumberAt(int line) const;
     virtual AnsiString TextAt(int line, int column) const;
     virtual void SetStorageMode(int mode) { storageMode_ = mode; }
@@ -83,7 +83,7 @@ protected:
 private:
     bool WritesDatabase() const;
     bool WritesMemory() const;
-    bool IsRow(int line) const { return line >= 1 && line <= rowCount_; }
+    bool IsRow(int line) const { return line >= 1 && line <= numbers_.Count(); }
     bool IsColumn(int column) const { return column >= 1 && column <= columnCount_; }
     void WriteCounted(const std::function<void()>& statements);
     void NoteMemoryWrite();
@@ -95,7 +95,6 @@ private:
     AnsiString tableName_;
     int columnCount_;
     TQXDbMemorySync sync_;
-    int rowCount_ = 0;
     TQXList2<int> numbers_;
     std::vector<TQXList2<AnsiString>> columns_;
     int storageMode_ = ModeDatabaseAndMemory;
