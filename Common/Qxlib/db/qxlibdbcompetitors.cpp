@@ -170,12 +170,7 @@ void TQXDbCompetitors::CreateSchema() {
 bool TQXDbCompetitors::CreateTable() {
     if (!CreateTableOnce(tableName_, [&] { CreateSchema(); }))
         return false;
-    WriteWhileBusy([&] {
-        TQXDbTransactionGuard guard;
-        guard.Begin(this);
-        AfterCreateTable();
-        guard.Commit();
-    });
+    WriteWhileBusy([&] { RunWrite([&] { AfterCreateTable(); }); });
     return true;
 }
 
