@@ -626,10 +626,12 @@ TSize TQtCanvas::DevTextExtent(const TFont& font, const WideString& text) {
 }
 
 void TQtCanvas::DevImage(const TRect& dest, const TGraphic& graphic, int opacity, bool grayscale) {
+    // The picture before the painter: reading a bitmap ends the painting on
+    // it, which would end this painter when the bitmap is this canvas's own.
+    QImage image = graphic.Internal().Image();
     QPainter* p = Painter();
     if (!p)
         return;
-    QImage image = graphic.Internal().Image();
     if (grayscale) {
         QImage grey = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < grey.height(); ++y) {

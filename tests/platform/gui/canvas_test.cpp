@@ -231,6 +231,14 @@ TEST(CanvasPixels, DrawAndStretchDraw) {
     b.Canvas()->StretchDraw(Rect(0, 0, 3, 3), src);
     EXPECT_EQ(b.Pixel(2, 2), clRed);
     EXPECT_EQ(b.Pixel(3, 3), clWhite);
+    // A bitmap drawn on its own canvas while that canvas paints on it: the
+    // picture as it was before the copy.
+    b.Canvas()->Brush.Color = clBlue;
+    b.Canvas()->FillRect(Rect(8, 8, 10, 10));
+    b.Canvas()->Draw(5, 0, b);
+    EXPECT_EQ(b.Pixel(8, 4), clRed);   // from (3, 4)
+    EXPECT_EQ(b.Pixel(9, 9), clWhite); // from (4, 9), over the blue
+    EXPECT_EQ(b.Pixel(0, 0), clRed);   // left of the copy
 }
 
 TEST(CanvasPixels, BitmapGrowsOnTheBrushColour) {
