@@ -22,8 +22,22 @@ public:
     QEventLoop loop;
 };
 
+namespace {
+
+// The form's window: a dialog window without the dialog's own keys (Esc
+// hiding it, Enter pressing a default button); the form's keys are its own.
+class FormWindow : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { QWidget::keyPressEvent(e); }
+};
+
+} // namespace
+
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
-    auto* dialog = new internal::TBridge<QDialog>(nullptr);
+    auto* dialog = new internal::TBridge<FormWindow>(nullptr);
     dialog->setModal(false);
     dialog->setSizeGripEnabled(false);
     dialog->setFocusPolicy(Qt::NoFocus);

@@ -1,3 +1,4 @@
+#include "platform/gui/extctrls.h"
 #include "platform/gui/forms.h"
 #include "platform/gui/stdctrls.h"
 #include "tests/support/gui/gui_test_support.h"
@@ -61,6 +62,25 @@ TEST(ModalForm, ResultsOfButtonsEscAndCloseBox) {
         EXPECT_EQ(result, c.expected) << c.name;
         EXPECT_FALSE(d.form->Visible()) << c.name;
     }
+}
+
+// A form whose controls take no focus gets the keys itself: Esc and Enter
+// neither close it nor end its modal run.
+TEST(ModalForm, EscAndEnterToTheFormItselfDoNothing) {
+    TForm form(nullptr);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    bool shown = false;
+    int result = RunModal(&form, [&](TCustomForm*) {
+        PressKey(&form, VK_ESCAPE);
+        PressKey(&form, VK_RETURN);
+        Later([&] {
+            shown = form.Showing();
+            form.SetModalResult(mrOk);
+        });
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(result, mrOk);
 }
 
 TEST(ModalForm, ButtonResultIsSetBeforeItsClickHandler) {
