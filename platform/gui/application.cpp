@@ -266,19 +266,17 @@ Qt::Key QtKeyForChar(char16_t ch) {
 
 bool IsDialogKey(uint16_t vk) { return vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE; }
 
-// A key goes to the focused control only. Qt hands a key that a widget
-// ignored on to its parent widgets, whose controls would take it as a key of
-// their own (a form with KeyPreview would see it twice).
-void KeepFromParents(QKeyEvent* e) { e->accept(); }
+// A key goes to the focused control only, and a mouse event to the enabled
+// control under the mouse. Qt hands an event that a widget ignored on to its
+// parent widgets, whose controls would take it as an event of their own (a
+// form with KeyPreview would see a key twice, a panel the click on a child).
+void KeepFromParents(QEvent* e) { e->accept(); }
 
 } // namespace
 
 void Events::Register(QWidget* widget, TControl* control) {
     Registry()[widget] = control;
     widget->setMouseTracking(true);
-    // A mouse event belongs to the control under the mouse: Qt would hand one
-    // that the widget ignored on to the parent controls as well.
-    widget->setAttribute(Qt::WA_NoMousePropagation);
 }
 
 void Events::Unregister(QWidget* widget) { Registry().erase(widget); }
@@ -407,6 +405,7 @@ QPoint ClientPoint(const TControl* c, const QMouseEvent* e) {
 } // namespace
 
 void Events::MousePress(TControl* c, QMouseEvent* e) {
+    KeepFromParents(e);
     bool known;
     TMouseButton button = ButtonOf(e->button(), known);
     if (!known)
@@ -419,6 +418,7 @@ void Events::MousePress(TControl* c, QMouseEvent* e) {
 }
 
 void Events::MouseRelease(TControl* c, QMouseEvent* e) {
+    KeepFromParents(e);
     bool known;
     TMouseButton button = ButtonOf(e->button(), known);
     if (!known)
@@ -444,12 +444,14 @@ void Events::MouseRelease(TControl* c, QMouseEvent* e) {
 }
 
 void Events::MouseMove(TControl* c, QMouseEvent* e) {
+    KeepFromParents(e);
     QPoint p = ClientPoint(c, e);
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
     Guard([&] { c->MouseMove(shift, p.x(), p.y()); });
 }
 
 void Events::MouseDoubleClick(TControl* c, QMouseEvent* e) {
+    KeepFromParents(e);
     bool known;
     TMouseButton button = ButtonOf(e->button(), known);
     if (!known)

@@ -34,7 +34,8 @@ TEST(Mouse, ClickAndDoubleClickSequence) {
 }
 
 // Presses, releases, clicks and moves belong to the control under the mouse:
-// the panel and the form around it see none of them.
+// the panel and the form around it see none of them, unless the control is
+// disabled, when they are the panel's.
 TEST(Mouse, EventsReachOnlyTheControlUnderTheMouse) {
     TForm form(nullptr);
     auto* panel = new TPanel(&form);
@@ -67,6 +68,10 @@ TEST(Mouse, EventsReachOnlyTheControlUnderTheMouse) {
     log.clear();
     Click(panel, 150, 20, mbRight);
     EXPECT_EQ(log, "panelDown panelUp ");
+    log.clear();
+    box->SetEnabled(false);
+    Click(box, 5, 5);
+    EXPECT_EQ(log, "panelDown panelClick panelUp ");
     form.Hide();
 }
 
