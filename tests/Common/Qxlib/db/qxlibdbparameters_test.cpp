@@ -1,6 +1,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/Common/Qxlib/db/table_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,9 @@ protected:
         return other.QueryValue("SELECT C_VALUE FROM TPARAMETERS WHERE C_PARAM='" + QuoteSql(key) + "'");
     }
     void StoreForeign(const AnsiString& key, const AnsiString& value) {
-        TQXDbTransactionGuard guard;
-        guard.BeginDb(&other);
-        other.Exec("INSERT OR REPLACE INTO TPARAMETERS VALUES('" + QuoteSql(key) + "','" +
-                   QuoteSql(value) + "')");
-        other.IncrementUpdateValue("TPARAMETERS");
-        guard.Commit();
+        ForeignWrite(other, "TPARAMETERS",
+                     {"INSERT OR REPLACE INTO TPARAMETERS VALUES('" + QuoteSql(key) + "','" +
+                      QuoteSql(value) + "')"});
     }
 
     TQXDbParameters params{false, "TPARAMETERS", "Parameters"};
