@@ -40,13 +40,6 @@ protected:
     TQXDbTimeInfos infos{false, kTable};
 };
 
-std::vector<int> Items(const TQXList2<int>& list) {
-    std::vector<int> items;
-    for (int i = 1; i <= list.Count(); ++i)
-        items.push_back(list.Get(i));
-    return items;
-}
-
 class NotedBibs : public TQXParameters {
 public:
     TQXDbParameters* GetSettings() override { return nullptr; }

@@ -30,13 +30,6 @@ protected:
     TQXDbVideoRecorder recorder{5, false, "TVIDEORECORDER"};
 };
 
-std::vector<int> Items(const TQXList2<int>& list) {
-    std::vector<int> items;
-    for (int i = 1; i <= list.Count(); ++i)
-        items.push_back(list.Get(i));
-    return items;
-}
-
 } // namespace
 
 TEST_F(VideoTablesTest, TablesAndIndexesHaveTheirLayouts) {

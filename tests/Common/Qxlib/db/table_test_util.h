@@ -2,11 +2,13 @@
 // Helpers of the cached-table tests: the timing program's writes through the
 // second connection, and direct reads of what the file holds.
 
+#include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // Statements run the way the timing program writes: in one transaction with
 // the table's change counter raised once.
@@ -44,3 +46,11 @@ inline AnsiString Rows(TQXDb& db, const AnsiString& statement) {
 }
 
 inline AnsiString Dec(int value) { return std::to_string(value); }
+
+// The items of a list, in order.
+template <typename T> std::vector<T> Items(const TQXList2<T>& list) {
+    std::vector<T> out;
+    for (int i = 1; i <= list.Count(); ++i)
+        out.push_back(list.Get(i));
+    return out;
+}

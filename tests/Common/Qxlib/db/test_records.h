@@ -4,6 +4,7 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
+#include "tests/Common/Qxlib/db/table_test_util.h"
 
 #include <functional>
 #include <map>
@@ -169,13 +170,6 @@ inline TQXList2<int> IntList(std::initializer_list<int> values) {
     for (int v : values)
         list.Add(v);
     return list;
-}
-
-template <typename T> std::vector<T> Items(const TQXList2<T>& list) {
-    std::vector<T> out;
-    for (int i = 1; i <= list.Count(); ++i)
-        out.push_back(list.Get(i));
-    return out;
 }
 
 inline std::vector<int> Ints(const TQXList2<int>& list) { return Items(list); }
