@@ -2,7 +2,7 @@
 #include "Common/Qxlib/db/qxlibdbeditingparameters.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/table_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
 
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/table_test_util.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/test_records.h"
 
 #include <gtest/gtest.h>

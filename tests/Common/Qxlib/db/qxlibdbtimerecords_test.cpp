@@ -1,7 +1,7 @@
 // The line-ordered table base, through its concrete score table.
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
 
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/table_test_util.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbvideoencoder.h"
 #include "Common/Qxlib/db/qxlibdbvideorecorder.h"
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/table_test_util.h"
 
 #include <gtest/gtest.h>

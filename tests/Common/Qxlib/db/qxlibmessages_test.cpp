@@ -1,5 +1,5 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 
 #include <gtest/gtest.h>
 

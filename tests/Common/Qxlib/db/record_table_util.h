@@ -3,7 +3,7 @@
 // event database, with a second connection standing in for the timing
 // program.
 
-#include "db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "test_records.h"
 
 class RecordTableTest : public TwoConnectionsTest {

@@ -1,30 +1,18 @@
 #pragma once
-// Helpers of the cached-table tests: the timing program's writes through the
-// second connection, and direct reads of what the file holds.
+// Helpers of the cached-table tests: direct reads of what the file holds.
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "tests/support/list_items.h"
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-// Statements run the way the timing program writes: in one transaction with
-// the table's change counter raised once.
-inline void ForeignWrite(TQXDb& other, const AnsiString& table,
-                         std::initializer_list<AnsiString> statements) {
-    TQXDbTransactionGuard guard;
-    guard.BeginDb(&other);
-    for (const AnsiString& statement : statements)
-        other.Exec(statement);
-    other.IncrementUpdateValue(table);
-    guard.Commit();
-}
-
 // The statement that created the table, as the file keeps it.
 inline AnsiString CreateStatement(TQXDb& db, const AnsiString& table) {
-    return db.QueryValue("SELECT sql FROM sqlite_master WHERE type='table' AND name='" + table + "'");
+    return db.QueryValue("SELECT sql FROM sqlite_master WHERE type='table' AND name='" + table +
+                         "'");
 }
 
 inline int RowsIn(TQXDb& db, const AnsiString& table) {
@@ -45,12 +33,6 @@ inline AnsiString Rows(TQXDb& db, const AnsiString& statement) {
     return out;
 }
 
-inline AnsiString Dec(int value) { return std::to_string(value); }
-
-// The items of a list, in order.
-template <typename T> std::vector<T> Items(const TQXList2<T>& list) {
-    std::vector<T> out;
-    for (int i = 1; i <= list.Count(); ++i)
-        out.push_back(list.Get(i));
-    return out;
+inline AnsiString Dec(int value) {
+    return std::to_string(value);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Fixtures of the database-layer tests: a private temporary folder per test,
-// raw file access for exact-byte checks, and a second connection standing in
-// for the timing program.
+// Fixtures of the tests that meet real database files: a private temporary
+// folder per test, raw file access for exact-byte checks, and a second
+// connection standing in for the timing program, with the timing program's
+// way of writing.
 
 #include "Common/Qxlib/db/qxlibdb.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -55,6 +57,18 @@ protected:
     TQXDb db{TQXDb::KindSqlite};
     TQXDb other{TQXDb::KindSqlite};
 };
+
+// Statements run the way the timing program writes: in one transaction with
+// the table's change counter raised once.
+inline void ForeignWrite(TQXDb& other, const AnsiString& table,
+                         const std::vector<AnsiString>& statements) {
+    TQXDbTransactionGuard guard;
+    guard.BeginDb(&other);
+    for (const AnsiString& statement : statements)
+        other.Exec(statement);
+    other.IncrementUpdateValue(table);
+    guard.Commit();
+}
 
 // A clock whose next pause first runs an action: the timing program lets go
 // of the file while a retry waits.
