@@ -1,0 +1,270 @@
+#pragma once
+// TParameters: the event context, the one object through which the program
+// reaches an event of the timing suite: the program settings ("Nivora.ini"),
+// the event's two database files and the lists database ("lists.qxdb"), the
+// event's parameters store and tables, and the answers to the sport rules and
+// event settings that the display asks for on every refresh.
+//
+// One context is the process-wide singleton (GetParameters), the event that
+// the display shows; it is also the library's TQXParameters, through which the
+// record and time-info tables, the ranking base and the dialogs ask their
+// questions. CreateParameters makes further, independent contexts for a
+// second event open at the same time (the qualifying event of a knock-out
+// race); they never touch the singleton or the library's pointer.
+//
+// Every store and table is made once by the constructor and lives as long as
+// the context; opening another event rebinds them to the new files. While no
+// event is open the event stores find their database closed and every read
+// answers the reader's default.
+//
+// The event settings are cached: each cached getter reads its key once and
+// answers from memory (-1 marks an entry not read) until ClearCache, which
+// the opening of an event and the mediator's change test call. A value that
+// the timing program changes is therefore seen after the next ClearCache.
+
+#include "Common/Qxlib/containers/qxlist2.h"
+#include "Common/Qxlib/containers/qxlistunique.h"
+#include "Common/Qxlib/containers/qxsmartptr.h"
+#include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/utils/qxlibparameters.h"
+#include "platform/core/text.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TQXDbParameters;
+class TQXDbCompetitors;
+class TQXDbEditingFormat;
+class TQXDbEditingParameters;
+class TQXDbVideoEncoder;
+class TQXDbVideoRecorder;
+class TQXIniFile;
+class TQXOnlineResults;
+class TDbLicenceCodes;
+class TDbTeams;
+class TParameters;
+
+// The results publisher is the mediator's: the context only holds the one
+// that the registered maker gives it at construction (none while no maker is
+// registered). The maker's shared pointer carries its own deleter.
+using TResultsPublisherMaker = std::function<std::shared_ptr<TQXOnlineResults>(TParameters&)>;
+// Registers the maker (an empty one unregisters). Returns the previous one.
+TResultsPublisherMaker SetResultsPublisherMaker(TResultsPublisherMaker maker);
+
+class TParameters : public TQXParameters {
+public:
+    // The edition word that new events are stamped with.
+    static constexpr const char* EditionWord = "NIVORA PRO";
+
+    TParameters();
+    ~TParameters() override;
+    TParameters(const TParameters&) = delete;
+    TParameters& operator=(const TParameters&) = delete;
+
+    // ---- What the library asks (TQXParameters) ----
+    TQXDbParameters* GetSettings() override;
+    // UNIT_LENGTHS of the program settings: 2 gives 1 (feet), 3 gives 2
+    // (yards), anything else 0 (metres).
+    int GetLengthUnit() override;
+    // True when UNIT_SPEEDS of the program settings is 2.
+    bool IsSecondSpeedUnit() override;
+    // "m", "ft" or "yd" after UNIT_LENGTHS 1, 2 or 3; "m" for anything else.
+    WideString GetLengthUnitText() override;
+    bool IsHandicapRace() override;
+    int GetDisciplineType() override;
+    // 41 and 141.
+    bool IsCrossQualifDiscipline(int discipline) override;
+    // 14.
+    bool IsParallelQualifDiscipline(int discipline) override;
+    // Notes the record of the bib that a time-info table is about to write.
+    void NoteTimeInfoCompetitor(int bib) override;
+    // Exact, case-sensitive equality with EditionWord.
+    bool IsEdition(const AnsiString& edition) override;
+
+    // ---- Added to the library's questions ----
+    virtual bool IsRecordNetTimes();
+    // The event's block of ticket numbers; 0 while no event is open.
+    virtual int GetTicketFirst();
+    virtual int GetTicketCount();
+    virtual int GetTicketReserved();
+    virtual int GetTicketUsed();
+
+    // ---- Stores and tables ----
+    // Valid for the whole life of the context, with or without an event.
+    TQXDbParameters* GetDbParameters() const { return eventParameters_.get(); }
+    TQXDbCompetitors* GetDbCompetitors() const { return competitors_; }
+    TDbLicenceCodes* GetDbLicenceCodes() const { return licenceCodes_; }
+    TDbTeams* GetDbTeams() const { return teams_; }
+
+    // Read from "Nivora.def" at construction.
+    int GetScoreboardCount() const { return scoreboardCount_; }
+    int GetChronoCount() const { return chronoCount_; }
+    bool IsQxtvActive() const { return qxtvActive_; }
+
+    // ---- The open event ----
+    bool IsEventOpen() const { return eventNumber_ != 0; }
+    int GetEventNumber() const { return eventNumber_; }
+    // The last open created the event's main file.
+    bool IsNewEvent() const { return newEvent_; }
+    // Closes both event files (the lists database stays open); the stores
+    // keep their bindings to the closed connections. Nothing when no event
+    // is open.
+    void CloseEvent();
+
+    // ---- Discipline and federation rules ----
+    int GetRegulation();
+    int GetLevel();
+    int GetDiscipline();
+    int GetInterNumber();
+    // The season year: the calendar year, the next one from August on.
+    int GetSeason();
+    // The federation's short name ("FFS", "Swiss-Ski", ...); empty for an
+    // unknown code.
+    WideString GetRegulationName(int regulation);
+    // The translated name of a discipline under its discipline type (the
+    // level plays no part); 101 to 108 are the disciplines named in the
+    // program settings; empty for any other combination.
+    WideString GetDisciplineName(int level, int disciplineType, int discipline);
+    bool IsParallelDiscipline(int discipline);
+    bool IsCrossDiscipline(int discipline);
+    bool IsJudgedDiscipline(int discipline);
+    bool IsSpeedDiscipline(int discipline);
+    bool IsTeamEvent(int disciplineType, int discipline);
+    int GetTeamMemberCount();
+    // The points value of a competitor without points.
+    int GetMaxPoints();
+    // The federation list of the event; 0 for none.
+    int GetListNumber();
+    // The competitor field holding the points of the event's discipline.
+    int GetPointsFieldNumber();
+    // GetPointsFieldNumber when the competitors table has it in use, else the
+    // first points field (21 to 26) in use; 0 when none is.
+    int GetActivePointsField();
+    int GetPointsOfRecord(int recordIndex);
+    int GetCompetitorPoints(int bib);
+    // The code of an athlete's licence type 0 to 15; empty for any other.
+    WideString GetLicenceTypeCode(int type);
+    bool IsLicenceTypeActive(int type);
+    // The configured name of intermediate (sector) n, or the numbered default.
+    WideString GetInterName(int n);
+    WideString GetSectorName(int n);
+    AnsiString GetFisCategoryCode();
+    // Whether the text occurs in the FIS category code (case-sensitive).
+    bool HasFisCategory(const AnsiString& text);
+    TQXList2<WideString> GetSkicrossTextColors();
+    int GetEsfBaseTime(int n);
+    // The records noted by NoteTimeInfoCompetitor, each once.
+    const TQXList2<int>& GetNotedCompetitors() const { return notedCompetitors_; }
+
+    // ---- Cached event settings ----
+    // Marks every cached setting not read, except the ticket counters.
+    void ClearCache();
+    // Marks the four ticket counters not read.
+    void ResetTicketCounters();
+    // The precision type of race times; 5 while no event is open.
+    int GetTimeAccuracy();
+    // Decimals of speeds and average speeds; 3 while no event is open.
+    int GetSpeedAccuracy();
+    int GetAvgSpeedAccuracy();
+    // Read on every call; 0 while no event is open.
+    int GetHeatNumber();
+    int GetRunNumber();
+    // The display name of heat n, with " / count" or " (n / count)" when
+    // withCount is set; a knock-out heat is named by its level.
+    WideString GetHeatName(int heat, bool withCount);
+    // 1 the final, 2 the semi-finals, ... 9; "?" for any other level.
+    WideString GetKnockoutLevelName(int level);
+
+private:
+    friend class TParametersTestAccess;
+
+    // The settings of the open event that are read once and kept until
+    // ClearCache; -1 (an empty text or list) marks an entry not read.
+    struct SettingsCache {
+        int regulation = -1;
+        int lengthUnit = -1; // UNIT_LENGTHS as stored
+        int speedUnit = -1;  // UNIT_SPEEDS as stored
+        int level = -1;
+        int handicapRace = -1;
+        int disciplineType = -1;
+        int discipline = -1;
+        int teamMemberCount = -1;
+        int interNumber = -1;
+        int timeAccuracy = -1;
+        int speedAccuracy = -1;
+        int avgSpeedAccuracy = -1;
+        int recordNetTimes = -1;
+        AnsiString fisCategoryCode;
+        TQXList2<int> licenceTypeFlags;
+        TQXList2<WideString> skicrossTextColors;
+    };
+    struct TicketCounters {
+        int first = -1;
+        int count = -1;
+        int reserved = -1;
+        int used = -1;
+    };
+
+    void ReadProgramDefinitions();
+    void WriteFirstRunSettings();
+    // Makes event `number` the open one on its two files (each created when
+    // missing): the event stores are bound to the main file and the settings
+    // cache emptied. False, with no event open, when a file cannot be opened
+    // or a store's table cannot be made.
+    bool AttachEventFiles(int number, const WideString& mainFile, const WideString& secondFile);
+
+    // An event setting read once, with default 0, into its cache entry.
+    int CachedEventInteger(int& entry, const AnsiString& key);
+    // A program setting read once, with default 0, into its cache entry.
+    int CachedSettingInteger(int& entry, const AnsiString& key);
+    int CachedTicketCounter(int& entry, const AnsiString& key);
+
+    // 1. Read from "Nivora.def".
+    bool qxtvActive_ = false;
+    int scoreboardCount_ = 2;
+    int chronoCount_ = 2;
+    // 2-4. The open event: its number (0 for none), whether the last open
+    // created it, whether its per-heat tables live in the second file.
+    int eventNumber_ = 0;
+    bool newEvent_ = false;
+    bool separateFiles_ = false;
+    // 5. The cache of event settings.
+    SettingsCache cache_;
+    TicketCounters tickets_;
+    // 6. Competitor records noted before time-info writes, each once.
+    TQXListUnique<int> notedCompetitors_;
+    // 7. Ticket code numbers, refilled by the ticket recount.
+    TQXList2<int> ticketCodes_;
+    // 8-9. The program settings file and its store.
+    std::unique_ptr<TQXIniFile> settingsFile_;
+    std::unique_ptr<TQXDbParameters> settings_;
+    // 10. The event's main and second files, and the lists database.
+    TQXDb mainDb_{TQXDb::KindSqlite};
+    TQXDb secondDb_{TQXDb::KindSqlite};
+    TQXDb listsDb_{TQXDb::KindSqlite};
+    // 11. The event parameters store, bound to the main file.
+    std::unique_ptr<TQXDbParameters> eventParameters_;
+    // 12. The event's record tables, bound to the main file.
+    TQXDbCompetitors* competitors_ = nullptr;
+    TDbLicenceCodes* licenceCodes_ = nullptr;
+    TDbTeams* teams_ = nullptr;
+    // 13. The printed lists' settings, bound to the main file.
+    std::unique_ptr<TQXDbEditingParameters> editingParameters_;
+    std::unique_ptr<TQXDbEditingFormat> editingFormats_;
+    // 15. Shared video tables; emptied when the event closes.
+    std::map<int, SmartPtr<TQXDbVideoRecorder>> videoRecorders_;
+    std::map<int, SmartPtr<TQXDbVideoEncoder>> videoEncoders_;
+    // 16. The results publisher.
+    std::shared_ptr<TQXOnlineResults> resultsPublisher_;
+};
+
+// The singleton: made by the first call and registered as the library's
+// parameters object; never null after the call.
+TParameters* GetParameters();
+// A new context owned by the caller; the singleton and the library's pointer
+// stay as they are.
+TParameters* CreateParameters();
+// Deletes the singleton and clears both pointers; the next GetParameters
+// builds a fresh context from the settings files.
+void FreeParameters();

@@ -1,0 +1,112 @@
+// The cached event settings of the event context and the heat names. The
+// display asks these for every cell of every refresh: once read, an entry
+// answers from memory until ClearCache.
+
+#include "event/parameters.h"
+
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+WideString Decimal(int n) {
+    return platform::AnsiToWide(std::to_string(n));
+}
+
+// The fraction of the field that a knock-out level counts from the final:
+// level 2 the semi-finals ("1/2"), level 3 the quarter-finals ("1/4"), ...
+constexpr std::array<const char16_t*, 8> kLevelFractions{
+    u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/64", u"1/128", u"1/256",
+};
+
+} // namespace
+
+void TParameters::ClearCache() {
+    cache_ = SettingsCache();
+}
+
+void TParameters::ResetTicketCounters() {
+    tickets_ = TicketCounters();
+}
+
+int TParameters::CachedTicketCounter(int& entry, const AnsiString& key) {
+    return IsEventOpen() ? CachedEventInteger(entry, key) : 0;
+}
+
+int TParameters::GetTicketFirst() {
+    return CachedTicketCounter(tickets_.first, "FFSTICFIRST");
+}
+
+int TParameters::GetTicketCount() {
+    return CachedTicketCounter(tickets_.count, "FFSTICNUMBER");
+}
+
+int TParameters::GetTicketReserved() {
+    return CachedTicketCounter(tickets_.reserved, "FFSTICRESERVED");
+}
+
+int TParameters::GetTicketUsed() {
+    return CachedTicketCounter(tickets_.used, "FFSTICUSED");
+}
+
+int TParameters::GetTimeAccuracy() {
+    return IsEventOpen() ? CachedEventInteger(cache_.timeAccuracy, "TIME_ACCURACY") : 5;
+}
+
+int TParameters::GetSpeedAccuracy() {
+    return IsEventOpen() ? CachedEventInteger(cache_.speedAccuracy, "SPEED_ACCURACY") : 3;
+}
+
+int TParameters::GetAvgSpeedAccuracy() {
+    return IsEventOpen() ? CachedEventInteger(cache_.avgSpeedAccuracy, "AVG_SPEED_ACCURACY") : 3;
+}
+
+bool TParameters::IsHandicapRace() {
+    return IsEventOpen() && CachedEventInteger(cache_.handicapRace, "HANDICAP_RACE") == 1;
+}
+
+bool TParameters::IsRecordNetTimes() {
+    return IsEventOpen() && CachedEventInteger(cache_.recordNetTimes, "RECORD_NET_TIMES") == 1;
+}
+
+// A judged event counts rounds, not heats.
+int TParameters::GetHeatNumber() {
+    if (!IsEventOpen())
+        return 0;
+    const char* key = IsJudgedDiscipline(GetDiscipline()) ? "ROUND_NUMBER" : "HEAT_NUMBER";
+    return eventParameters_->ReadIntegerRetry(key, 0);
+}
+
+int TParameters::GetRunNumber() {
+    return IsEventOpen() ? eventParameters_->ReadIntegerRetry("RUN_NUMBER", 0) : 0;
+}
+
+// The heats of a knock-out event are its rounds: the last heat is the final.
+WideString TParameters::GetHeatName(int heat, bool withCount) {
+    const int discipline = GetDiscipline();
+    const int heatCount = GetHeatNumber();
+    if (IsParallelDiscipline(discipline) || IsCrossDiscipline(discipline))
+        return GetKnockoutLevelName(heatCount - heat + 1);
+    WideString name =
+        eventParameters_->ReadWideStringRetry("HEAT" + std::to_string(heat) + "_NAME");
+    if (!withCount)
+        return name;
+    const WideString defaultName =
+        StringReplaceAllWide(GetCommonMessageText(707, u"Manche %d"), u"%d", Decimal(heat));
+    if (name == defaultName)
+        return name + u" / " + Decimal(heatCount);
+    return name + u" (" + Decimal(heat) + u" / " + Decimal(heatCount) + u")";
+}
+
+WideString TParameters::GetKnockoutLevelName(int level) {
+    if (level == 1)
+        return GetMessageText("CommonSki", "ParallelFinal", u"Finale");
+    if (level < 2 || level > static_cast<int>(kLevelFractions.size()) + 1)
+        return u"?";
+    return StringReplaceAllWide(GetMessageText("CommonSki", "ParallelFinal_", u"%s Finale"), u"%s",
+                                kLevelFractions[static_cast<size_t>(level - 2)]);
+}
