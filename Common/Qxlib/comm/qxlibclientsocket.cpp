@@ -69,16 +69,26 @@ bool TQXClientSocketEngine::IsConnecting() {
 }
 
 bool TQXClientSocketEngine::ReadByte(uint8_t& byte) {
+    const std::span<const uint8_t> waiting = PeekInput();
+    if (waiting.empty())
+        return false;
+    byte = waiting.front();
+    ConsumeInput(1);
+    return true;
+}
+
+std::span<const uint8_t> TQXClientSocketEngine::PeekInput() {
     if (head_ == queue_.size())
         TakeFromSocket();
-    if (head_ == queue_.size())
-        return false;
-    byte = queue_[head_++];
+    return {queue_.data() + head_, queue_.size() - head_};
+}
+
+void TQXClientSocketEngine::ConsumeInput(size_t count) {
+    head_ += std::min(count, queue_.size() - head_);
     if (head_ == queue_.size()) {
         queue_.clear();
         head_ = 0;
     }
-    return true;
 }
 
 bool TQXClientSocketEngine::WriteByte(uint8_t byte) {
@@ -198,6 +208,14 @@ bool TQXClientSocket::Flush() {
 
 bool TQXClientSocket::HasPendingInput() {
     return engine_->HasPendingInput();
+}
+
+std::span<const uint8_t> TQXClientSocket::PeekInput() {
+    return engine_->PeekInput();
+}
+
+void TQXClientSocket::ConsumeInput(size_t count) {
+    engine_->ConsumeInput(count);
 }
 
 AnsiString TQXClientSocket::GetLastError() {

@@ -60,6 +60,8 @@ public:
     bool Write(const void* buffer, int length) override;
     bool Flush() override;
     bool HasPendingInput() override;
+    std::span<const uint8_t> PeekInput() override;
+    void ConsumeInput(size_t count) override;
 
     void SetUtf8(bool utf8) { utf8_ = utf8; }
     // Why the last attempt failed or the last connection ended; empty when
@@ -104,6 +106,8 @@ public:
     bool Write(const void* buffer, int length) override;
     bool Flush() override;
     bool HasPendingInput() override;
+    std::span<const uint8_t> PeekInput() override;
+    void ConsumeInput(size_t count) override;
     AnsiString GetLastError();
 
 private:

@@ -22,7 +22,9 @@
 #include "platform/core/text.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 class TQXCustomCommunication {
 public:
@@ -62,6 +64,12 @@ public:
 
     // Received bytes are waiting to be read (also after the link closed).
     virtual bool HasPendingInput() { return false; }
+    // The oldest received bytes, in order, left in place; empty when none is
+    // waiting or the link cannot show them so. ConsumeInput takes the first
+    // count of them. The frame reading uses these when it can: one call per
+    // run of bytes instead of one per byte.
+    virtual std::span<const uint8_t> PeekInput() { return {}; }
+    virtual void ConsumeInput(size_t count) { (void)count; }
 
 protected:
     // Forgets the partial frame, also the rest of an overlong one being
@@ -72,6 +80,14 @@ private:
     // Runs the frame assembly until a frame completes (true) or no byte is
     // left (false).
     bool AssembleFrame();
+    // One byte of the stream; true when it completes a frame.
+    bool TakeByte(uint8_t byte);
+    // With a one-byte end marker and nothing else to check (the live feed),
+    // takes the run up to its marker in one copy: a complete frame, or the
+    // whole run as a piece of one. Declines, taking nothing, where bytes need
+    // a closer look (NUL bytes, an overlong line).
+    enum class LineCopy { Frame, Piece, Declined };
+    LineCopy CopyLine(std::span<const uint8_t> run);
     bool EndsWithMarker(const uint8_t* bytes, int length) const;
     bool IsStartByte(uint8_t byte) const;
 

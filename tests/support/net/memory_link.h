@@ -5,6 +5,7 @@
 
 #include "Common/Qxlib/comm/qxlibcomm.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -47,11 +48,21 @@ public:
     }
     bool Flush() override { return connected_; }
     bool HasPendingInput() override { return pos_ < input_.size(); }
+    std::span<const uint8_t> PeekInput() override {
+        if (!runs_)
+            return {};
+        return {reinterpret_cast<const uint8_t*>(input_.data()) + pos_, input_.size() - pos_};
+    }
+    void ConsumeInput(size_t count) override { pos_ += std::min(count, input_.size() - pos_); }
+    // Whether the link shows its input in runs (PeekInput) or only byte by
+    // byte; both roads must read the same frames.
+    void SetRuns(bool runs) { runs_ = runs; }
 
 private:
     std::string input_;
     size_t pos_ = 0;
     bool connected_ = true;
+    bool runs_ = true;
     int failFrom_ = -1;
     std::string written_;
 };

@@ -80,28 +80,34 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
+// Each case read as text and as bytes, from a link that shows its input in
+// runs and from one that gives it byte by byte.
 TEST(TQXCustomCommunication, AssemblesFrames) {
     for (const bool asBytes : {false, true})
-        for (const Case& c : Cases()) {
-            MemoryLink link;
-            link.SetFrameMarkers(c.start, c.end, c.fixed);
-            for (size_t s = 0; s < c.steps.size(); ++s) {
-                link.Feed(c.steps[s].feed);
-                std::vector<std::string> got;
-                if (asBytes) {
-                    uint8_t buffer[TQXCustomCommunication::kMaxFrameLength];
-                    while (int n = link.ReadFrameBytes(buffer))
-                        got.emplace_back(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
-                } else {
-                    std::string text;
-                    while (link.ReadFrameText(text))
-                        got.push_back(text);
-                    EXPECT_EQ(text, "") << c.name << ": no frame leaves the text empty";
+        for (const bool runs : {true, false})
+            for (const Case& c : Cases()) {
+                MemoryLink link;
+                link.SetRuns(runs);
+                link.SetFrameMarkers(c.start, c.end, c.fixed);
+                for (size_t s = 0; s < c.steps.size(); ++s) {
+                    link.Feed(c.steps[s].feed);
+                    std::vector<std::string> got;
+                    if (asBytes) {
+                        uint8_t buffer[TQXCustomCommunication::kMaxFrameLength];
+                        while (int n = link.ReadFrameBytes(buffer))
+                            got.emplace_back(reinterpret_cast<char*>(buffer),
+                                             static_cast<size_t>(n));
+                    } else {
+                        std::string text;
+                        while (link.ReadFrameText(text))
+                            got.push_back(text);
+                        EXPECT_EQ(text, "") << c.name << ": no frame leaves the text empty";
+                    }
+                    EXPECT_EQ(got, c.steps[s].frames)
+                        << c.name << ", step " << s + 1 << (asBytes ? ", bytes" : ", text")
+                        << (runs ? ", in runs" : ", byte by byte");
                 }
-                EXPECT_EQ(got, c.steps[s].frames)
-                    << c.name << ", step " << s + 1 << (asBytes ? ", bytes" : "");
             }
-        }
 }
 
 TEST(TQXCustomCommunication, AClosedLinkWithNothingReceivedReadsNothing) {
