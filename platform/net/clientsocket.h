@@ -17,7 +17,9 @@
 // full the socket stops reading and the peer is slowed down by TCP itself, so
 // a flood never grows the memory without bound and no byte is dropped.
 //
-// The header holds no Qt type; the socket lives in the implementation.
+// The header holds no Qt type; the socket lives in the implementation and
+// needs the Qt application's event loop: the program's, or in tests the GUI
+// test main's (qx_test ... MAIN qt).
 
 #include <cstddef>
 #include <cstdint>
