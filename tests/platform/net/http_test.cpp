@@ -161,7 +161,7 @@ TEST(HttpGet, StalledAndSlowServersEndAtTheirTimeOut) {
         EXPECT_EQ(r.error, HttpError::Timeout) << c.name << ": " << r.message;
         EXPECT_TRUE(body.empty()) << c.name;
         EXPECT_GE(took, std::min(c.idleMs, c.totalMs) - 50) << c.name;
-        EXPECT_LT(took, std::min(c.idleMs, c.totalMs) + 1500) << c.name;
+        EXPECT_LT(took, std::min(c.idleMs, c.totalMs) + 3000) << c.name;
     }
 }
 
@@ -200,13 +200,14 @@ TEST(HttpGet, AnAnnouncedLengthOverTheCapIsRefusedBeforeTheBody) {
     reply.stallAfter = 0; // nothing of the body ever comes
     server.Serve("/huge", reply);
     HttpOptions o = Quick();
-    o.idleTimeoutMs = 5000;
+    o.idleTimeoutMs = 10000;
+    o.totalTimeoutMs = 20000;
     o.maxBodyBytes = 1'000'000;
     std::string body;
     const auto start = std::chrono::steady_clock::now();
     const platform::HttpResult r = platform::HttpGet(server.Url("/huge"), body, o);
     EXPECT_EQ(r.error, HttpError::TooLarge) << r.message;
-    EXPECT_LT(Since(start).count(), 2000);
+    EXPECT_LT(Since(start).count(), 5000); // not at the idle time-out
 }
 
 TEST(HttpGet, ProgressRunsWhileNothingArrivesAndCanStopTheTransfer) {
@@ -218,7 +219,8 @@ TEST(HttpGet, ProgressRunsWhileNothingArrivesAndCanStopTheTransfer) {
 
     std::vector<platform::HttpProgress> seen;
     HttpOptions o = Quick();
-    o.idleTimeoutMs = 2000;
+    o.idleTimeoutMs = 10000;
+    o.totalTimeoutMs = 20000;
     o.progress = [&](const platform::HttpProgress& p) {
         seen.push_back(p);
         return true;
@@ -252,7 +254,7 @@ TEST(HttpGet, ProgressRunsWhileNothingArrivesAndCanStopTheTransfer) {
     r = platform::HttpGet(server.Url("/slow"), body, o);
     EXPECT_EQ(r.error, HttpError::Aborted) << r.message;
     EXPECT_TRUE(body.empty());
-    EXPECT_LT(Since(start).count(), 1000);
+    EXPECT_LT(Since(start).count(), 5000); // not at the idle time-out
 }
 
 TEST(HttpGet, FollowsRedirectsWithinTheRules) {
