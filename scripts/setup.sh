@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3
   zlib1g-dev libminizip-dev
-  libicu-dev libxml2-dev libcurl4-openssl-dev
+  libicu-dev libxml2-dev libcurl4-openssl-dev openssl
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fontconfig
 )
