@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,10 +36,10 @@ public:
         return *this;
     }
     int get() const { return fd_; }
-    bool Close() {
+    int Release() {
         const int fd = fd_;
         fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
+        return fd;
     }
 
 private:
@@ -50,19 +51,10 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
 
 // The minizip handle, closed when the scope ends.
 class Archive {
@@ -141,7 +133,7 @@ enum class Inflated { Ok, TooLarge, Failed };
 
 // Inflates the current entry into the descriptor; at most `room` bytes are
 // accepted. The data must match the declared size and CRC.
-Inflated InflateEntry(unzFile zip, const unz_file_info64& info, int out, uint64_t room,
+Inflated InflateEntry(unzFile zip, const unz_file_info64& info, FILE* out, uint64_t room,
                       uint64_t& produced) {
     produced = 0;
     if (unzOpenCurrentFile(zip) != UNZ_OK)
@@ -163,7 +155,7 @@ Inflated InflateEntry(unzFile zip, const unz_file_info64& info, int out, uint64_
             break;
         }
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
-        if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+        if (std::fwrite(buffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             result = Inflated::Failed;
             break;
         }
@@ -256,16 +248,21 @@ TZipExtraction ExtractZip(std::u16string_view archive, std::u16string_view folde
         Fd target = OpenFolders(root.get(), folders);
         std::string tempName;
         Fd temp = target.get() >= 0 ? CreateTemporary(target.get(), tempName) : Fd();
-        if (temp.get() < 0) {
+        File out(temp.get() >= 0 ? ::fdopen(temp.get(), "wb") : nullptr);
+        if (!out) {
+            if (temp.get() >= 0)
+                ::unlinkat(target.get(), tempName.c_str(), 0);
             result.Refused.push_back(entry.Name);
             continue;
         }
+        temp.Release(); // the stream owns it now
         const uint64_t totalRoom = limits.MaxTotalBytes - result.BytesWritten;
         const uint64_t room = std::min(limits.MaxEntryBytes, totalRoom);
         uint64_t produced = 0;
-        const Inflated inflated = InflateEntry(zip.get(), info, temp.get(), room, produced);
+        const Inflated inflated = InflateEntry(zip.get(), info, out.get(), room, produced);
+        const bool closed = std::fclose(out.release()) == 0;
         const bool placed =
-            inflated == Inflated::Ok && temp.Close() &&
+            inflated == Inflated::Ok && closed &&
             ::renameat(target.get(), tempName.c_str(), target.get(), name.c_str()) == 0;
         if (!placed) {
             ::unlinkat(target.get(), tempName.c_str(), 0);

@@ -1,24 +1,18 @@
 #include "Common/Qxlib/controls/qxeditfont.h"
 
 #include "Common/Qxlib/containers/qxsmartptr.h"
-#include "Common/Qxlib/controls/qxeditcolor.h"
-#include "Common/Qxlib/controls/qxeditpreview.h"
 #include "platform/gui/dialogs.h"
 
 using namespace platform;
 
-TQXEditFont::TQXEditFont(TComponent* owner) : TCustomControl(owner) {
-    SetEraseBackground(false);
+TQXEditFont::TQXEditFont(TComponent* owner) : TQXEditWithButton(owner) {
     font_.SetName("Arial");
-    button_ = AddEditorButton(this, kButtonWidth, [this](TObject* sender) { ButtonClick(sender); });
 }
 
 void TQXEditFont::SetEditFont(const TFont* font) {
     if (font)
         font_.Assign(*font);
-    Invalidate();
-    if (OnChange)
-        OnChange(this);
+    Changed();
 }
 
 void TQXEditFont::SetColorBk(TColor color) {
@@ -43,6 +37,5 @@ void TQXEditFont::ButtonClick(TObject*) {
 }
 
 void TQXEditFont::Paint() {
-    PaintFontPreview(Canvas(), EditPreviewArea(Width(), Height(), button_->Width()), font_,
-                     colorBk_);
+    PaintFontPreview(Canvas(), PreviewArea(), font_, colorBk_);
 }

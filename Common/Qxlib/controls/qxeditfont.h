@@ -5,13 +5,10 @@
 // announced through OnChange. Without effects the dialog offers no colour,
 // underline or strike-out, and the font keeps the colour it had.
 
-#include "Common/Qxlib/controls/qxtoolkit.h"
-#include "platform/gui/stdctrls.h"
+#include "Common/Qxlib/controls/qxeditwithbutton.h"
 
-class TQXEditFont : public platform::TCustomControl, public TQXDBIndexed {
+class TQXEditFont : public TQXEditWithButton {
 public:
-    static constexpr int kButtonWidth = 40;
-
     explicit TQXEditFont(platform::TComponent* owner);
 
     // The editor's own font: callers may read it or assign another to it.
@@ -23,10 +20,7 @@ public:
     void SetColorBk(TColor color);
     bool UseFontEffects = true;
     // The font dialog, preset to a copy of the font; a confirmed choice is set.
-    void ButtonClick(platform::TObject* sender);
-
-    platform::TButton* Button() const { return button_; }
-    platform::TNotifyEvent OnChange;
+    void ButtonClick(platform::TObject* sender) override;
 
 protected:
     void Paint() override;
@@ -34,5 +28,4 @@ protected:
 private:
     platform::TFont font_;
     TColor colorBk_ = clWhite;
-    platform::TButton* button_;
 };

@@ -1,6 +1,6 @@
 #include "Common/Qxlib/controls/qxeditcolor.h"
 #include "Common/Qxlib/controls/qxeditfont.h"
-#include "Common/Qxlib/controls/qxeditpreview.h"
+#include "Common/Qxlib/controls/qxeditwithbutton.h"
 
 #include "platform/gui/recordingcanvas.h"
 #include "tests/Common/Qxlib/controls/control_fixture.h"
