@@ -72,6 +72,7 @@ void BM_TranslationGridRepaint(benchmark::State& state) {
     TQXDialogMessagesTranslation editor(nullptr, nullptr);
     editor.SetBounds(0, 0, 800, 600);
     editor.Show();
+    platform::Application()->ProcessMessages();
     for (auto _ : state)
         editor.Grid->Repaint();
     editor.Hide();
