@@ -134,9 +134,11 @@ ChildOutcome RunChild(const std::string& program, std::vector<std::string> args,
             ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
         if (seen < 0 && errno == EINTR)
             continue;
-        const bool ended = seen == 0 && info.si_pid == pid;
+        if (seen < 0)
+            return outcome; // not ours to wait for any more: nothing to kill
+        const bool ended = info.si_pid == pid;
         const bool late = !ended && Clock::now() >= deadline;
-        if (ended || late || seen < 0) {
+        if (ended || late) {
             ::kill(-pid, SIGKILL);
             int status = 0;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
