@@ -190,6 +190,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     tick().save("ok.png")
     cross().save("cancel.png")
+    tick(16).save("ok_small.png")
+    cross(16).save("cancel_small.png")
     arrow("left", (150, 150, 150, 255)).save("arrow_left_grey.png")
     arrow("down", (50, 110, 220, 255)).save("arrow_down_blue.png")
     arrow("up", (50, 110, 220, 255)).save("arrow_up_blue.png")

@@ -11,6 +11,7 @@ packages=(
   libicu-dev libxml2-dev libcurl4-openssl-dev openssl
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fontconfig
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -5,9 +5,11 @@
 #include "platform/gui/graphics.h"
 
 enum class TQXStockPicture {
-    Ok,             // a green tick, 24 x 24
-    Cancel,         // a red cross, 24 x 24
-    ArrowLeftGrey,  // 16 x 16 from here on
+    Ok,          // a green tick, 24 x 24
+    Cancel,      // a red cross, 24 x 24
+    OkSmall,     // the tick, 16 x 16, as the other pictures below
+    CancelSmall, // the cross, 16 x 16
+    ArrowLeftGrey,
     ArrowDownBlue,
     ArrowUpBlue,
     ArrowRightBlue,

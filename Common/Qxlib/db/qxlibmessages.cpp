@@ -1,14 +1,13 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 
+#include "Common/Qxlib/utils/qxliblanguage.h"
+#include "Common/Qxlib/utils/qxlibsingletons.h"
+
 #include <cstdio>
 
 namespace {
 
 TQXMessage* gInstance = nullptr;
-
-constexpr const char* kCreateMessageTable =
-    "CREATE TABLE TMESSAGE (C_SECTION VARCHAR(32) NOT NULL, C_NAME VARCHAR(32) NOT NULL, "
-    "C_VALUE VARCHAR(1020), PRIMARY KEY(C_SECTION, C_NAME))";
 
 AnsiString TextCondition(const AnsiString& section, const AnsiString& name) {
     return " WHERE C_SECTION='" + QuoteSql(section) + "' AND C_NAME='" + QuoteSql(name) + "'";
@@ -17,8 +16,13 @@ AnsiString TextCondition(const AnsiString& section, const AnsiString& name) {
 } // namespace
 
 TQXMessage* TQXMessage::Instance() {
-    if (!gInstance)
+    if (!gInstance) {
         gInstance = new TQXMessage();
+        // The utilities below this layer reach the texts, and the library's
+        // shutdown releases them, through these registrations.
+        RegisterLibrarySingleton(TQXLibrarySingleton::LanguageTexts, &TQXMessage::FreeInstance);
+        SetLanguageTextLookup(&GetMessageText);
+    }
     return gInstance;
 }
 
@@ -39,10 +43,7 @@ void TQXMessage::OpenLanguageFile(const WideString& fileName, bool translationMo
         return;
     // The look for the table is part of each attempt: a look that met the lock
     // must not lead to creating a table that is there.
-    auto makeTable = [&] {
-        if (!db->HasTable("TMESSAGE"))
-            db->Exec(kCreateMessageTable);
-    };
+    auto makeTable = [&] { CreateMessageTable(*db); };
     // A file kept busy by another program is waited out for a moment, as a
     // reader waits, never longer.
     if (!RetryWhileBusy(makeTable, DbReadAttempts, DbReadPauseMs))
@@ -55,9 +56,13 @@ void TQXMessage::CloseLanguageFile() {
     cache_.clear();
 }
 
-void TQXMessage::ClearCache() { cache_.clear(); }
+void TQXMessage::ClearCache() {
+    cache_.clear();
+}
 
-bool TQXMessage::IsOpen() const { return db_ && db_->IsOpen(); }
+bool TQXMessage::IsOpen() const {
+    return db_ && db_->IsOpen();
+}
 
 bool TQXMessage::ListReferenceNames(TQXList2<AnsiString>& sections, TQXList2<AnsiString>& names) {
     sections.Clear();
@@ -114,6 +119,13 @@ WideString TQXMessage::RecordDefault(const AnsiString& section, const AnsiString
     return (found.empty() ? u"*N* " : u"*E* ") + defaultText;
 }
 
+void CreateMessageTable(TQXDb& db) {
+    if (!db.HasTable("TMESSAGE"))
+        db.Exec(
+            "CREATE TABLE TMESSAGE (C_SECTION VARCHAR(32) NOT NULL, C_NAME VARCHAR(32) NOT NULL, "
+            "C_VALUE VARCHAR(1020), PRIMARY KEY(C_SECTION, C_NAME))");
+}
+
 WideString GetMessageText(const AnsiString& section, const AnsiString& name,
                           const WideString& defaultText) {
     return TQXMessage::Instance()->GetText(section, name, defaultText);
@@ -125,7 +137,9 @@ WideString GetCommonMessageText(int number, const WideString& defaultText) {
     return GetMessageText("Common", name, defaultText);
 }
 
-WideString GetLabelSuffix() { return TQXMessage::Instance()->LabelSuffix(); }
+WideString GetLabelSuffix() {
+    return TQXMessage::Instance()->LabelSuffix();
+}
 
 void TranslateActionList(const AnsiString& section, TQXActionList* actions) {
     if (!actions)

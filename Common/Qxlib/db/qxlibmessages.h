@@ -61,6 +61,9 @@ private:
 
 WideString GetMessageText(const AnsiString& section, const AnsiString& name,
                           const WideString& defaultText);
+// Creates the text table of a language file when the file has none; a
+// database error raises TQXDbException.
+void CreateMessageTable(TQXDb& db);
 // The numbered text of section "Common", named by the number on three digits.
 WideString GetCommonMessageText(int number, const WideString& defaultText);
 WideString GetLabelSuffix();

@@ -1,13 +1,16 @@
 #pragma once
 // The arithmetic of the dialog toolkit, apart from any window so that tests
 // can call it directly: sizes fitted to the screen, message-box heights,
-// progress percentages and the row order and row heights of the list picker.
+// progress percentages, the row order and row heights of the list picker, and
+// the width and place of the input popups.
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "platform/core/text.h"
+#include "platform/gui/types.h"
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Outer width and height of a dialog fitted to the screen: 250 pixels less
 // than the screen, within 725..1205 and 525..949.
@@ -32,3 +35,12 @@ TQXIntList PickerRowOrder(int count, const TQXIntList& dates, bool byDate);
 // The height of a picker row: 16 pixels for every line of the title after the
 // first, over the grid's default row height.
 int PickerRowHeight(const WideString& title, int defaultRowHeight);
+
+// The width of an input popup: the caption's width + 24, each item's width +
+// 50, and never below 250.
+int InputPopupWidth(int captionWidth, const std::vector<int>& itemWidths);
+// The top-left corner of a popup of the given size: centred on the screen
+// for x = y = 0; otherwise (x, y), moved just enough to lie on the screen
+// (to its top-left corner when it is larger than the screen).
+platform::TPoint InputPopupPosition(int x, int y, int width, int height, int screenWidth,
+                                    int screenHeight);

@@ -9,3 +9,5 @@
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "Common/Qxlib/utils/qxlibutils_zip.h"
+#include "Common/Qxlib/utils/qxlibutils_spreadsheet.h"

@@ -169,7 +169,7 @@ TEST(StockPictures, AllLoadWithTransparency) {
         TQXStockPicture::ArrowDownBlue, TQXStockPicture::ArrowUpBlue, TQXStockPicture::ArrowRightBlue,
         TQXStockPicture::LightGreen,  TQXStockPicture::LightYellow,   TQXStockPicture::LightOrange,
         TQXStockPicture::LightRed,    TQXStockPicture::LightGrey,     TQXStockPicture::Sheet,
-        TQXStockPicture::Clock,
+        TQXStockPicture::Clock,       TQXStockPicture::OkSmall,       TQXStockPicture::CancelSmall,
     };
     for (TQXStockPicture p : all) {
         TPngImage picture;

@@ -1,6 +1,7 @@
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 
 #include "platform/core/internet.h"
+#include "tests/support/current_folder_guard.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 
 namespace {
 
-std::string Utf8(const WideString& w) { return platform::Utf16ToUtf8(w); }
+std::string Utf8(const WideString& w) {
+    return platform::Utf16ToUtf8(w);
+}
 
 std::vector<WideString> Items(const TQXList2<WideString>& list) {
     std::vector<WideString> v;
@@ -23,15 +26,6 @@ std::vector<WideString> Items(const TQXList2<WideString>& list) {
 // process's folder back afterwards.
 class InFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = platform::CurrentDirectoryPath();
-        ASSERT_EQ(::chdir(Utf8(dir.Path()).c_str()), 0);
-        ResetCurrentDirectoryCache();
-    }
-    void TearDown() override {
-        ASSERT_EQ(::chdir(Utf8(saved_).c_str()), 0);
-        ResetCurrentDirectoryCache();
-    }
     // The program's folder as the system names it (the test folder may sit
     // behind a link).
     WideString Here() const { return platform::CurrentDirectoryPath(); }
@@ -39,7 +33,7 @@ protected:
     TestFolder dir;
 
 private:
-    WideString saved_;
+    CurrentFolderGuard inFolder_{dir.Path()};
 };
 
 } // namespace
@@ -87,8 +81,12 @@ TEST(PathHelpers, TrailingSeparator) {
         const char16_t* out;
     };
     const Case cases[] = {
-        {u"", u""},           {u"/data", u"/data/"},         {u"/data/", u"/data/"},
-        {u"C:\\Data", u"C:\\Data/"}, {u"C:\\Data\\", u"C:\\Data\\"}, {u"x", u"x/"},
+        {u"", u""},
+        {u"/data", u"/data/"},
+        {u"/data/", u"/data/"},
+        {u"C:\\Data", u"C:\\Data/"},
+        {u"C:\\Data\\", u"C:\\Data\\"},
+        {u"x", u"x/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithTrailingBackslash(c.in), c.out) << Utf8(c.in);
@@ -145,7 +143,7 @@ TEST(FindFileIgnoringCase, FilesOnlyAsWrittenOrInAnotherCase) {
         {dir / u"Logos/Club.PNG", dir / u"Logos/Club.PNG"},
         {dir / u"logos/club.png", dir / u"Logos/Club.PNG"},
         {dir / u"Logos\\Club.PNG", dir / u"Logos\\Club.PNG"}, // as written when it exists
-        {dir / u"Logos/Sub", u""},                              // a folder is no file
+        {dir / u"Logos/Sub", u""},                            // a folder is no file
         {dir / u"LOGOS/SUB", u""},
         {dir / u"Logos/missing.png", u""},
         {u"", u""},

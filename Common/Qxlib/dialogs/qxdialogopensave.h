@@ -1,0 +1,52 @@
+#pragma once
+// The one open and save dialog of the program: every file the operator
+// chooses (display models, logos, filter files, import files, language
+// files) goes through it, and each dialog starts in the folder of the file
+// chosen last, whatever feature chose it. Each run starts in the program's
+// folder.
+//
+// A filter is "description|pattern|description|pattern", patterns of one
+// entry joined by ";". Patterns match file names in any letter case, as the
+// files the timing suite exchanges are named ("MODEL.DIS" for "*.dis").
+
+#include "platform/core/text.h"
+
+class TQXDialogOpenSave {
+public:
+    TQXDialogOpenSave();
+    virtual ~TQXDialogOpenSave();
+    TQXDialogOpenSave(const TQXDialogOpenSave&) = delete;
+    TQXDialogOpenSave& operator=(const TQXDialogOpenSave&) = delete;
+
+    // True when the operator chose a file that exists.
+    bool Open(const WideString& filter);
+    // True when the operator confirmed a name, taken as it was given (no
+    // extension added). overwritePrompt: the dialog asks before an existing
+    // file is chosen.
+    bool Save(const WideString& filter, bool overwritePrompt);
+    // The entry points of the filter dialogs: Open, and Save with the prompt.
+    bool OpenFile(const WideString& filter) { return Open(filter); }
+    bool SaveFile(const WideString& filter, bool overwritePrompt);
+
+    // The path chosen by the last dialog; empty after one that was cancelled.
+    const WideString& GetFileName() const { return FileName; }
+    // The folder the next dialog starts in, with a trailing "/".
+    const WideString& GetLastFolder() const { return LastFolder; }
+
+private:
+    void Chosen(const WideString& path);
+
+    WideString LastFolder;
+    WideString FileName;
+};
+
+// The process-wide dialog, made on first use.
+TQXDialogOpenSave* GetOpenSaveDialog();
+// Deletes it (when made) and forgets it: a later GetOpenSaveDialog makes a
+// new one. ReleaseLibrarySingletons calls it at program end.
+void FreeOpenSaveDialog();
+
+// The filter with every pattern made to match in any letter case: each
+// letter outside a "[...]" set becomes the set of its two cases
+// ("*.dis" -> "*.[dD][iI][sS]"); the descriptions stay as they are.
+WideString CaseInsensitiveFilter(const WideString& filter);

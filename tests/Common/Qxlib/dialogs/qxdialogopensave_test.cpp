@@ -1,0 +1,162 @@
+#include "Common/Qxlib/dialogs/qxdialogopensave.h"
+
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxliblanguage.h"
+#include "Common/Qxlib/utils/qxlibsingletons.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "tests/support/gui/gui_test_support.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fnmatch.h>
+
+using platform::Utf16ToUtf8;
+
+namespace {
+
+// A dialog of the test's own, so that the shared one is left alone.
+struct OpenSaveFixture {
+    TestFolder folder;
+    guitest::ScriptedDialogs dialogs;
+    TQXDialogOpenSave dialog;
+};
+
+// Whether one of the filter's patterns matches the file name.
+bool FilterMatches(const WideString& filter, const std::string& name) {
+    std::vector<WideString> parts(1);
+    for (char16_t c : filter) {
+        if (c == u'|')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    for (size_t i = 1; i < parts.size(); i += 2) {
+        WideString patterns = parts[i] + u";";
+        for (size_t from = 0, at; (at = patterns.find(u';', from)) != WideString::npos;
+             from = at + 1)
+            if (fnmatch(Utf16ToUtf8(patterns.substr(from, at - from)).c_str(), name.c_str(), 0) ==
+                0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(TQXDialogOpenSave, OpenAnswersOnlyAFileThatExists) {
+    OpenSaveFixture f;
+    const WideString model = f.folder.Write(u"model.dis", "x");
+    f.dialogs.openAnswers = {model, f.folder / u"missing.dis", std::nullopt};
+    EXPECT_TRUE(f.dialog.Open(u"*.dis|*.dis"));
+    EXPECT_EQ(f.dialog.GetFileName(), model);
+    EXPECT_FALSE(f.dialog.Open(u"*.dis|*.dis")); // a typed name that does not exist
+    EXPECT_EQ(f.dialog.GetFileName(), u"");
+    EXPECT_TRUE(f.dialog.OpenFile(u"*.dis|*.dis") == false); // cancelled
+    EXPECT_EQ(f.dialog.GetFileName(), u"");
+    ASSERT_EQ(f.dialogs.openRequests.size(), 3u);
+    EXPECT_EQ(f.dialogs.openRequests[0].FileName, u"");
+}
+
+TEST(TQXDialogOpenSave, SaveTakesTheNameAsGivenWithTheAskedPrompt) {
+    OpenSaveFixture f;
+    f.dialogs.saveAnswers = {f.folder / u"new model", f.folder / u"b.flt", std::nullopt};
+    EXPECT_TRUE(f.dialog.Save(u"*.dis|*.dis", false));
+    EXPECT_EQ(f.dialog.GetFileName(), f.folder / u"new model");
+    EXPECT_TRUE(f.dialog.SaveFile(u"Filtre (*.flt)|*.flt", false));
+    EXPECT_FALSE(f.dialog.Save(u"*.dis|*.dis", true));
+    EXPECT_EQ(f.dialog.GetFileName(), u"");
+    ASSERT_EQ(f.dialogs.saveRequests.size(), 3u);
+    EXPECT_FALSE(f.dialogs.saveRequests[0].OverwritePrompt);
+    EXPECT_TRUE(f.dialogs.saveRequests[1].OverwritePrompt); // the filter dialogs always ask
+    EXPECT_TRUE(f.dialogs.saveRequests[2].OverwritePrompt);
+}
+
+// A file chosen in one folder makes every later dialog start there; a
+// cancelled dialog moves nothing.
+TEST(TQXDialogOpenSave, EveryDialogStartsWhereTheLastChoiceWas) {
+    OpenSaveFixture f;
+    const WideString other = f.folder.MakeFolder(u"other place") + u"/";
+    const WideString logo = f.folder.Write(u"other place/logo.bmp", "x");
+    f.dialogs.openAnswers = {logo, std::nullopt};
+    f.dialogs.saveAnswers = {f.folder / u"saved.dis"};
+    EXPECT_TRUE(f.dialog.Open(u"*.bmp|*.bmp"));
+    EXPECT_FALSE(f.dialog.Open(u"*.bmp|*.bmp"));
+    EXPECT_TRUE(f.dialog.Save(u"*.dis|*.dis", true));
+    f.dialog.Open(u"*.dis|*.dis");
+    ASSERT_EQ(f.dialogs.openRequests.size(), 3u);
+    EXPECT_EQ(f.dialogs.openRequests[0].InitialDir, CurrentDirectory());
+    EXPECT_EQ(f.dialogs.openRequests[1].InitialDir, other);
+    EXPECT_EQ(f.dialogs.saveRequests[0].InitialDir, other);
+    EXPECT_EQ(f.dialogs.openRequests[2].InitialDir, f.folder.Path());
+    EXPECT_EQ(f.dialog.GetLastFolder(), f.folder.Path());
+}
+
+TEST(TQXDialogOpenSave, PatternsMatchInAnyCaseAndDescriptionsStay) {
+    struct Case {
+        const char16_t* filter;
+        const char* name;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {u"*.dis|*.dis", "MODEL.DIS", true},
+        {u"*.dis|*.dis", "model.Dis", true},
+        {u"*.dis|*.dis", "model.dit", false},
+        {u"Texte (*.xls, *.txt)|*.xls;*.txt|Tous (*.*)|*.*", "LISTE.TXT", true},
+        {u"Texte (*.xls, *.txt)|*.xls;*.txt", "liste.csv", false},
+        {u"*.qxlg|*.qxlg", "User.QXLG", true},
+        {u"Pictures|*.[bB]mp", "LOGO.BMP", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.filter));
+        OpenSaveFixture f;
+        f.dialog.Open(c.filter);
+        ASSERT_EQ(f.dialogs.openRequests.size(), 1u);
+        const WideString given = f.dialogs.openRequests[0].Filter;
+        EXPECT_EQ(FilterMatches(given, c.name), c.matches) << Utf16ToUtf8(given);
+        EXPECT_EQ(given.substr(0, given.find(u'|')),
+                  WideString(c.filter).substr(0, WideString(c.filter).find(u'|')));
+    }
+}
+
+// The shared dialog and the language texts go at shutdown, a second
+// shutdown deletes nothing, and both accessors make new objects afterwards.
+TEST(ReleaseLibrarySingletons, TheSharedObjectsGoAndComeBackNew) {
+    TestFolder folder;
+    guitest::ScriptedDialogs dialogs;
+    const WideString file = folder.Write(u"a.dis", "x");
+    dialogs.openAnswers = {file};
+    TQXDialogOpenSave* shared = GetOpenSaveDialog();
+    EXPECT_EQ(GetOpenSaveDialog(), shared);
+    ASSERT_TRUE(shared->Open(u"*.dis|*.dis"));
+    TQXMessage::Instance()->OpenLanguageFile(folder / u"lang.qxlg", false, u" :");
+    EXPECT_EQ(GetLabelSuffix(), u" :");
+
+    ReleaseLibrarySingletons();
+    ReleaseLibrarySingletons();
+
+    EXPECT_EQ(GetOpenSaveDialog()->GetLastFolder(), CurrentDirectory());
+    EXPECT_EQ(GetOpenSaveDialog()->GetFileName(), u"");
+    EXPECT_EQ(GetLabelSuffix(), u"");
+    EXPECT_FALSE(TQXMessage::Instance()->IsOpen());
+    ReleaseLibrarySingletons();
+}
+
+// Below the database layer the utilities read the language file's texts as
+// soon as the language texts exist.
+TEST(LanguageText, TheUtilitiesReadTheOpenLanguageFile) {
+    TestFolder folder;
+    const WideString path = folder / u"lang.qxlg";
+    TQXMessage::Instance()->OpenLanguageFile(path, false, u":");
+    {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(path, u"", u"", false));
+        db.Exec("INSERT INTO TMESSAGE VALUES('Common','ImpossibleToOpenSpreadsheet','No "
+                "spreadsheet program')");
+    }
+    TQXMessage::Instance()->ClearCache();
+    EXPECT_EQ(LanguageText("Common", "ImpossibleToOpenSpreadsheet", u"défaut"),
+              u"No spreadsheet program");
+    EXPECT_EQ(LanguageText("Common", "Missing", u"défaut"), u"défaut");
+    ReleaseLibrarySingletons();
+}
