@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
+#include <cstdint>
 
 namespace {
 
@@ -56,33 +56,43 @@ void TQXCustomClassification::Refresh() {
 
 // Each candidate is read once: its key decides whether it is ranked and
 // where. The candidates' order survives among equal keys, as it does in the
-// literal sort.
+// literal sort: the candidate's index ends the comparison, so an unstable
+// sort in place gives the stable order. The sort compares the first key
+// value held beside the index before it reads the whole key, and the
+// buffers keep their room from one refresh to the next.
 void TQXCustomClassification::RefreshByKeys() {
     FillCandidates(ranked_);
     const int count = ranked_.Count();
-    std::vector<int> bibs;
-    std::vector<TQXSortKey> keys;
-    bibs.reserve(static_cast<size_t>(count));
-    keys.reserve(static_cast<size_t>(count));
+    Scratch& s = scratch_;
+    s.bibs.clear();
+    s.keys.clear();
+    s.order.clear();
     TQXSortKey key;
     for (int p = 1; p <= count; ++p) {
         const int bib = ranked_.Get(p);
         key.Clear();
         if (GetSortKey(bib, key)) {
-            bibs.push_back(bib);
-            keys.push_back(key);
+            const uint32_t index = static_cast<uint32_t>(s.bibs.size());
+            s.order.push_back({key.Size() > 0 ? key.Value(0) : INT64_MIN, index});
+            s.bibs.push_back(bib);
+            s.keys.push_back(key);
         }
     }
-    std::vector<uint32_t> order(bibs.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    std::sort(s.order.begin(), s.order.end(),
+              [&s](const Scratch::Entry& a, const Scratch::Entry& b) {
+                  if (a.lead != b.lead)
+                      return a.lead < b.lead;
+                  if (s.keys[a.index] < s.keys[b.index])
+                      return true;
+                  if (s.keys[b.index] < s.keys[a.index])
+                      return false;
+                  return a.index < b.index;
+              });
     TQXList2<int> sorted;
     keys_.clear();
-    keys_.reserve(order.size());
-    for (uint32_t k : order) {
-        sorted.Add(bibs[k]);
-        keys_.push_back(keys[k]);
+    for (const Scratch::Entry& entry : s.order) {
+        sorted.Add(s.bibs[entry.index]);
+        keys_.push_back(s.keys[entry.index]);
     }
     ranked_.Assign(sorted);
     keysInOrder_ = true;
@@ -278,30 +288,30 @@ void TQXCustomClassification::RebuildView() {
     Changed();
 }
 
-// The same selection again rebuilds nothing, unless the ranked list changed
-// while the filter was off: the view then no longer matches it.
 void TQXCustomClassification::SetSelection(const TQXList2<int>& bibs) {
-    const bool wasOn = filterOn_;
-    filterOn_ = true;
-    if (viewCurrent_ && selection_ == bibs) {
-        if (!wasOn)
-            Changed();
+    if (KeepsSelection(bibs))
         return;
-    }
     selection_.Assign(bibs);
     RebuildView();
 }
 
 void TQXCustomClassification::SetSelection(const TQXListUnique<int>& bibs) {
-    const bool wasOn = filterOn_;
-    filterOn_ = true;
-    if (viewCurrent_ && selection_ == bibs) {
-        if (!wasOn)
-            Changed();
+    if (KeepsSelection(bibs))
         return;
-    }
     selection_.CopyFrom(bibs);
     RebuildView();
+}
+
+// The same selection given again rebuilds nothing, unless the ranked list
+// changed while the filter was off: the view then no longer matches it.
+bool TQXCustomClassification::KeepsSelection(const TQXList2<int>& bibs) {
+    const bool wasOn = filterOn_;
+    filterOn_ = true;
+    if (!viewCurrent_ || selection_ != bibs)
+        return false;
+    if (!wasOn)
+        Changed();
+    return true;
 }
 
 void TQXCustomClassification::FilterOff() {
@@ -365,6 +375,12 @@ bool TQXCustomClassification::SharesRankWithPrevious(int position) {
 // Group members met walking down the list: a member's rank in its group is
 // one more than the members before it, less those tied with it (ranks never
 // decrease down the list, so these are the last ones met).
+//
+// The group of a bib is read from the competitor table once: while the table
+// keeps its records in memory its answers change only with its change
+// counter, so the groups read stay good across refreshes until the counter
+// moves; a table that reads the database every time is read again after
+// every change of the ranking.
 int TQXCustomClassification::GroupRank(int bib, int field, TQXDbCompetitors* competitors) {
     const int position = IndexOf(bib);
     if (position == 0)
@@ -380,33 +396,56 @@ int TQXCustomClassification::GroupRank(int bib, int field, TQXDbCompetitors* com
         cache->field = field;
     }
     const int tableVersion = competitors->LastUpdateValue();
-    if (cache->ranks.empty() || cache->generation != generation_ ||
-        cache->tableVersion != tableVersion) {
+    const bool rankingChanged = cache->ranks.empty() || cache->generation != generation_;
+    if (cache->tableVersion != tableVersion || (rankingChanged && !competitors->CacheOn())) {
+        cache->groupOf.clear();
+        cache->groupNumbers.clear();
+    }
+    if (rankingChanged || cache->tableVersion != tableVersion) {
         cache->ranks.assign(1, 0);
-        cache->groups.clear();
+        cache->states.clear();
         cache->generation = generation_;
         cache->tableVersion = tableVersion;
     }
     for (int p = static_cast<int>(cache->ranks.size()); p <= position; ++p) {
-        const int key = competitors->FindByNumber(Item(p));
-        const WideString text = key != 0 ? competitors->FieldText(key, field) : WideString();
-        if (text.empty()) {
+        const int group = GroupOf(*cache, Item(p));
+        if (group == 0) {
             cache->ranks.push_back(0);
             continue;
         }
+        if (cache->states.size() <= static_cast<size_t>(group))
+            cache->states.resize(static_cast<size_t>(group) + 1);
         const int rank = Rank(p);
-        GroupState& group = cache->groups[text];
-        const int tiedBefore = group.lastRank == rank ? group.membersAtLastRank : 0;
-        cache->ranks.push_back(group.members - tiedBefore + 1);
-        ++group.members;
-        if (group.lastRank == rank) {
-            ++group.membersAtLastRank;
+        GroupState& state = cache->states[static_cast<size_t>(group)];
+        const int tiedBefore = state.lastRank == rank ? state.membersAtLastRank : 0;
+        cache->ranks.push_back(state.members - tiedBefore + 1);
+        ++state.members;
+        if (state.lastRank == rank) {
+            ++state.membersAtLastRank;
         } else {
-            group.lastRank = rank;
-            group.membersAtLastRank = 1;
+            state.lastRank = rank;
+            state.membersAtLastRank = 1;
         }
     }
     return cache->ranks[static_cast<size_t>(position)];
+}
+
+// The number of the bib's group: its competitor's text in the field, each
+// text numbered from 1 as first met; 0 for no record or an empty text.
+int TQXCustomClassification::GroupOf(GroupRanks& cache, int bib) {
+    auto found = cache.groupOf.find(bib);
+    if (found != cache.groupOf.end())
+        return found->second;
+    const int key = cache.competitors->FindByNumber(bib);
+    const WideString text =
+        key != 0 ? cache.competitors->FieldText(key, cache.field) : WideString();
+    int group = 0;
+    if (!text.empty()) {
+        const int next = static_cast<int>(cache.groupNumbers.size()) + 1;
+        group = cache.groupNumbers.emplace(text, next).first->second;
+    }
+    cache.groupOf.emplace(bib, group);
+    return group;
 }
 
 int GetRankInGroup(int bib, int field, TQXDbCompetitors* competitors,
@@ -438,9 +477,11 @@ bool TQXClassification::IsRanked(int bib) {
 }
 
 int64_t TQXClassification::TotalOf(int bib) {
-    if (!timeInfos_)
-        return 0;
-    return static_cast<int64_t>(timeInfos_->TimeOf(bib)) + GetAddedTime(bib) - GetCorrection(bib);
+    return timeInfos_ ? TotalOf(bib, timeInfos_->TimeOf(bib)) : 0;
+}
+
+int64_t TQXClassification::TotalOf(int bib, int time) {
+    return static_cast<int64_t>(time) + GetAddedTime(bib) - GetCorrection(bib);
 }
 
 bool TQXClassification::IsBetter(int a, int b) {
@@ -457,10 +498,14 @@ bool TQXClassification::IsEqual(int a, int b) {
     return timeInfos_ && TotalOf(a) == TotalOf(b);
 }
 
+// IsRanked and the total from one read of the status and the time.
 bool TQXClassification::GetSortKey(int bib, TQXSortKey& key) {
-    if (!IsRanked(bib))
+    if (!timeInfos_ || timeInfos_->StatusOf(bib) > 0)
         return false;
-    key.Add(TotalOf(bib), true);
+    const int time = timeInfos_->TimeOf(bib);
+    if (time <= 0)
+        return false;
+    key.Add(TotalOf(bib, time), true);
     key.Add(bib);
     return true;
 }

@@ -134,6 +134,9 @@ private:
     void UpdateLiteral(int bib);
     void MoveEntry(int from, int to);
     void MoveBackAll();
+    // Switches the filter on; true when the bibs are the selection already
+    // and the view is current, so that nothing is to be rebuilt.
+    bool KeepsSelection(const TQXList2<int>& bibs);
     // Notes that the ranked list changed: with the filter on the view
     // follows it, with the filter off the view falls behind.
     void ListChanged(bool viewConcerned);
@@ -144,6 +147,8 @@ private:
     bool SharesRankWithPrevious(int position);
     void ExtendRanks(int position);
     int GroupRank(int bib, int field, TQXDbCompetitors* competitors);
+    struct GroupRanks;
+    int GroupOf(GroupRanks& cache, int bib);
 
     bool filterOn_ = false;
     bool literalSort_ = false;
@@ -160,6 +165,17 @@ private:
     // refresh.
     std::vector<TQXSortKey> keys_;
     bool keysInOrder_ = true;
+    // The keyed refresh's buffers, kept for their room.
+    struct Scratch {
+        struct Entry {
+            int64_t lead; // the key's first value
+            uint32_t index;
+        };
+        std::vector<int> bibs;
+        std::vector<TQXSortKey> keys;
+        std::vector<Entry> order;
+    };
+    Scratch scratch_;
 
     // Ranks and group ranks of the current list, for positions 1 up to the
     // highest one asked since the last change.
@@ -176,8 +192,10 @@ private:
         int field = 0;
         int tableVersion = 0;
         uint64_t generation = 0;
-        std::vector<int> ranks; // ranks[p]; ranks[0] unused
-        std::unordered_map<WideString, GroupState> groups;
+        std::unordered_map<int, int> groupOf;             // bib -> group number
+        std::unordered_map<WideString, int> groupNumbers; // field text -> group number
+        std::vector<int> ranks;                           // ranks[p]; ranks[0] unused
+        std::vector<GroupState> states;                   // per group number
     };
     std::vector<std::unique_ptr<GroupRanks>> groupRanks_;
 };
@@ -238,8 +256,10 @@ public:
     virtual int GetAuxValueC() { return 0; }
 
 protected:
-    // Time + added time - correction, in 64 bits so that no sum wraps.
+    // Time + added time - correction, in 64 bits so that no sum wraps; the
+    // second form with the time already read.
     int64_t TotalOf(int bib);
+    int64_t TotalOf(int bib, int time);
 
 private:
     TQXDbTimeInfos* timeInfos_ = nullptr;

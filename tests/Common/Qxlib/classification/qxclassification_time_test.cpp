@@ -188,3 +188,21 @@ TEST_F(GroupRankTest, FollowTheRankingAndTheCompetitorRecords) {
     competitors.UpdateRecordChecked(competitors.FindByNumber(3), {{kName, u"B"}});
     EXPECT_EQ(GroupRanks(kName), (std::vector<int>{2, 1, 2, 3, 0, 3, 1, 0, 0}));
 }
+
+// The timing program changes a category: a cached table shows it once it
+// reloads, a table without cache at the ranking's next refresh.
+TEST_F(GroupRankTest, FollowTheTimingProgramsRecordChanges) {
+    ASSERT_EQ(GetRankInGroup(6, kName, &competitors, &ranking), 2);
+    auto moveToGroupA = [&](int bib) {
+        ForeignWrite(other, "TX", {"UPDATE TX SET C_NAME = 'A' WHERE C_NUM = '" + Dec(bib) + "'"});
+    };
+    moveToGroupA(2);
+    EXPECT_EQ(GetRankInGroup(6, kName, &competitors, &ranking), 2); // not reloaded yet
+    ASSERT_TRUE(competitors.RefreshCache());
+    EXPECT_EQ(GroupRanks(kName), (std::vector<int>{1, 2, 3, 3, 0, 1, 5, 0, 0}));
+
+    competitors.SetCacheMode(false, false);
+    moveToGroupA(6);
+    ranking.Refresh();
+    EXPECT_EQ(GroupRanks(kName), (std::vector<int>{1, 2, 3, 3, 0, 5, 6, 0, 0}));
+}
