@@ -5,8 +5,8 @@
 #include "Common/Qxlib/utils/qxlibparameters.h"
 
 #include <algorithm>
-#include <limits>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -367,7 +367,8 @@ bool TQXCustomClassification::SharesRankWithPrevious(int position) {
     if (keysInOrder_ && keys_.size() == static_cast<size_t>(ranked_.Count())) {
         const int a = filterOn_ ? ranked_.PositionOf(list.Get(position)) : position;
         const int b = filterOn_ ? ranked_.PositionOf(list.Get(position - 1)) : position - 1;
-        return keys_[static_cast<size_t>(a - 1)].Ties(keys_[static_cast<size_t>(b - 1)]);
+        if (a != 0 && b != 0)
+            return keys_[static_cast<size_t>(a - 1)].Ties(keys_[static_cast<size_t>(b - 1)]);
     }
     return IsEqual(list.Get(position), list.Get(position - 1));
 }

@@ -110,10 +110,8 @@ public:
     int IndexOfUnfiltered(int bib) const;
     bool IsFilterOn() const { return filterOn_; }
 
-protected:
-    const TQXListUnique<int>& RankedList() const { return ranked_; }
-    const TQXListUnique<int>& Selection() const { return selection_; }
-    const TQXListUnique<int>& View() const { return view_; }
+private:
+    friend int GetRankInGroup(int, int, TQXDbCompetitors*, TQXCustomClassification*);
 
     // Puts a bib behind every entry it does not beat.
     void InsertSorted(int bib);
@@ -122,9 +120,6 @@ protected:
     // Rebuilds the filtered view from the ranked list (nothing while the
     // filter is off).
     void RebuildView();
-
-private:
-    friend int GetRankInGroup(int, int, TQXDbCompetitors*, TQXCustomClassification*);
 
     bool UsesKeys() { return !literalSort_ && HasSortKeys(); }
     void RefreshByKeys();
@@ -142,7 +137,7 @@ private:
     void ListChanged(bool viewConcerned);
     void Changed() { ++generation_; }
 
-    // The list the readers work on and the key of its entry at a position.
+    // The list the readers work on.
     const TQXListUnique<int>& Current() const { return filterOn_ ? view_ : ranked_; }
     bool SharesRankWithPrevious(int position);
     void ExtendRanks(int position);
