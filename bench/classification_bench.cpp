@@ -4,13 +4,11 @@
 // the update of one bib after a live line, and the category ranks of a page.
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
-#include "platform/core/files.h"
 #include "tests/Common/Qxlib/db/test_records.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -91,12 +89,7 @@ BENCHMARK(BM_TimeRankingRefreshAndReadRanks)->Arg(10000)->Unit(benchmark::kMilli
 // cached as the display keeps it; eight categories in the name field.
 struct Competitors {
     Competitors() {
-        std::string folder =
-            platform::Utf16ToUtf8(platform::PrivateTempDirectory()) + "bench-XXXXXX";
-        if (!::mkdtemp(folder.data()))
-            std::abort();
-        path = folder;
-        db.Open(platform::Utf8ToUtf16(folder + "/event.qxdb"), u"", u"", true);
+        db.Open(folder / u"event.qxdb", u"", u"", true);
         table.SetDb(&db);
         table.checkUnique = false;
         table.CreateTable();
@@ -108,11 +101,8 @@ struct Competitors {
         guard.Commit();
         table.SetCacheMode(true, true);
     }
-    ~Competitors() {
-        db.Close();
-        std::filesystem::remove_all(path);
-    }
-    std::string path;
+    ~Competitors() { db.Close(); }
+    TestFolder folder;
     TQXDb db{TQXDb::KindSqlite};
     TestRecords table;
 };
