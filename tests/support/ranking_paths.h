@@ -46,22 +46,27 @@ struct RandomHeatOptions {
     int inters = 0;         // intermediates 1..inters may have a time
     int interPercent = 100; // the share of competitors with each one
     int groups = 0;         // groups 1..groups; a few competitors have none
+    // The bibs of the heat, for several heats of one event; none: distinct
+    // bibs drawn between 1 and three times the count.
+    std::vector<int> bibs = {};
 };
 
-// Distinct bibs between 1 and three times the count, in random order.
+// The rows come in random order.
 inline std::vector<TestHeatRow> MakeRandomHeat(uint32_t seed, const RandomHeatOptions& o) {
     std::mt19937 random(seed);
     auto percent = [&random](int share) { return static_cast<int>(random() % 100) < share; };
     auto below = [&random](int bound) {
         return bound > 0 ? static_cast<int>(random() % bound) : 0;
     };
-    std::vector<int> bibs(static_cast<size_t>(o.competitors) * 3);
-    for (size_t k = 0; k < bibs.size(); ++k)
-        bibs[k] = static_cast<int>(k) + 1;
+    std::vector<int> bibs = o.bibs;
+    if (bibs.empty())
+        for (int k = 1; k <= o.competitors * 3; ++k)
+            bibs.push_back(k);
     std::shuffle(bibs.begin(), bibs.end(), random);
+    const int count = o.bibs.empty() ? o.competitors : static_cast<int>(bibs.size());
     std::vector<TestHeatRow> rows;
     const int steps = std::max(1, o.timeSpread / std::max(1, o.timeStep));
-    for (int k = 0; k < o.competitors; ++k) {
+    for (int k = 0; k < count; ++k) {
         TestHeatRow row;
         row.bib = bibs[static_cast<size_t>(k)];
         if (percent(o.dnsPercent))

@@ -54,6 +54,10 @@ const PathCase kCases[] = {
     {"Small", {.competitors = 6, .timeSpread = 30, .dnsPercent = 20, .penaltyPercent = 50}},
     {"NobodyRanked", {.competitors = 20, .dnsPercent = 100}},
     {"Groups", {.competitors = 200, .timeSpread = 300, .noTimePercent = 5, .groups = 4}},
+    {"GivenBibs",
+     {.timeSpread = 100, .penaltyPercent = 20, .groups = 2, .bibs = {3,  1,  4,  15, 9,  2,  6,
+                                                                     5,  35, 8,  97, 93, 23, 84,
+                                                                     62, 64, 33, 83, 27, 95}}},
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
