@@ -5,23 +5,16 @@
 #include "Common/Qxlib/dialogs/qxcopyrightcredits.h"
 
 #include "platform/gui/recordingcanvas.h"
+#include "tests/support/list_items.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <initializer_list>
 #include <string>
 
 using namespace platform;
 
 namespace {
-
-TQXList2<WideString> List(std::initializer_list<const char16_t*> lines) {
-    TQXList2<WideString> list;
-    for (const char16_t* line : lines)
-        list.Add(line);
-    return list;
-}
 
 std::string Describe(const TQXCreditPlace& p) {
     return std::to_string(p.Line) + "@" + std::to_string(p.Row) +
@@ -68,7 +61,7 @@ TEST(CreditLines, PrefixGivesSizeAndStyle) {
 // Lines 20 pixels high in a box 300 high: the first line starts at 100; the
 // bottom fade starts at 250 (the last line's top at 280), the top fade at 30.
 TEST(CreditLines, PlacesAndFades) {
-    auto ten = List({u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
+    auto ten = WideList({u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10"});
     struct Case {
         const char* name;
         TQXList2<WideString> lines;
@@ -92,13 +85,13 @@ TEST(CreditLines, PlacesAndFades) {
          {"2@32", "3@52", "4@72", "5@92", "6@112", "7@132", "8@152", "9@172", "10@192"},
          false},
         {"an empty line leaves a gap",
-         List({u"a", u"", u"<2B.", u"b"}),
+         WideList({u"a", u"", u"<2B.", u"b"}),
          0,
          {"1@100", "4@160"},
          false},
-        {"still in view 5 pixels above the top", List({u"a", u"b", u"c"}), 165, {}, false},
-        {"every line out at the top", List({u"a", u"b", u"c"}), 166, {}, true},
-        {"no lines: nothing, and never ended", List({}), 10000, {}, false},
+        {"still in view 5 pixels above the top", WideList({u"a", u"b", u"c"}), 165, {}, false},
+        {"every line out at the top", WideList({u"a", u"b", u"c"}), 166, {}, true},
+        {"no lines: nothing, and never ended", WideList({}), 10000, {}, false},
     };
     for (const Case& c : cases) {
         const TQXCreditLayout layout =
@@ -123,7 +116,7 @@ TEST(CreditLines, PaintingDrawsTheStyledLinesOverTheBackground) {
     TRecordingCanvas canvas;
     TBitmap background;
     background.SetSize(4, 4);
-    const auto lines = List({u"<2B.Timing", u"<0*.Crew", u"plain", u"", u"<3U.Thanks"});
+    const auto lines = WideList({u"<2B.Timing", u"<0*.Crew", u"plain", u"", u"<3U.Thanks"});
     const TQXCreditLayout layout = PaintCredits(&canvas, 389, 321, lines, 0, &background);
     EXPECT_FALSE(layout.Ended);
 
@@ -175,7 +168,7 @@ TEST(CreditLines, PaintingDrawsTheStyledLinesOverTheBackground) {
 TEST(CreditLines, AFadingLineIsGreyOnAGreyBrush) {
     TRecordingCanvas canvas;
     // The first line's top at 20 (10 into the fade) is drawn at 10 in grey 85.
-    const auto lines = List({u"<0*.Crew", u"plain"});
+    const auto lines = WideList({u"<0*.Crew", u"plain"});
     PaintCredits(&canvas, 389, 321, lines, 87, nullptr);
     std::vector<TCanvasOp> drawn;
     for (const TCanvasOp& op : canvas.Ops())
@@ -195,7 +188,7 @@ TEST(CreditLines, NothingIsPaintedWithoutLines) {
     TRecordingCanvas canvas;
     TBitmap background;
     background.SetSize(4, 4);
-    PaintCredits(&canvas, 389, 321, List({}), 0, &background);
+    PaintCredits(&canvas, 389, 321, WideList({}), 0, &background);
     EXPECT_TRUE(canvas.Ops().empty());
 }
 

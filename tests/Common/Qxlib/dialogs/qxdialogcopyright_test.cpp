@@ -10,6 +10,7 @@
 #include "platform/gui/stdctrls.h"
 #include "tests/Common/Qxlib/dialogs/maker_settings_guard.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/list_items.h"
 #include "tests/support/net/loopback_http_server.h"
 #include "tests/support/recording_link_opener.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -32,10 +33,7 @@ protected:
 
     std::unique_ptr<TQXDialogCopyright> Make(const AnsiString& version, int closeAfter,
                                              std::initializer_list<const char16_t*> lines) {
-        TQXList2<WideString> list;
-        for (const char16_t* line : lines)
-            list.Add(line);
-        return std::make_unique<TQXDialogCopyright>(nullptr, version, closeAfter, list);
+        return std::make_unique<TQXDialogCopyright>(nullptr, version, closeAfter, WideList(lines));
     }
     // Credit lines enough to fill the box for minutes.
     std::unique_ptr<TQXDialogCopyright> MakeLong(int closeAfter) {
