@@ -16,12 +16,6 @@ namespace {
 
 class CompetitorsTest : public EventContextTest {
 protected:
-    // Birth years are bounded by the current year.
-    void SetUp() override {
-        EventContextTest::SetUp();
-        clock.SetNow({2026, 1, 15, 10, 0, 0, 0});
-    }
-
     TDbCompetitors& Table() { return static_cast<TDbCompetitors&>(*Context().GetDbCompetitors()); }
 
     // Changes event parameters as the timing program does, then the

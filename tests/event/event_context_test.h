@@ -25,6 +25,8 @@ class EventContextTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
+        // A day of a race season: birth years are bounded by the current year.
+        clock.SetNow({2026, 1, 15, 10, 0, 0, 0});
         workingFolder_.emplace(folder.Path());
     }
     void TearDown() override {
