@@ -114,10 +114,7 @@ TDbCompetitors::TDbCompetitors(bool readOnly, const AnsiString& tableName, TPara
     : TQXDbCompetitors(cfFieldCount, readOnly, tableName), context_(context),
       parameters_(parameters) {}
 
-TDbCompetitors::~TDbCompetitors() {
-    if (ownsParameters_)
-        delete parameters_;
-}
+TDbCompetitors::~TDbCompetitors() = default;
 
 int TDbCompetitors::ListNumber() const {
     return listMode_ ? kListModeList : context_->GetListNumber();
@@ -144,10 +141,7 @@ void TDbCompetitors::SetParametersTable(TQXDbParameters* parameters) {
 }
 
 void TDbCompetitors::AttachParametersTable(TQXDbParameters* parameters, bool owned) {
-    if (ownsParameters_ && parameters_ != parameters)
-        delete parameters_;
-    parameters_ = parameters;
-    ownsParameters_ = owned;
+    parameters_.Attach(parameters, owned);
 }
 
 void TDbCompetitors::SetListMode() {

@@ -24,6 +24,7 @@
 // is computed, and the rules take list 11 in place of the event's list.
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "event/parameterstable.h"
 
 class TParameters;
 class TQXDbParameters;
@@ -81,7 +82,7 @@ public:
     int RoleField3() const override { return cfTicket; }
     int RoleField4() const override { return cfHandicap; }
 
-    TQXDbParameters* ParametersTable() const override { return parameters_; }
+    TQXDbParameters* ParametersTable() const override { return parameters_.Get(); }
     // Not owned.
     void SetParametersTable(TQXDbParameters* parameters) override;
 
@@ -156,8 +157,7 @@ private:
     bool UpgradeFormat();
 
     TParameters* context_;
-    TQXDbParameters* parameters_;
-    bool ownsParameters_ = false;
+    TParametersTableHolder parameters_;
     bool listMode_ = false;
     bool seriesUsed_ = false;
     // Set while CreateTable runs: the rebuild creates the table again.

@@ -33,20 +33,14 @@ TDbLicenceCodes::TDbLicenceCodes(bool readOnly, const AnsiString& tableName, TPa
     : TQXDbCompetitors(FieldCountValue, readOnly, tableName), context_(context),
       parameters_(parameters) {}
 
-TDbLicenceCodes::~TDbLicenceCodes() {
-    if (ownsParameters_)
-        delete parameters_;
-}
+TDbLicenceCodes::~TDbLicenceCodes() = default;
 
 void TDbLicenceCodes::SetParametersTable(TQXDbParameters* parameters) {
     AttachParametersTable(parameters, false);
 }
 
 void TDbLicenceCodes::AttachParametersTable(TQXDbParameters* parameters, bool owned) {
-    if (ownsParameters_ && parameters_ != parameters)
-        delete parameters_;
-    parameters_ = parameters;
-    ownsParameters_ = owned;
+    parameters_.Attach(parameters, owned);
 }
 
 bool TDbLicenceCodes::IsFieldAvailable(int field) const {

@@ -11,6 +11,7 @@
 // captioned.
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "event/parameterstable.h"
 
 class TParameters;
 class TQXDbParameters;
@@ -36,7 +37,7 @@ public:
     // The ticket field: the code.
     int RoleField3() const override { return TicketCodeField(); }
 
-    TQXDbParameters* ParametersTable() const override { return parameters_; }
+    TQXDbParameters* ParametersTable() const override { return parameters_.Get(); }
     void SetParametersTable(TQXDbParameters* parameters) override;
 
     bool IsFieldAvailable(int field) const override;
@@ -90,6 +91,5 @@ private:
     TQXDbCompetitors* Competitors() const;
 
     TParameters* context_;
-    TQXDbParameters* parameters_;
-    bool ownsParameters_ = false;
+    TParametersTableHolder parameters_;
 };
