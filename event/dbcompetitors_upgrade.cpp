@@ -139,8 +139,10 @@ bool TDbCompetitors::CreateTable() {
             WriteFormatVersion(u"2.05");
         return true;
     }
-    if (!parameters_ || !IsOpen() || InTransaction() || IsReadOnly() ||
-        !GetDb()->HasTable(TableName()))
+    // Only a table of a database has a format to upgrade.
+    TQXDb* db = GetDb();
+    if (!parameters_ || !db || !db->IsOpen() || InTransaction() || IsReadOnly() ||
+        !db->HasTable(TableName()))
         return false;
     return UpgradeFormat();
 }
