@@ -3,50 +3,27 @@
 // refresh: the cached settings of a cell, the heat name of a grid title (read
 // from the event file on every call) and the field rules of a list's table.
 
-#include "Common/Qxlib/db/qxlibdbparameters.h"
-#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "bench/event_bench_event.h"
 #include "event/listfields.h"
-#include "event/parameters.h"
-#include "tests/support/event_context.h"
-#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <unistd.h>
-
 namespace {
 
-// A context in a working folder of its own, bound to an event whose settings
-// are written.
-struct BenchEvent {
-    BenchEvent() : saved(platform::CurrentDirectoryPath()) {
-        if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
-            return;
-        ResetCurrentDirectoryCache();
-        context = std::make_unique<TParameters>();
-        TParametersTestAccess::AttachEventFiles(*context, 1, folder / u"Event001.qxdb",
-                                                folder / u"Event001Ex.qxdb");
+// The event with the settings that a cell and a grid title ask.
+struct SettingsEvent : BenchEvent {
+    SettingsEvent() {
+        Open();
         TQXDbParameters* event = context->GetDbParameters();
         event->WriteInteger("TIME_ACCURACY", 4);
         event->WriteInteger("DISCIPLINE", 3);
         event->WriteInteger("HEAT_NUMBER", 2);
         event->WriteWideString("HEAT1_NAME", u"Manche 1");
     }
-    ~BenchEvent() {
-        context.reset();
-        FreeParameters(); // the singleton that the field rules asked
-
-        if (::chdir(platform::Utf16ToUtf8(saved).c_str()) == 0)
-            ResetCurrentDirectoryCache();
-    }
-    TestFolder folder;
-    WideString saved;
-    std::unique_ptr<TParameters> context;
 };
 
 void BM_CachedSettingsOfACell(benchmark::State& state) {
-    BenchEvent event;
+    SettingsEvent event;
     TParameters& context = *event.context;
     for (auto _ : state) {
         benchmark::DoNotOptimize(context.GetTimeAccuracy());
@@ -58,7 +35,7 @@ void BM_CachedSettingsOfACell(benchmark::State& state) {
 BENCHMARK(BM_CachedSettingsOfACell);
 
 void BM_HeatNameWithCount(benchmark::State& state) {
-    BenchEvent event;
+    SettingsEvent event;
     for (auto _ : state)
         benchmark::DoNotOptimize(event.context->GetHeatName(1, true));
 }
@@ -66,7 +43,7 @@ BENCHMARK(BM_HeatNameWithCount)->Unit(benchmark::kMicrosecond);
 
 // Every field of every list number, as the lists' tables switch their fields.
 void BM_FieldsOfEveryList(benchmark::State& state) {
-    BenchEvent event;
+    SettingsEvent event;
     for (auto _ : state)
         for (int list = 0; list <= 70; ++list)
             for (int field = 1; field <= 38; ++field)
@@ -77,7 +54,7 @@ void BM_FieldsOfEveryList(benchmark::State& state) {
 BENCHMARK(BM_FieldsOfEveryList)->Unit(benchmark::kMicrosecond);
 
 void BM_CaptionsOfAList(benchmark::State& state) {
-    BenchEvent event;
+    SettingsEvent event;
     for (auto _ : state)
         for (int field = 1; field <= 38; ++field)
             benchmark::DoNotOptimize(GetInfoFieldCaption(5, field));

@@ -9,6 +9,9 @@
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "event/dbcompetitors.h"
+#include "event/dblicencecodes.h"
+#include "event/dbteams.h"
 
 #include <utility>
 
@@ -73,11 +76,21 @@ TParameters::TParameters() {
     eventParameters_ =
         std::make_unique<TQXDbParameters>(false, kParametersTable, kParametersSection);
     eventParameters_->SetDb(&mainDb_);
+    competitors_ =
+        std::make_unique<TDbCompetitors>(false, "TCOMPETITORS", this, eventParameters_.get());
+    competitors_->SetDb(&mainDb_);
+    licenceCodes_ =
+        std::make_unique<TDbLicenceCodes>(false, "TLICENCECODES", this, eventParameters_.get());
+    licenceCodes_->SetDb(&mainDb_);
+    teams_ = std::make_unique<TDbTeams>(false, "TTEAMS", this, eventParameters_.get());
+    teams_->SetDb(&mainDb_);
     editingFormats_ =
         std::make_unique<TQXDbEditingFormat>(false, "TEDITINGFORMATS", "EditingFormats");
     editingFormats_->SetDb(&mainDb_);
     editingParameters_ = std::make_unique<TQXDbEditingParameters>(false);
     editingParameters_->SetDb(&mainDb_);
+    categories_.SetPrefix("COMPETITORS");
+    categories_.SetParameters(eventParameters_.get());
 
     if (const TResultsPublisherMaker& maker = ResultsPublisherMaker())
         resultsPublisher_ = maker(*this);
@@ -90,8 +103,9 @@ TParameters::~TParameters() {
     settingsFile_.reset();
     editingFormats_.reset();
     editingParameters_.reset();
-    delete competitors_;
-    competitors_ = nullptr;
+    teams_.reset();
+    competitors_.reset();
+    licenceCodes_.reset();
     eventParameters_.reset();
     listsDb_.Close();
     secondDb_.Close();
@@ -138,6 +152,10 @@ void TParameters::WriteFirstRunSettings() {
     update.Commit();
 }
 
+TQXDbCompetitors* TParameters::GetDbCompetitors() const {
+    return competitors_.get();
+}
+
 TQXDbParameters* TParameters::GetSettings() {
     return settings_.get();
 }
@@ -172,16 +190,33 @@ bool TParameters::AttachEventFiles(int number, const WideString& mainFile,
     eventNumber_ = number;
     ClearCache();
     try {
-        eventParameters_->SetDb(&mainDb_);
-        eventParameters_->CreateTable();
-        editingParameters_->SetDb(&mainDb_);
-        editingParameters_->CreateTable();
-        editingFormats_->SetDb(&mainDb_);
-        editingFormats_->CreateTable();
+        BindEventStores();
+        separateFiles_ = eventParameters_->ReadBoolRetry("SEPARATE_FILES", false);
+        BindEventTables();
     } catch (const TQXDbException&) {
         return fail();
     }
-    separateFiles_ = eventParameters_->ReadBoolRetry("SEPARATE_FILES", false);
-    ResetTicketCounters();
     return true;
+}
+
+void TParameters::BindEventStores() {
+    eventParameters_->SetDb(&mainDb_);
+    eventParameters_->CreateTable();
+    editingParameters_->SetDb(&mainDb_);
+    editingParameters_->CreateTable();
+    editingFormats_->SetDb(&mainDb_);
+    editingFormats_->CreateTable();
+    categories_.SetParameters(eventParameters_.get());
+}
+
+void TParameters::BindEventTables() {
+    auto bind = [&](TQXDbCompetitors& table) {
+        table.SetDb(&mainDb_);
+        table.CreateTable();
+        table.SetCacheMode(true, false);
+    };
+    bind(*competitors_);
+    bind(*licenceCodes_);
+    bind(*teams_);
+    ResetTicketCounters();
 }

@@ -25,6 +25,7 @@
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/containers/qxlistunique.h"
 #include "Common/Qxlib/containers/qxsmartptr.h"
+#include "Common/Qxlib/db/qxlibcategory.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/utils/qxlibparameters.h"
 #include "platform/core/text.h"
@@ -41,6 +42,7 @@ class TQXDbVideoEncoder;
 class TQXDbVideoRecorder;
 class TQXIniFile;
 class TQXOnlineResults;
+class TDbCompetitors;
 class TDbLicenceCodes;
 class TDbTeams;
 class TParameters;
@@ -51,6 +53,16 @@ class TParameters;
 using TResultsPublisherMaker = std::function<std::shared_ptr<TQXOnlineResults>(TParameters&)>;
 // Registers the maker (an empty one unregisters). Returns the previous one.
 TResultsPublisherMaker SetResultsPublisherMaker(TResultsPublisherMaker maker);
+
+// The category grids that the federation in force offers for an event of the
+// level, discipline type and discipline: grid number to grid name, whose
+// first word names the grid's ".cat" file. The federation modes live above
+// the event model and register the filler at start-up; while none is
+// registered no grid is offered.
+using TCategoryGridFiller = std::function<void(int level, int disciplineType, int discipline,
+                                               std::map<int, AnsiString>& grids)>;
+// Registers the filler (an empty one unregisters). Returns the previous one.
+TCategoryGridFiller SetCategoryGridFiller(TCategoryGridFiller filler);
 
 class TParameters : public TQXParameters {
 public:
@@ -93,9 +105,9 @@ public:
     // ---- Stores and tables ----
     // Valid for the whole life of the context, with or without an event.
     TQXDbParameters* GetDbParameters() const { return eventParameters_.get(); }
-    TQXDbCompetitors* GetDbCompetitors() const { return competitors_; }
-    TDbLicenceCodes* GetDbLicenceCodes() const { return licenceCodes_; }
-    TDbTeams* GetDbTeams() const { return teams_; }
+    TQXDbCompetitors* GetDbCompetitors() const;
+    TDbLicenceCodes* GetDbLicenceCodes() const { return licenceCodes_.get(); }
+    TDbTeams* GetDbTeams() const { return teams_.get(); }
 
     // Read from "Nivora.def" at construction.
     int GetScoreboardCount() const { return scoreboardCount_; }
@@ -157,11 +169,27 @@ public:
     // The records noted by NoteTimeInfoCompetitor, each once.
     const TQXList2<int>& GetNotedCompetitors() const { return notedCompetitors_; }
 
+    // ---- Categories ----
+    // Loads the event's category rows from the grid file that GRID_CATEGORIES
+    // names (federations 0, 11, 21, 31 and 41), or clears them (any other
+    // federation, or a grid without its file). A grid of 0, or one that the
+    // federation does not offer, leaves the rows as they are. A database
+    // error rolls the whole load back.
+    void LoadGridCategories();
+    // The category of a competitor of that sex and birth year; the current
+    // one while no event is open or the event has no named category row.
+    WideString GetCategoryName(int sex, int birthYear, const WideString& current);
+
     // ---- Cached event settings ----
     // Marks every cached setting not read, except the ticket counters.
     void ClearCache();
-    // Marks the four ticket counters not read.
+    // Marks the four ticket counters not read, then recounts the used and
+    // reserved tickets.
     void ResetTicketCounters();
+    // Counts the distinct ticket codes of the event's block present in the
+    // licence codes (FFSTICUSED) and the reserved codes (FFSTICRESERVED),
+    // storing both; a failing write leaves the count in memory all the same.
+    void RecountTickets();
     // The precision type of race times; 5 while no event is open.
     int GetTimeAccuracy();
     // Decimals of speeds and average speeds; 3 while no event is open.
@@ -210,9 +238,15 @@ private:
     void WriteFirstRunSettings();
     // Makes event `number` the open one on its two files (each created when
     // missing): the event stores are bound to the main file and the settings
-    // cache emptied. False, with no event open, when a file cannot be opened
-    // or a store's table cannot be made.
+    // cache emptied, then the event tables are bound. False, with no event
+    // open, when a file cannot be opened or a table cannot be made.
     bool AttachEventFiles(int number, const WideString& mainFile, const WideString& secondFile);
+    // Binds the parameters, editing stores and categories to the main file,
+    // making the stores' tables when missing.
+    void BindEventStores();
+    // Binds the competitor, licence-code and team tables to the main file,
+    // making or upgrading each, with its cache on; then the ticket recount.
+    void BindEventTables();
 
     // An event setting read once, with default 0, into its cache entry.
     int CachedEventInteger(int& entry, const AnsiString& key);
@@ -234,7 +268,8 @@ private:
     TicketCounters tickets_;
     // 6. Competitor records noted before time-info writes, each once.
     TQXListUnique<int> notedCompetitors_;
-    // 7. Ticket code numbers, refilled by the ticket recount.
+    // 7. The numbers of the block's tickets found among the licence codes,
+    // refilled by the ticket recount.
     TQXList2<int> ticketCodes_;
     // 8-9. The program settings file and its store.
     std::unique_ptr<TQXIniFile> settingsFile_;
@@ -246,12 +281,14 @@ private:
     // 11. The event parameters store, bound to the main file.
     std::unique_ptr<TQXDbParameters> eventParameters_;
     // 12. The event's record tables, bound to the main file.
-    TQXDbCompetitors* competitors_ = nullptr;
-    TDbLicenceCodes* licenceCodes_ = nullptr;
-    TDbTeams* teams_ = nullptr;
+    std::unique_ptr<TDbCompetitors> competitors_;
+    std::unique_ptr<TDbLicenceCodes> licenceCodes_;
+    std::unique_ptr<TDbTeams> teams_;
     // 13. The printed lists' settings, bound to the main file.
     std::unique_ptr<TQXDbEditingParameters> editingParameters_;
     std::unique_ptr<TQXDbEditingFormat> editingFormats_;
+    // 14. The event's categories, read from the event parameters.
+    TQXCategory categories_;
     // 15. Shared video tables; emptied when the event closes.
     std::map<int, SmartPtr<TQXDbVideoRecorder>> videoRecorders_;
     std::map<int, SmartPtr<TQXDbVideoEncoder>> videoEncoders_;

@@ -4,11 +4,18 @@
 
 #include "event/parameters.h"
 
+#include "Common/Qxlib/db/qxlibdbfilter.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
+#include "event/dblicencecodes.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -23,6 +30,23 @@ constexpr std::array<const char16_t*, 8> kLevelFractions{
     u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/64", u"1/128", u"1/256",
 };
 
+// The number of a ticket code: what follows "TIC", 0 when that is no number.
+// Read in 64 bits, so that a long code never wraps into the block.
+int64_t TicketNumber(const WideString& code) {
+    const AnsiString digits = platform::WideToAnsi(code.substr(std::min<size_t>(3, code.size())));
+    int64_t number = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size() ? number : 0;
+}
+
+// A counter's write swallows a database error: the count in memory serves.
+void WriteCounter(TQXDbParameters& parameters, const AnsiString& key, int value) {
+    try {
+        parameters.WriteInteger(key, value);
+    } catch (const TQXDbException&) {
+    }
+}
+
 } // namespace
 
 void TParameters::ClearCache() {
@@ -31,6 +55,40 @@ void TParameters::ClearCache() {
 
 void TParameters::ResetTicketCounters() {
     tickets_ = TicketCounters();
+    RecountTickets();
+}
+
+// The block's codes are "TIC" and a number beginning with 61.
+void TParameters::RecountTickets() {
+    if (!IsEventOpen())
+        return;
+    const int64_t first = eventParameters_->ReadIntegerRetry("FFSTICFIRST", 0);
+    const int64_t count = eventParameters_->ReadIntegerRetry("FFSTICNUMBER", 0);
+    TDbLicenceCodes& codes = *licenceCodes_;
+
+    std::unique_ptr<TQXCompetitorsFilter> ticketCodes(codes.NewFilter());
+    ticketCodes->AddCondition(codes.TicketCodeField(), cfoStartsWith, u"TIC61");
+    TQXList2<WideString> values;
+    codes.SelectDistinct(values, codes.TicketCodeField(), ticketCodes.get());
+    ticketCodes_.Clear();
+    int used = 0;
+    for (int i = 1; i <= values.Count(); ++i) {
+        const int64_t number = TicketNumber(values.Get(i));
+        if (number < first || number >= first + count)
+            continue;
+        ticketCodes_.Add(static_cast<int>(number));
+        ++used;
+    }
+    tickets_.used = used;
+    WriteCounter(*eventParameters_, "FFSTICUSED", used);
+
+    std::unique_ptr<TQXCompetitorsFilter> reservedCodes(codes.NewFilter());
+    reservedCodes->AddCondition(codes.UsedByHeatField(), cfoEqual, u"0");
+    reservedCodes->AddCondition(codes.TicketTypeField(), cfoEqual, u"1");
+    TQXList2<int> reserved;
+    codes.Select(reserved, TQXList2<int>(), reservedCodes.get());
+    tickets_.reserved = reserved.Count();
+    WriteCounter(*eventParameters_, "FFSTICRESERVED", tickets_.reserved);
 }
 
 int TParameters::CachedTicketCounter(int& entry, const AnsiString& key) {

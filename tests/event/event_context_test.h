@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <tuple>
@@ -24,6 +25,8 @@ class EventContextTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
+        // A day of a race season: birth years are bounded by the current year.
+        clock.SetNow({2026, 1, 15, 10, 0, 0, 0});
         workingFolder_.emplace(folder.Path());
     }
     void TearDown() override {
@@ -37,13 +40,42 @@ protected:
     // The singleton, made in the working folder on first use.
     TParameters& Context() { return *GetParameters(); }
 
-    // Binds the context to event 7 and writes its parameters as the timing
-    // program does.
+    // Opens event 7, whose parameters the timing program wrote before.
     void OpenEvent(std::initializer_list<std::pair<AnsiString, const char*>> parameters = {}) {
-        ASSERT_TRUE(TParametersTestAccess::AttachEventFiles(Context(), 7, WidePath("Event007.qxdb"),
-                                                            WidePath("Event007Ex.qxdb")));
-        ASSERT_TRUE(other.Open(WidePath("Event007.qxdb"), u"", u"", false));
+        PrepareEvent(parameters);
+        ASSERT_TRUE(AttachEvent());
+    }
+
+    // The timing program made event 7 before the display opens it: its
+    // parameters, then the statements that build its tables.
+    void PrepareEvent(std::initializer_list<std::pair<AnsiString, const char*>> parameters,
+                      const std::vector<AnsiString>& statements = {}) {
+        ASSERT_TRUE(other.Open(WidePath("Event007.qxdb"), u"", u"", true));
+        TQXDbParameters table(false, "TPARAMETERS", "Parameters");
+        table.SetDb(&other);
+        table.CreateTable();
         SetParameters(parameters);
+        for (const AnsiString& statement : statements)
+            other.Exec(statement);
+    }
+    // Opens event 7 as it stands in its files (again, when it is open).
+    bool AttachEvent() {
+        return TParametersTestAccess::AttachEventFiles(Context(), 7, WidePath("Event007.qxdb"),
+                                                       WidePath("Event007Ex.qxdb"));
+    }
+    // Closes event 7 and deletes its files: the next open starts afresh.
+    void ForgetEvent() {
+        Context().CloseEvent();
+        other.Close();
+        for (const char* name : {"Event007.qxdb", "Event007Ex.qxdb"})
+            std::filesystem::remove(Path(name));
+    }
+    // A parameter of the event as the timing program reads it; "-" when missing.
+    AnsiString StoredParameter(const AnsiString& key) {
+        TQXDbQuery query;
+        query.SetDb(&other);
+        query.Execute("SELECT C_VALUE FROM TPARAMETERS WHERE C_PARAM='" + QuoteSql(key) + "'");
+        return query.RowCount() > 0 ? query.Cell(1, 1) : AnsiString("-");
     }
 
     // Writes event parameters in one transaction; a null value deletes the key.

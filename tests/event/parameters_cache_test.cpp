@@ -73,6 +73,8 @@ TEST_F(CachedSettingsTest, ATimingProgramWriteIsSeenOnlyAfterTheCacheIsCleared) 
     EXPECT_FALSE(context.IsHandicapRace());
 }
 
+// The used and reserved counts are recounted from the licence codes at every
+// reset (none here), whatever the event stored.
 TEST_F(CachedSettingsTest, TicketCountersFollowTheirOwnReset) {
     OpenEvent({{"FFSTICFIRST", "61000"},
                {"FFSTICNUMBER", "50"},
@@ -81,16 +83,17 @@ TEST_F(CachedSettingsTest, TicketCountersFollowTheirOwnReset) {
     TParameters& context = Context();
     EXPECT_EQ(context.GetTicketFirst(), 61000);
     EXPECT_EQ(context.GetTicketCount(), 50);
-    EXPECT_EQ(context.GetTicketReserved(), 3);
-    EXPECT_EQ(context.GetTicketUsed(), 7);
+    EXPECT_EQ(context.GetTicketReserved(), 0);
+    EXPECT_EQ(context.GetTicketUsed(), 0);
+    EXPECT_EQ(StoredParameter("FFSTICUSED"), "0");
 
     SetParameter("FFSTICUSED", "8");
     SetParameter("FFSTICFIRST", "62000");
     context.ClearCache();
-    EXPECT_EQ(context.GetTicketUsed(), 7);
+    EXPECT_EQ(context.GetTicketUsed(), 0);
     EXPECT_EQ(context.GetTicketFirst(), 61000);
     context.ResetTicketCounters();
-    EXPECT_EQ(context.GetTicketUsed(), 8);
+    EXPECT_EQ(context.GetTicketUsed(), 0);
     EXPECT_EQ(context.GetTicketFirst(), 62000);
 }
 

@@ -70,6 +70,18 @@ inline void ForeignWrite(TQXDb& other, const AnsiString& table,
     guard.Commit();
 }
 
+// From the table's write that raises its change counter to `counter` on, the
+// file refuses every write of the table, as a full disk would: a real SQLite
+// failure in the middle of a transaction.
+inline void FailTableWritesFrom(TQXDb& other, const AnsiString& table, int counter) {
+    other.Exec("CREATE TRIGGER TFAILWRITES BEFORE UPDATE ON TUPDATEVALUES WHEN NEW.TABLENAME='" +
+               QuoteSql(table) + "' AND NEW.UPDATEVALUE >= " + std::to_string(counter) +
+               " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+}
+inline void StopFailingWrites(TQXDb& other) {
+    other.Exec("DROP TRIGGER TFAILWRITES");
+}
+
 // A clock whose next pause first runs an action: the timing program lets go
 // of the file while a retry waits.
 class ReleasingClock : public platform::ManualClock {

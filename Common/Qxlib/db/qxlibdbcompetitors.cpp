@@ -8,8 +8,22 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 using qxcompetitors::Decimal;
+
+namespace {
+
+TQXFilterDialogMaker& FilterDialogMaker() {
+    static TQXFilterDialogMaker maker;
+    return maker;
+}
+
+} // namespace
+
+TQXFilterDialogMaker SetFilterDialogMaker(TQXFilterDialogMaker maker) {
+    return std::exchange(FilterDialogMaker(), std::move(maker));
+}
 
 WideString qxcompetitors::Decimal(int64_t value) { return platform::AsciiToWide(std::to_string(value)); }
 
@@ -58,8 +72,10 @@ void TQXDbCompetitors::BeforeDelete(int) {}
 void TQXDbCompetitors::AfterAdd(TQXFieldTextMap&) {}
 void TQXDbCompetitors::AfterUpdate(int, TQXFieldTextMap&) {}
 void TQXDbCompetitors::AfterReload() {}
-TQXDialogCompetitorsFilter* TQXDbCompetitors::CreateFilterDialog(TQXCompetitorsFilter*, bool) {
-    return nullptr;
+TQXDialogCompetitorsFilter* TQXDbCompetitors::CreateFilterDialog(TQXCompetitorsFilter* filter,
+                                                                 bool showTitle) {
+    const TQXFilterDialogMaker& maker = FilterDialogMaker();
+    return maker ? maker(this, filter, showTitle) : nullptr;
 }
 int TQXDbCompetitors::SpareQuery1() { return 0; }
 int TQXDbCompetitors::SpareQuery2() { return 0; }

@@ -52,6 +52,17 @@ using TQXFieldTextMap = std::map<int, WideString>;
 
 using TQXFilterList = TQXList2<TQXCompetitorsFilter*>;
 
+class TQXDbCompetitors;
+
+// The filter editor is a dialog of the dialog toolkit, which registers the
+// maker at start-up; the record tables ask it through CreateFilterDialog.
+// The maker makes an editor (owned by the caller) of the filter on the
+// table's fields, showing the filter's title when showTitle is set.
+using TQXFilterDialogMaker = std::function<TQXDialogCompetitorsFilter*(
+    TQXDbCompetitors* table, TQXCompetitorsFilter* filter, bool showTitle)>;
+// Registers the maker (an empty one unregisters). Returns the previous one.
+TQXFilterDialogMaker SetFilterDialogMaker(TQXFilterDialogMaker maker);
+
 // The stored form of a scrambled-text field and back; the key is the one fixed
 // key of the library, the same for every table and field.
 WideString ScrambleFieldText(const WideString& text);
@@ -135,7 +146,8 @@ public:
 
     // A new empty filter, owned by the caller.
     virtual TQXCompetitorsFilter* NewFilter() const = 0;
-    // The filter editor belongs to the dialog layer; without it, null.
+    // The editor of the registered maker on this table; null while no maker
+    // is registered.
     virtual TQXDialogCompetitorsFilter* CreateFilterDialog(TQXCompetitorsFilter* filter,
                                                            bool showTitle);
     virtual int SpareQuery1();
@@ -253,7 +265,8 @@ public:
 
     // Converts the table to a new field layout, keeping every record under its
     // key with each old field's caption, active flag and option flag. Each map
-    // is keyed by the old field number. The old table stays, renamed, until
+    // is keyed by the old field number. Records go back as stored, without
+    // hooks or checks (InsertRecord). The old table stays, renamed, until
     // the rebuilt one commits in the same transaction: a failure leaves the
     // table as it was and throws TQXDbException. Does nothing inside a
     // transaction.
@@ -318,8 +331,4 @@ private:
     std::map<int, int> numberCache_;
     std::map<AnsiString, int> codeCache_;
     TQXDbQuery query_;
-    // Set while a rebuild adds the table's own records again: a name pair
-    // they already shared is no news, and no box may wait for the user while
-    // the rebuild holds the file.
-    bool restoring_ = false;
 };

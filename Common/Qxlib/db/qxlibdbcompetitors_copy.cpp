@@ -2,7 +2,6 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
-#include "Common/Qxlib/containers/qxguards.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
 
 #include <string>
@@ -26,7 +25,11 @@ void TQXDbCompetitors::CopyFrom(TQXDbCompetitors& source) {
 
 // Each saved cell goes to the field that newFieldOf gives for its old field.
 // A field keeps its type across a rebuild, so a cell bound for a scrambled
-// field was stored scrambled and goes over as plain text.
+// field was stored scrambled and goes over as plain text. The records go back
+// as they were stored, without the hooks and checks of a new record: a hook
+// would change them (a category derived again), and a check would refuse
+// a value the table already held (two records sharing a transponder),
+// rolling back the whole rebuild at every attempt.
 void TQXDbCompetitors::RestoreRows(TQXDbQuery& saved, const std::map<int, int>& newFieldOf) {
     for (int r = 1; r <= saved.RowCount(); ++r) {
         TQXFieldTextMap values;
@@ -38,7 +41,7 @@ void TQXDbCompetitors::RestoreRows(TQXDbQuery& saved, const std::map<int, int>& 
             values[it->second] =
                 FieldType(it->second) == qftScrambledText ? UnscrambleFieldText(cell) : cell;
         }
-        AddRecord(values, StrToIntDef(saved.Cell(r, 1), 0));
+        InsertRecord(values, StrToIntDef(saved.Cell(r, 1), 0));
     }
 }
 
@@ -102,8 +105,6 @@ void TQXDbCompetitors::RebuildTable(const std::map<int, int>& newFieldOf,
         Exec("DROP TABLE " + backup);
         guard.Commit();
     };
-    restoring_ = true;
-    TQXBoolGuard restoring(restoring_);
     // The cache holds rows of the old layout; it starts afresh either way.
     SetCacheMode(false, false);
     try {

@@ -109,8 +109,7 @@ int TQXDbCompetitors::AddRecord(const TQXFieldTextMap& values, int key) {
     TQXFieldTextMap copy = values;
     SplitJoinedName(copy, false);
     BeforeAdd(copy);
-    const WideString warning =
-        CheckUniqueOnWrite() && !restoring_ ? CheckNameUnique(0, copy) : WideString();
+    const WideString warning = CheckUniqueOnWrite() ? CheckNameUnique(0, copy) : WideString();
     sync_.RunComposite(*this, [&] {
         CheckUnique(0, copy);
         key = InsertRecord(copy, key);

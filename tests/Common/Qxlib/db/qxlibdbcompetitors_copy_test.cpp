@@ -6,16 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class CopyTest : public RecordTableTest {
 protected:
     void SetUp() override {
         RecordTableTest::SetUp();
-        table.AddRecord(Person(12, u"DUPONT", u"Marie",
-                               {{kTr1, u"1234"}, {kSecret, u"Zoë'1"}, {kPoints, u"1250"},
-                                {kLicence, u"FRA1"}}),
-                        7);
+        table.AddRecord(
+            Person(12, u"DUPONT", u"Marie",
+                   {{kTr1, u"1234"}, {kSecret, u"Zoë'1"}, {kPoints, u"1250"}, {kLicence, u"FRA1"}}),
+            7);
         table.AddRecord(Person(5, u"MARTIN", u"Jean", {{kSecret, u"abc"}}), 3);
         table.AddRecord(Person(30, u"DURAND", u"Luc"), 20);
     }
@@ -73,7 +75,10 @@ protected:
         schema = Other("SELECT sql FROM sqlite_master WHERE name='TX'");
         rows = Other("SELECT group_concat(C_IDX || C_NAME || C_SECRET, ',') FROM TX");
     }
-    void Rebuild() { rebuilt.RebuildTable(kNewFieldOf, {{2, u"Name"}, {8, u"Pts"}}, {{2, true}, {3, false}, {8, true}}, {{8, true}}); }
+    void Rebuild() {
+        rebuilt.RebuildTable(kNewFieldOf, {{2, u"Name"}, {8, u"Pts"}},
+                             {{2, true}, {3, false}, {8, true}}, {{8, true}});
+    }
     void ExpectUnchanged() {
         EXPECT_EQ(Other("SELECT sql FROM sqlite_master WHERE name='TX'"), schema);
         EXPECT_EQ(Other("SELECT group_concat(C_IDX || C_NAME || C_SECRET, ',') FROM TX"), rows);
@@ -106,7 +111,7 @@ TEST_F(RebuildTest, MovesEveryRecordWithItsFieldSettings) {
     EXPECT_EQ(rebuilt.Count(), 3);
     EXPECT_EQ(Other("SELECT KEYVALUE FROM TKEYVALUES WHERE TABLENAME='TX'"), "20");
 
-    const std::vector<WideString> captions = {u"Dossard", u"Name", u"Prénom", u"Club",
+    const std::vector<WideString> captions = {u"Dossard", u"Name",    u"Prénom", u"Club",
                                               u"Code",    u"Licence", u"Pts"};
     for (int f = 1; f <= 7; ++f) {
         EXPECT_EQ(rebuilt.Caption(f), captions[f - 1]) << f;
@@ -136,33 +141,39 @@ TEST_F(RebuildTest, DoesNothingInsideATransactionOrOnAReadOnlyTable) {
     ExpectUnchanged();
 }
 
-// A record refused half-way (here by a hook; a duplicate unique value does
-// the same) leaves the old table with every record.
+// A write refused half-way through the records (the file full) leaves the
+// old table with every record.
 TEST_F(RebuildTest, FailureHalfWayLosesNothing) {
-    int added = 0;
-    rebuilt.onBeforeAdd = [&](TQXFieldTextMap&) {
-        if (++added == 3)
-            throw TQXDbException(u"", u"refused");
-    };
+    const int counter = Counter();
+    FailTableWritesFrom(other, "TX", counter + 3);
     EXPECT_THROW(Rebuild(), TQXDbException);
-    EXPECT_EQ(added, 3);
     ExpectUnchanged();
+    EXPECT_EQ(Counter(), counter);
 
+    StopFailingWrites(other);
+    Rebuild();
+    EXPECT_EQ(Column("SELECT C_IDX FROM TX ORDER BY C_IDX"), "3|7|20");
+}
+
+// The records go back as they were stored: no hook changes them and no check
+// refuses a value that two of them already shared.
+TEST_F(RebuildTest, RecordsGoBackAsStored) {
+    ScriptedMessageBoxes boxes;
     other.Exec("UPDATE TX SET C_LIC='FRA1'");
-    rebuilt.onBeforeAdd = nullptr;
-    EXPECT_THROW(Rebuild(), TQXDbException);
-    EXPECT_EQ(Other("SELECT COUNT(*) FROM TX WHERE C_LIC='FRA1'"), "3");
-    EXPECT_EQ(Other("SELECT COUNT(*) FROM sqlite_master WHERE name='TX_REBUILD'"), "0");
+    rebuilt.onBeforeAdd = [](TQXFieldTextMap& values) { values[6] = u"CHANGED"; };
+    Rebuild();
+    EXPECT_EQ(Column("SELECT C_LIC FROM TX ORDER BY C_IDX"), "FRA1|FRA1|FRA1");
+    EXPECT_EQ(std::count(rebuilt.log.begin(), rebuilt.log.end(), "BeforeAdd"), 0);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(RebuildTest, PassingFailuresAreRepeatedABoundedNumberOfTimes) {
-    int added = 0;
-    rebuilt.onBeforeAdd = [&](TQXFieldTextMap&) {
-        if (++added == 2)
+    int calls = 0;
+    rebuilt.onSetFieldActive = [&](int) {
+        if (++calls == 1)
             throw TQXDbException(u"", u"busy", 5);
     };
     Rebuild();
-    EXPECT_EQ(added, 5); // one failed attempt, then three records
     EXPECT_EQ(clock.PauseCount(), 1);
     EXPECT_EQ(Column("SELECT C_IDX FROM TX ORDER BY C_IDX"), "3|7|20");
     EXPECT_EQ(Other("SELECT C_CODE FROM TX WHERE C_IDX=3"),

@@ -75,6 +75,7 @@ public:
     std::vector<std::string> log;
     std::function<void(int)> onBeforeDelete;
     std::function<void(TQXFieldTextMap&)> onBeforeAdd;
+    std::function<void(int)> onSetFieldActive;
 
     int NumberField() const override { return number; }
     int FirstNameField() const override { return first; }
@@ -103,7 +104,11 @@ public:
     void SetCaption(int field, const WideString& caption) override { captions[field] = caption; }
     bool CanSwitchField(int) const override { return true; }
     bool IsFieldActive(int field) const override { return !inactive.count(field) || !inactive.at(field); }
-    void SetFieldActive(int field, bool active) override { inactive[field] = !active; }
+    void SetFieldActive(int field, bool active) override {
+        if (onSetFieldActive)
+            onSetFieldActive(field);
+        inactive[field] = !active;
+    }
     bool CanSwitchFieldOption(int) const override { return false; }
     bool FieldOption(int field) const override { return !options.count(field) || options.at(field); }
     void SetFieldOption(int field, bool option) override { options[field] = option; }
@@ -151,7 +156,7 @@ public:
 private:
     const TestField* Def(int field) const {
         return field >= 1 && field <= static_cast<int>(fields_.size()) ? &fields_[field - 1]
-                                                                          : nullptr;
+                                                                       : nullptr;
     }
     std::vector<TestField> fields_;
 };
@@ -172,4 +177,6 @@ inline TQXList2<int> IntList(std::initializer_list<int> values) {
     return list;
 }
 
-inline std::vector<int> Ints(const TQXList2<int>& list) { return Items(list); }
+inline std::vector<int> Ints(const TQXList2<int>& list) {
+    return Items(list);
+}

@@ -1,0 +1,80 @@
+// The event's competitor categories: loading the rows of the category grid
+// that the event names, and a competitor's category by sex and birth year.
+
+#include "event/parameters.h"
+
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// The federations whose modes offer category grids.
+constexpr std::array<int, 5> kGridRegulations{0, 11, 21, 31, 41};
+
+const AnsiString kCategoryPrefix = "COMPETITORS";
+
+TCategoryGridFiller& CategoryGridFiller() {
+    static TCategoryGridFiller filler;
+    return filler;
+}
+
+// The grid file: the first word of the grid's name (what follows a carriage
+// return is no part of it) and ".cat".
+WideString GridFileName(const AnsiString& gridName) {
+    AnsiString word = gridName.substr(0, gridName.find('\r'));
+    word = word.substr(0, word.find(' '));
+    return platform::AnsiToWide(word) + u".cat";
+}
+
+} // namespace
+
+TCategoryGridFiller SetCategoryGridFiller(TCategoryGridFiller filler) {
+    return std::exchange(CategoryGridFiller(), std::move(filler));
+}
+
+void TParameters::LoadGridCategories() {
+    const int regulation = GetRegulation();
+    WideString gridFile;
+    if (std::find(kGridRegulations.begin(), kGridRegulations.end(), regulation) !=
+        kGridRegulations.end()) {
+        const int grid = eventParameters_->ReadIntegerRetry("GRID_CATEGORIES", 0);
+        if (grid == 0)
+            return;
+        std::map<int, AnsiString> grids;
+        if (const TCategoryGridFiller& filler = CategoryGridFiller())
+            filler(GetLevel(), GetDisciplineType(), GetDiscipline(), grids);
+        auto found = grids.find(grid);
+        if (found == grids.end())
+            return;
+        gridFile = FindFileIgnoringCase(CurrentDirectory() + GridFileName(found->second));
+    }
+    try {
+        TQXDbTransactionGuard guard;
+        guard.Begin(eventParameters_.get());
+        if (!gridFile.empty()) {
+            TQXIniFile file(gridFile);
+            TQXDbParameters grid(true, "TPARAMETERS", "Parameters");
+            grid.SetIniFile(&file);
+            CopyCategories(grid, *eventParameters_, kCategoryPrefix);
+        } else {
+            ClearCategories(*eventParameters_, kCategoryPrefix);
+        }
+        guard.Commit();
+    } catch (const TQXDbException&) {
+        // Rolled back by the guard: the rows stay as they were.
+    }
+}
+
+WideString TParameters::GetCategoryName(int sex, int birthYear, const WideString& current) {
+    if (!IsEventOpen())
+        return current;
+    categories_.ReloadCategories();
+    if (categories_.IsEmpty())
+        return current;
+    return categories_.FindCategory(sex, birthYear, current);
+}
