@@ -69,6 +69,7 @@ void Prepare(CountingImport& dialog, int encoding) {
 }
 
 void BM_ImportDialogImport(benchmark::State& state) {
+    File(); // the application first: the dialog is a window
     CountingImport dialog;
     Prepare(dialog, static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -83,6 +84,7 @@ BENCHMARK(BM_ImportDialogImport)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ImportDialogAdjustColumns(benchmark::State& state) {
+    File();
     CountingImport dialog;
     Prepare(dialog, ieUtf8);
     for (auto _ : state)
