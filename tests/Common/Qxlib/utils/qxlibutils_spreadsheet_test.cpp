@@ -2,6 +2,7 @@
 
 #include "platform/core/files.h"
 #include "tests/support/scripted_message_boxes.h"
+#include "tests/support/spreadsheet_standin.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/zip_builder.h"
 
@@ -22,73 +23,6 @@ namespace {
 const WideString kNoSpreadsheetProgram = u"Impossible d'ouvrir ce type de fichier : installez un "
                                          u"tableur comme OpenOffice Calc ou Office Excel.";
 
-// Sets the converter for a test and puts the one before back.
-class ConverterGuard {
-public:
-    explicit ConverterGuard(const platform::TSheetConverter& converter)
-        : saved_(GetSpreadsheetConverter()) {
-        SetSpreadsheetConverter(converter);
-    }
-    ~ConverterGuard() { SetSpreadsheetConverter(saved_); }
-    ConverterGuard(const ConverterGuard&) = delete;
-    ConverterGuard& operator=(const ConverterGuard&) = delete;
-
-private:
-    platform::TSheetConverter saved_;
-};
-
-std::vector<std::string> SplitNul(const std::string& bytes) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (size_t at; (at = bytes.find('\0', from)) != std::string::npos; from = at + 1)
-        out.push_back(bytes.substr(from, at - from));
-    return out;
-}
-
-std::string ReadBytes(const WideString& path) {
-    std::string bytes;
-    platform::ReadWholeFile(path, bytes);
-    return bytes;
-}
-
-// A stand-in converter: a shell script that records its arguments and
-// environment into the test folder, then does what `body` says. $out is the
-// folder given after "--outdir" and $stem the source's name without its
-// extension.
-struct StandIn {
-    TestFolder folder;
-    WideString script = folder / u"fake soffice";
-
-    explicit StandIn(const std::string& body) {
-        const std::string record = Utf16ToUtf8(folder.Path());
-        folder.Write(u"fake soffice", "#!/bin/sh\n"
-                                      "printf '%s\\0' \"$0\" \"$@\" > '" +
-                                          record +
-                                          "args'\n"
-                                          "env -0 > '" +
-                                          record +
-                                          "env'\n"
-                                          "out=''; prev=''; src=''\n"
-                                          "for a in \"$@\"; do\n"
-                                          "  if [ \"$prev\" = --outdir ]; then out=\"$a\"; fi\n"
-                                          "  prev=\"$a\"; src=\"$a\"\n"
-                                          "done\n"
-                                          "base=$(basename -- \"$src\"); stem=\"${base%.*}\"\n" +
-                                          body + "\n");
-        ::chmod(Utf16ToUtf8(script).c_str(), 0755);
-    }
-    platform::TSheetConverter Converter(int timeoutMs = 20000) const {
-        platform::TSheetConverter c;
-        c.Program = script;
-        c.FirstTimeoutMs = timeoutMs;
-        c.TimeoutMs = timeoutMs;
-        return c;
-    }
-    std::vector<std::string> Args() const { return SplitNul(ReadBytes(folder / u"args")); }
-    std::vector<std::string> Env() const { return SplitNul(ReadBytes(folder / u"env")); }
-    bool Ran() const { return platform::FileExists(folder / u"args"); }
-};
-
 bool ProcessGone(int pid) {
     for (int i = 0; i < 100; ++i) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -105,7 +39,7 @@ bool ProcessGone(int pid) {
 // The source reaches the converter as one argument, exactly as named, and
 // the converter runs in the pinned environment with its private profile.
 TEST(ConvertSpreadsheetToText, PathsReachTheConverterAsTheyAreInAPinnedEnvironment) {
-    StandIn standIn("printf 'B\\374rki\\t1.5\\n' > \"$out/$stem.txt\"");
+    ConverterStandIn standIn("printf 'B\\374rki\\t1.5\\n' > \"$out/$stem.txt\"");
     ConverterGuard guard(standIn.Converter());
     ScriptedMessageBoxes boxes;
     ::setenv("QX_SHOULD_NOT_LEAK", "1", 1);
@@ -117,7 +51,7 @@ TEST(ConvertSpreadsheetToText, PathsReachTheConverterAsTheyAreInAPinnedEnvironme
         const WideString source = files.Write(name, "workbook");
         const WideString target = files / u"out.txt";
         ASSERT_TRUE(ConvertSpreadsheetToText(source, target));
-        EXPECT_EQ(ReadBytes(target), "B\xfcrki\t1.5\n");
+        EXPECT_EQ(ReadFileBytes(target), "B\xfcrki\t1.5\n");
 
         const std::vector<std::string> args = standIn.Args();
         ASSERT_EQ(args.size(), 13u);
@@ -168,7 +102,7 @@ TEST(ConvertSpreadsheetToText, FailuresShowTheBoxAndLeaveNoTarget) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StandIn standIn(c.body);
+        ConverterStandIn standIn(c.body);
         platform::TSheetConverter converter = standIn.Converter(c.timeoutMs);
         if (c.body.empty())
             converter.Program = u"qx-no-such-spreadsheet-converter";
@@ -185,7 +119,7 @@ TEST(ConvertSpreadsheetToText, FailuresShowTheBoxAndLeaveNoTarget) {
 }
 
 TEST(ConvertSpreadsheetToText, AConverterThatHangsIsKilledWithWhatItStarted) {
-    StandIn standIn("sleep 60 & echo $! > \"$(dirname \"$0\")/helper\"; sleep 60");
+    ConverterStandIn standIn("sleep 60 & echo $! > \"$(dirname \"$0\")/helper\"; sleep 60");
     ConverterGuard guard(standIn.Converter(500));
     ScriptedMessageBoxes boxes;
     TestFolder files;
@@ -193,13 +127,13 @@ TEST(ConvertSpreadsheetToText, AConverterThatHangsIsKilledWithWhatItStarted) {
     EXPECT_FALSE(ConvertSpreadsheetToText(files.Write(u"list.ods", "x"), files / u"out.txt"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(boxes.shown.size(), 1u);
-    const int helper = std::atoi(ReadBytes(standIn.folder / u"helper").c_str());
+    const int helper = std::atoi(ReadFileBytes(standIn.folder / u"helper").c_str());
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(ProcessGone(helper));
 }
 
 TEST(ConvertSpreadsheetToText, AMissingSourceAnswersFalseQuietly) {
-    StandIn standIn("printf 'x\\n' > \"$out/$stem.txt\"");
+    ConverterStandIn standIn("printf 'x\\n' > \"$out/$stem.txt\"");
     ConverterGuard guard(standIn.Converter());
     ScriptedMessageBoxes boxes;
     TestFolder files;
@@ -207,16 +141,16 @@ TEST(ConvertSpreadsheetToText, AMissingSourceAnswersFalseQuietly) {
     EXPECT_FALSE(ConvertSpreadsheetToText(files / u"missing.xlsx", target));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(standIn.Ran());
-    EXPECT_EQ(ReadBytes(target), "old text");
+    EXPECT_EQ(ReadFileBytes(target), "old text");
 }
 
 TEST(ConvertSpreadsheetToText, AnExistingTargetIsReplaced) {
-    StandIn standIn("printf 'new\\n' > \"$out/$stem.txt\"");
+    ConverterStandIn standIn("printf 'new\\n' > \"$out/$stem.txt\"");
     ConverterGuard guard(standIn.Converter());
     TestFolder files;
     const WideString target = files.Write(u"out.txt", "a much longer old text");
     ASSERT_TRUE(ConvertSpreadsheetToText(files.Write(u"list.ods", "x"), target));
-    EXPECT_EQ(ReadBytes(target), "new\n");
+    EXPECT_EQ(ReadFileBytes(target), "new\n");
 }
 
 namespace {
@@ -300,7 +234,7 @@ TEST(ConvertSpreadsheetToText, LibreOfficeWritesTheFirstSheetAsTabSeparatedText)
         SCOPED_TRACE(Utf16ToUtf8(source));
         const WideString target = files / u"résultat.txt";
         ASSERT_TRUE(ConvertSpreadsheetToText(source, target));
-        EXPECT_EQ(ReadBytes(target), expected);
+        EXPECT_EQ(ReadFileBytes(target), expected);
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
