@@ -162,9 +162,13 @@ TQXOnlineReply ClassifyOnlineReply(const AnsiString& reply) {
     return TQXOnlineReply::Unknown;
 }
 
-TQXOnlineResults::TQXOnlineResults() : endpoint_(OnlineResultsEndpoint(Settings().Server)) {}
+TQXOnlineResults::TQXOnlineResults() = default;
 
 TQXOnlineResults::~TQXOnlineResults() = default;
+
+AnsiString TQXOnlineResults::GetEndpoint() {
+    return OnlineResultsEndpoint(Settings().Server);
+}
 
 AnsiString TQXOnlineResults::PublishOnlineResults(const AnsiString& dataType,
                                                   const AnsiString& eventId, int readTimeoutMs,
@@ -172,10 +176,11 @@ AnsiString TQXOnlineResults::PublishOnlineResults(const AnsiString& dataType,
                                                   const AnsiString& documentTitle,
                                                   const WideString& documentPath,
                                                   const AnsiString& documentName) {
-    if (endpoint_.empty())
+    const AnsiString endpoint = GetEndpoint();
+    if (endpoint.empty())
         throw TQXOnlineResultsError("No results service is set");
-    const std::string display = platform::HttpUrlForDisplay(endpoint_);
-    if (!MayCarryPassword(endpoint_))
+    const std::string display = platform::HttpUrlForDisplay(endpoint);
+    if (!MayCarryPassword(endpoint))
         throw TQXOnlineResultsError("The results service must be reached over https (" + display +
                                     ")");
 
@@ -211,7 +216,7 @@ AnsiString TQXOnlineResults::PublishOnlineResults(const AnsiString& dataType,
     options.totalTimeoutMs = ConnectTimeoutMs + 4 * readTimeoutMs;
     options.maxBodyBytes = MaxReplyBytes;
     std::string reply;
-    const platform::HttpResult result = platform::HttpPostForm(endpoint_, form, reply, options);
+    const platform::HttpResult result = platform::HttpPostForm(endpoint, form, reply, options);
     if (!result.Ok())
         throw TQXOnlineResultsError(result.message);
     return reply;

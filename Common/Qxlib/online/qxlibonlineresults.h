@@ -102,13 +102,15 @@ public:
     // The largest reply read; the service answers a few lines.
     static constexpr int64_t MaxReplyBytes = int64_t{4} << 20;
 
-    // The endpoint comes from the settings registered now.
     TQXOnlineResults();
     virtual ~TQXOnlineResults();
     TQXOnlineResults(const TQXOnlineResults&) = delete;
     TQXOnlineResults& operator=(const TQXOnlineResults&) = delete;
 
-    const AnsiString& GetEndpoint() const { return endpoint_; }
+    // The publishing address of the settings registered at the time of the
+    // call, so that a publisher made before the program's settings were read
+    // still posts where they say.
+    static AnsiString GetEndpoint();
 
     // ---- What the program answers ----
     virtual AnsiString GetSoftwareName() = 0;
@@ -182,7 +184,6 @@ private:
     // An event form (parameters or type) with the first publication before it.
     bool SendEventForm(int callerCode, const char* dataType, bool parameters);
 
-    AnsiString endpoint_;
     bool publishing_ = false;   // the event's first publication runs
     bool publicationOk_ = true; // every form of it went through so far
 };

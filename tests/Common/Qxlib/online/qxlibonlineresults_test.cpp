@@ -477,8 +477,10 @@ TEST(OnlineResults, EndpointAndPasswordKeyComeFromTheSettings) {
               "https://r.example.org/v2/publish.php");
     EXPECT_EQ(OnlineResultsEndpoint(""), "");
     {
+        // A publisher made before the settings posts where they say.
+        TestPublisher publisher;
         OnlineSettingsGuard settings("https://r.example.org/");
-        EXPECT_EQ(TestPublisher().GetEndpoint(), "https://r.example.org/publish.php");
+        EXPECT_EQ(publisher.GetEndpoint(), "https://r.example.org/publish.php");
     }
 
     // The password is stored scrambled under the key of the settings.
