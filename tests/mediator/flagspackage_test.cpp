@@ -402,9 +402,9 @@ TEST(FlagsPackage, OnlyNationCodeBitmapsLandFlatInTheFolder) {
     TFlagsPackageDownload download(view);
     EXPECT_EQ(download.DownloadFlagsPackage(Cio(), flags), Outcome::Unpacked);
     EXPECT_EQ(FileText(flags + u"FRA.bmp"), Picture('f'));
-    // Flattening keeps only the last part of a name, so "../x.bmp" lands as
-    // "x.bmp" inside the folder and nothing lands beside it.
-    EXPECT_EQ(FilesIn(flags), (std::vector<std::string>{"FRA.bmp", "FlagsCIO.zip", "x.bmp"}));
+    // A name climbing out of the archive is refused, even flattened; a folder
+    // inside it is dropped, so "a/FRA.bmp" lands as "FRA.bmp".
+    EXPECT_EQ(FilesIn(flags), (std::vector<std::string>{"FRA.bmp", "FlagsCIO.zip"}));
     EXPECT_TRUE(FilesIn(root.Path()).empty());
     EXPECT_FALSE(platform::DirectoryExists(flags + u"a"));
 }

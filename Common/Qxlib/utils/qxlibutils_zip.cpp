@@ -54,8 +54,13 @@ platform::TZipEntryPlan PlanEntry(const platform::TZipEntryInfo& entry, bool fla
     if (flatten) {
         if (entry.Folder)
             return {platform::TZipEntryPlan::Skip, {}};
+        // A name that climbs out of the archive's root is hostile even when only
+        // its last part would be kept: refuse it rather than guess its place.
+        for (const WideString& part : parts)
+            if (part == u"..")
+                return Refuse();
         const WideString& last = parts.back();
-        if (last.empty() || last == u"." || last == u"..")
+        if (last.empty() || last == u".")
             return Refuse();
         kept.push_back(last);
     } else {

@@ -93,6 +93,8 @@ TEST(UnzipArchive, HostileEntriesAreRefusedAndNothingLeavesTheFolder) {
         {"share", false, ZipFile("\\\\host\\share\\escape.txt", "bad")},
         {"link", false, Link("escape", "/etc")},
         {"link flattened", true, Link("flags/escape", "../../escape.txt")},
+        {"parent flattened", true, ZipFile("../escape.txt", "bad")},
+        {"parent inside flattened", true, ZipFile("flags/../escape.txt", "bad")},
         {"encrypted", false, Encrypted("secret.txt", "hidden")},
         {"encrypted flattened", true, Encrypted("flags/secret.txt", "hidden")},
         {"control character", false, ZipFile("bell\x07.txt", "bad")},
