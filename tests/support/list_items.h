@@ -1,8 +1,11 @@
 #pragma once
-// The items of a 1-based list as a vector, for comparisons in tests.
+// The items of a 1-based list as a vector, for comparisons in tests, and a
+// list of texts built in place.
 
 #include "Common/Qxlib/containers/qxlist2.h"
+#include "platform/core/text.h"
 
+#include <initializer_list>
 #include <vector>
 
 template <typename T> std::vector<T> Items(const TQXList2<T>& list) {
@@ -10,4 +13,12 @@ template <typename T> std::vector<T> Items(const TQXList2<T>& list) {
     for (int i = 1; i <= list.Count(); ++i)
         out.push_back(list.Get(i));
     return out;
+}
+
+// A 1-based list of wide texts, for building test input.
+inline TQXList2<WideString> WideList(std::initializer_list<const char16_t*> texts) {
+    TQXList2<WideString> list;
+    for (const char16_t* text : texts)
+        list.Add(text);
+    return list;
 }

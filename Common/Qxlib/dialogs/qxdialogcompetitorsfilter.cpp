@@ -158,37 +158,27 @@ void TQXDialogCompetitorsFilter::CreateRow(int row) {
         control->SetVisible(false);
 }
 
-void TQXDialogCompetitorsFilter::DetachHandlers() {
+void TQXDialogCompetitorsFilter::ConnectHandlers(bool connected) {
+    const TNotifyEvent fieldSelect = [this](TObject* sender) { FieldSelect(sender); };
+    const TNotifyEvent operatorClick = [this](TObject* sender) { OperatorClick(sender); };
+    const TNotifyEvent valueChange = [this](TObject*) { ValueChange(); };
+    const TNotifyEvent modeClick = [this](TObject*) { ModeClick(); };
+    auto handler = [connected](const TNotifyEvent& event) {
+        return connected ? event : TNotifyEvent();
+    };
     for (TRow& r : Rows) {
-        r.Field->OnSelect = nullptr;
-        r.Operator->OnClick = nullptr;
-        r.ValueList->OnSelect = nullptr;
-        r.Text->OnChange = nullptr;
-        r.FromNumber->OnChange = nullptr;
-        r.ToNumber->OnChange = nullptr;
-        r.FromDate->OnChange = nullptr;
-        r.ToDate->OnChange = nullptr;
-        r.Check->OnClick = nullptr;
+        r.Field->OnSelect = handler(fieldSelect);
+        r.Operator->OnClick = handler(operatorClick);
+        r.ValueList->OnSelect = handler(valueChange);
+        r.Text->OnChange = handler(valueChange);
+        r.FromNumber->OnChange = handler(valueChange);
+        r.ToNumber->OnChange = handler(valueChange);
+        r.FromDate->OnChange = handler(valueChange);
+        r.ToDate->OnChange = handler(valueChange);
+        r.Check->OnClick = handler(valueChange);
     }
-    RB1->OnClick = nullptr;
-    RB2->OnClick = nullptr;
-}
-
-void TQXDialogCompetitorsFilter::AttachHandlers() {
-    auto valueChange = [this](TObject*) { ValueChange(); };
-    for (TRow& r : Rows) {
-        r.Field->OnSelect = [this](TObject* sender) { FieldSelect(sender); };
-        r.Operator->OnClick = [this](TObject* sender) { OperatorClick(sender); };
-        r.ValueList->OnSelect = valueChange;
-        r.Text->OnChange = valueChange;
-        r.FromNumber->OnChange = valueChange;
-        r.ToNumber->OnChange = valueChange;
-        r.FromDate->OnChange = valueChange;
-        r.ToDate->OnChange = valueChange;
-        r.Check->OnClick = valueChange;
-    }
-    RB1->OnClick = [this](TObject*) { ModeClick(); };
-    RB2->OnClick = [this](TObject*) { ModeClick(); };
+    RB1->OnClick = handler(modeClick);
+    RB2->OnClick = handler(modeClick);
 }
 
 void TQXDialogCompetitorsFilter::FormShow() {
@@ -201,7 +191,7 @@ void TQXDialogCompetitorsFilter::FormClose() {
 }
 
 void TQXDialogCompetitorsFilter::ShowFilter(TQXCompetitorsFilter* filter) {
-    DetachHandlers();
+    ConnectHandlers(false);
     EditName->SetText(filter->Name);
     lastAutomaticTitle_ = filter->Name;
     RB1->SetChecked(filter->Mode == 0);
@@ -245,7 +235,7 @@ void TQXDialogCompetitorsFilter::ShowFilter(TQXCompetitorsFilter* filter) {
     for (int row = 0; row < kRowCount; ++row)
         ShowRowControls(row, Rows[static_cast<size_t>(row)].Field->GetValue(), false, false);
     UpdateSelectionCount();
-    AttachHandlers();
+    ConnectHandlers(true);
 }
 
 void TQXDialogCompetitorsFilter::ShowRowControls(int row, int field, bool updateTitle,

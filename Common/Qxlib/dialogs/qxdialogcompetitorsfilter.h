@@ -91,8 +91,8 @@ public:
 
 private:
     void CreateRow(int row);
-    void AttachHandlers();
-    void DetachHandlers();
+    // Attaches (or detaches) the change handlers of the rows and the modes.
+    void ConnectHandlers(bool connected);
     // The row's part of the automatic title.
     WideString TitlePart(int row);
     // The value text that a row writes into the filter.

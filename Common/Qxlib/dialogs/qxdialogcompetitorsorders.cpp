@@ -18,15 +18,7 @@ TQXDialogCompetitorsOrders::TQXDialogCompetitorsOrders(TComponent* owner, TQXDbC
     SetName("QXDialogCompetitorsOrders");
     SetCaption(GetCommonMessageText(361, u"Ordre de tri"));
 
-    Panel1 = new TPanel(this);
-    Panel1->SetParent(this);
-    Panel1->SetBevelOuter(bvNone);
-    Panel1->SetHeight(8);
-    Panel1->SetAlign(alTop);
-    GroupBox1 = new TQXGroupBox(this);
-    GroupBox1->SetParent(this);
-    GroupBox1->SetBounds(0, 8, 432, 105);
-    GroupBox1->SetAlign(alTop);
+    AddFieldDialogFrame(this, 105, Panel1, GroupBox1);
 
     for (int row = 0; row < kRowCount; ++row) {
         const int top = 20 + 24 * row;

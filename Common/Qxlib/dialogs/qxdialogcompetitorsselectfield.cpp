@@ -25,6 +25,18 @@ void FillCompetitorFieldBox(TQXComboBox* box, TQXDbCompetitors* table, bool incl
     }
 }
 
+void AddFieldDialogFrame(TQXDialog* dialog, int frameHeight, TPanel*& spacer, TQXGroupBox*& frame) {
+    spacer = new TPanel(dialog);
+    spacer->SetParent(dialog);
+    spacer->SetBevelOuter(bvNone);
+    spacer->SetHeight(8);
+    spacer->SetAlign(alTop);
+    frame = new TQXGroupBox(dialog);
+    frame->SetParent(dialog);
+    frame->SetBounds(0, 8, dialog->ClientWidth(), frameHeight);
+    frame->SetAlign(alTop);
+}
+
 TQXDialogCompetitorsSelectField::TQXDialogCompetitorsSelectField(
     TComponent* owner, TQXDbCompetitors* table, int initialField, bool includeNumberField,
     bool includeJoinedName, bool markRecommended, const WideString& caption)
@@ -32,15 +44,7 @@ TQXDialogCompetitorsSelectField::TQXDialogCompetitorsSelectField(
     SetName("QXDialogCompetitorsSelectField");
     SetCaption(u"");
 
-    Panel1 = new TPanel(this);
-    Panel1->SetParent(this);
-    Panel1->SetBevelOuter(bvNone);
-    Panel1->SetHeight(8);
-    Panel1->SetAlign(alTop);
-    GroupBox1 = new TQXGroupBox(this);
-    GroupBox1->SetParent(this);
-    GroupBox1->SetBounds(0, 8, 347, 81);
-    GroupBox1->SetAlign(alTop);
+    AddFieldDialogFrame(this, 81, Panel1, GroupBox1);
     GroupBox1->SetCaption(caption.empty() ? GetCommonMessageText(341, u"Sélection du champ")
                                           : caption);
     ComboBox = new TQXComboBox(this);

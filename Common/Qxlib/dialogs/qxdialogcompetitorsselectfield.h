@@ -43,6 +43,11 @@ public:
 void FillCompetitorFieldBox(TQXComboBox* box, TQXDbCompetitors* table, bool includeNumberField,
                             bool includeJoinedName, bool markRecommended);
 
+// The top of the field dialogs: an 8-pixel spacer, then the frame of their
+// boxes, both across the dialog.
+void AddFieldDialogFrame(TQXDialog* dialog, int frameHeight, platform::TPanel*& spacer,
+                         TQXGroupBox*& frame);
+
 // Shows the picker modally on the table (no owner, an empty window caption)
 // and answers the field chosen: 0 when the operator chose "Aucun" or did not
 // accept. accepted, when given, tells whether the picker ended with Ok, so

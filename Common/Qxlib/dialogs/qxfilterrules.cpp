@@ -10,15 +10,24 @@
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <unordered_map>
 
 namespace {
 
-const WideString kEqualCaption = u"=";
-const WideString kStartsWithCaption = u"~";
-const WideString kNotEqualCaption = u"<>";
+// The operator captions, by operation: equals, starts with, not equal.
+constexpr int kOperatorCount = 3;
+constexpr const char16_t* kOperatorCaptions[kOperatorCount] = {u"=", u"~", u"<>"};
+
+// The operation of a caption; -1 for none.
+int OperatorOfCaption(const WideString& caption) {
+    for (int operation = 0; operation < kOperatorCount; ++operation)
+        if (caption == kOperatorCaptions[operation])
+            return operation;
+    return -1;
+}
 
 WideString DecimalWide(int value) {
     return platform::AsciiToWide(std::to_string(value));
@@ -57,32 +66,17 @@ TQXCompetitorsFilter* NewFieldFilter(TQXDbCompetitors& table, const WideString& 
 } // namespace
 
 WideString FilterOperatorCaption(int operation, const WideString& current) {
-    switch (operation) {
-    case cfoEqual:
-        return kEqualCaption;
-    case cfoStartsWith:
-        return kStartsWithCaption;
-    case cfoNotEqual:
-        return kNotEqualCaption;
-    default:
-        return current;
-    }
+    return operation >= 0 && operation < kOperatorCount ? WideString(kOperatorCaptions[operation])
+                                                        : current;
 }
 
 WideString NextFilterOperatorCaption(const WideString& caption) {
-    if (caption == kEqualCaption)
-        return kStartsWithCaption;
-    if (caption == kStartsWithCaption)
-        return kNotEqualCaption;
-    return kEqualCaption;
+    const int operation = OperatorOfCaption(caption);
+    return kOperatorCaptions[operation < 0 ? 0 : (operation + 1) % kOperatorCount];
 }
 
 TQXCompetitorsFilterOperation FilterOperationOfCaption(const WideString& caption) {
-    if (caption == kStartsWithCaption)
-        return cfoStartsWith;
-    if (caption == kNotEqualCaption)
-        return cfoNotEqual;
-    return cfoEqual;
+    return static_cast<TQXCompetitorsFilterOperation>(std::max(0, OperatorOfCaption(caption)));
 }
 
 WideString FilterRangeText(int low, int high) {

@@ -13,13 +13,6 @@
 
 namespace {
 
-TQXList2<WideString> Texts(std::initializer_list<const char16_t*> texts) {
-    TQXList2<WideString> list;
-    for (const char16_t* text : texts)
-        list.Add(text);
-    return list;
-}
-
 // Name, mode and conditions of a filter in one line, for comparisons.
 std::string Describe(TQXCompetitorsFilter* filter) {
     std::string out = platform::Utf16ToUtf8(filter->Name) + "/" + std::to_string(filter->Mode);
@@ -118,10 +111,10 @@ TEST_F(FilterDialogTest, ChangesOfAListAreTheTextsPositionByPosition) {
     FilterListHolder holder;
     holder.list.Add(FilterOf(Lines({u"A", u"0"})).release());
     holder.list.Add(FilterOf(Lines({u"B", u"1", u"2", u"0", u"Du"})).release());
-    const TQXList2<WideString> texts = Texts({u"A\r\n0", u"B\r\n1\r\n2\r\n0\r\nDu"});
+    const TQXList2<WideString> texts = WideList({u"A\r\n0", u"B\r\n1\r\n2\r\n0\r\nDu"});
     EXPECT_FALSE(FilterListChanged(texts, holder.list));
-    EXPECT_TRUE(FilterListChanged(Texts({u"B\r\n1\r\n2\r\n0\r\nDu", u"A\r\n0"}), holder.list));
-    EXPECT_TRUE(FilterListChanged(Texts({u"A\r\n0"}), holder.list));
+    EXPECT_TRUE(FilterListChanged(WideList({u"B\r\n1\r\n2\r\n0\r\nDu", u"A\r\n0"}), holder.list));
+    EXPECT_TRUE(FilterListChanged(WideList({u"A\r\n0"}), holder.list));
     holder.list.Get(1)->SetName(u"A2");
     EXPECT_TRUE(FilterListChanged(texts, holder.list));
 }
@@ -164,7 +157,7 @@ TEST_F(FilterDialogTest, FiltersOfAFieldFollowTheFieldsType) {
 TEST_F(FilterDialogTest, StoredListsKeepLongMultiLineTexts) {
     const WideString longName(300, u'é'); // 600 bytes of UTF-8: three pieces
     const TQXList2<WideString> texts =
-        Texts({u"Hommes\r\n0\r\n6\r\n0\r\n1", u"", (longName + u"\r\n1").c_str()});
+        WideList({u"Hommes\r\n0\r\n6\r\n0\r\n1", u"", (longName + u"\r\n1").c_str()});
     WriteFilterListTexts(parameters, "FILTERS_LIST", texts);
     EXPECT_EQ(Stored("FILTERS_LIST_COUNT"), "3");
     EXPECT_EQ(Stored("FILTERS_LIST_INDEX1_LINE1"), "Hommes\\CR\\0\\CR\\6\\CR\\0\\CR\\1");
@@ -192,8 +185,8 @@ TEST_F(FilterDialogTest, BackupStampIsTheDateAndTheHoursAndMinutes) {
 // Three lists accepted in a row fill the three backups; a fourth drops the
 // oldest. Each backup keeps its own date and time.
 TEST_F(FilterDialogTest, RotationKeepsTheLastThreeLists) {
-    const TQXList2<WideString> lists[] = {Texts({u"A\r\n0"}), Texts({u"B1\r\n0", u"B2\r\n1"}),
-                                          Texts({u"C\r\n0"}), Texts({u"D\r\n1"})};
+    const TQXList2<WideString> lists[] = {WideList({u"A\r\n0"}), WideList({u"B1\r\n0", u"B2\r\n1"}),
+                                          WideList({u"C\r\n0"}), WideList({u"D\r\n1"})};
     const WideString stamps[] = {u"day 1", u"day 2", u"day 3", u"day 4"};
     for (int i = 0; i < 4; ++i)
         RotateFilterBackups(parameters, lists[i], stamps[i]);
@@ -212,7 +205,7 @@ TEST_F(FilterDialogTest, RotationKeepsTheLastThreeLists) {
 }
 
 TEST_F(FilterDialogTest, FirstRotationWritesEmptyOlderBackups) {
-    RotateFilterBackups(parameters, Texts({u"A\r\n0"}), u"now");
+    RotateFilterBackups(parameters, WideList({u"A\r\n0"}), u"now");
     EXPECT_EQ(Stored("FILTERS_LIST1_COUNT"), "1");
     EXPECT_EQ(Stored("FILTERS_LIST1_INDEX1_LINE1"), "A\\CR\\0");
     EXPECT_EQ(Stored("FILTERS_LIST1_DATETIME_LINE1"), "now");
@@ -225,11 +218,11 @@ TEST_F(FilterDialogTest, FirstRotationWritesEmptyOlderBackups) {
 // A rotation that fails anywhere leaves every backup as it was: never two
 // copies of one list and the accepted one lost.
 TEST_F(FilterDialogTest, FailedRotationMovesNothing) {
-    RotateFilterBackups(parameters, Texts({u"A\r\n0"}), u"one");
-    RotateFilterBackups(parameters, Texts({u"B\r\n0"}), u"two");
+    RotateFilterBackups(parameters, WideList({u"A\r\n0"}), u"one");
+    RotateFilterBackups(parameters, WideList({u"B\r\n0"}), u"two");
     other.Exec("CREATE TRIGGER REFUSE BEFORE INSERT ON TPARAMETERS WHEN "
                "NEW.C_PARAM='FILTERS_LIST1_COUNT' BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    EXPECT_THROW(RotateFilterBackups(parameters, Texts({u"C\r\n0"}), u"three"), TQXDbException);
+    EXPECT_THROW(RotateFilterBackups(parameters, WideList({u"C\r\n0"}), u"three"), TQXDbException);
     EXPECT_FALSE(db.InTransaction());
     EXPECT_EQ(Stored("FILTERS_LIST1_INDEX1_LINE1"), "B\\CR\\0");
     EXPECT_EQ(Stored("FILTERS_LIST2_INDEX1_LINE1"), "A\\CR\\0");
@@ -238,11 +231,11 @@ TEST_F(FilterDialogTest, FailedRotationMovesNothing) {
 }
 
 TEST_F(FilterDialogTest, RotationWaitsABoundedTimeForABusyDatabase) {
-    RotateFilterBackups(parameters, Texts({u"A\r\n0"}), u"one");
+    RotateFilterBackups(parameters, WideList({u"A\r\n0"}), u"one");
     const int before = other.GetUpdateValue("TPARAMETERS");
     other.Exec("BEGIN EXCLUSIVE");
     try {
-        RotateFilterBackups(parameters, Texts({u"B\r\n0"}), u"two");
+        RotateFilterBackups(parameters, WideList({u"B\r\n0"}), u"two");
         ADD_FAILURE() << "the rotation went through a locked database";
     } catch (const TQXDbException& e) {
         EXPECT_TRUE(e.IsBusyOrLocked());
@@ -257,7 +250,7 @@ TEST_F(FilterDialogTest, RotationWaitsABoundedTimeForABusyDatabase) {
     platform::ScopedClock useReleasing(releasing);
     other.Exec("BEGIN EXCLUSIVE");
     releasing.onPause = [&] { other.Exec("COMMIT"); };
-    RotateFilterBackups(parameters, Texts({u"B\r\n0"}), u"two");
+    RotateFilterBackups(parameters, WideList({u"B\r\n0"}), u"two");
     EXPECT_EQ(Stored("FILTERS_LIST1_INDEX1_LINE1"), "B\\CR\\0");
     EXPECT_EQ(Stored("FILTERS_LIST2_INDEX1_LINE1"), "A\\CR\\0");
 }
