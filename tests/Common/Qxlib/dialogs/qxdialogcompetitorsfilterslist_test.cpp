@@ -171,6 +171,20 @@ TEST_F(FiltersListTest, AcceptedChangesBecomeTheNewestBackup) {
     }
 }
 
+// Esc closes the editor as Ok does.
+TEST_F(FiltersListTest, EscAcceptsTheList) {
+    Hold({kMen, kWomen});
+    auto editor = Editor();
+    int result = Run(editor.get(), [](auto* e) {
+        e->Grid->SetRow(0);
+        e->ActionDeleteExecute();
+        guitest::ProcessEvents();
+        guitest::PressKey(e->Grid, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_EQ(Backup(1), (std::vector<WideString>{kWomen}));
+}
+
 // An emptied list is not stored: the next opening finds the newest backup.
 TEST_F(FiltersListTest, EmptiedListIsNotStored) {
     StoreBackup({kMen}, u"stamp");
