@@ -123,14 +123,16 @@ TQXDialogCompetitorsFiltersList::TQXDialogCompetitorsFiltersList(TComponent* own
     BtnSaveFilters = AddListButton(this, this, 125, 282, 108, 30);
     BtnSaveFilters->SetAction(ActionSave);
 
+    // The counts grow with the list; a loaded list is counted as it loads.
+    counts_.SetFixed(false);
     TQXDbParameters* parameters = table_->ParametersTable();
     if (filters_->Count() == 0)
         LoadFromParameters(parameters, FilterBackupPrefix(1));
-    counts_.SetFixed(false);
-    for (int i = 1; i <= filters_->Count(); ++i) {
-        CountFilter(i);
+    else
+        for (int i = 1; i <= filters_->Count(); ++i)
+            CountFilter(i);
+    for (int i = 1; i <= filters_->Count(); ++i)
         textsAtOpening_.Add(filters_->Get(i)->SaveToText());
-    }
     RefreshGrid();
 
     AddOkButton(this, false, true);

@@ -342,6 +342,28 @@ TEST_F(FiltersListTest, NewAndModifyGoThroughTheFilterEditor) {
               u"Payé" + GetLabelSuffix() + u" Payé\r\n0\r\n10\r\n0\r\n1");
 }
 
+// F1 and F2 reach New and Modify from the keyboard.
+TEST_F(FiltersListTest, FunctionKeysOpenTheFilterEditor) {
+    Hold({kMen});
+    auto editor = Editor();
+    std::vector<WideString> edited;
+    Run(editor.get(), [&](auto* e) {
+        for (uint16_t key : {uint16_t(VK_F1), uint16_t(VK_F1 + 1)}) {
+            guitest::OnNextModal([&](TCustomForm* form) {
+                auto* filterEditor = dynamic_cast<TQXDialogCompetitorsFilter*>(form);
+                ASSERT_NE(filterEditor, nullptr);
+                edited.push_back(filterEditor->EditName->Text());
+                filterEditor->SetModalResult(3);
+            });
+            guitest::ProcessEvents();
+            guitest::PressKey(e->Grid, key);
+        }
+        e->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(edited, (std::vector<WideString>{u"", u"Men"}));
+    EXPECT_EQ(Names(), (std::vector<WideString>{u"Men"}));
+}
+
 // "Create the list from a field": the field picker, then one filter per
 // value appended to the list and counted.
 TEST_F(FiltersListTest, CreateListFromAField) {
