@@ -379,12 +379,15 @@ void TQXDialogCompetitorsFiltersList::ActionSaveExecute() {
     }
     // The file is written whole or not at all and says nothing of a failure:
     // what it holds now tells.
+    if (!FileExistsWide(path)) {
+        ReportFileNotSaved(path);
+        return;
+    }
     TQXIniFile written(path);
     TQXDbParameters check(true, "TPARAMETERS", WideToAnsi(kFilterListFileSection));
     check.SetIniFile(&written);
     TQXList2<WideString> read;
-    if (!FileExistsWide(path) || !ReadFilterListTexts(check, kFilterListFilePrefix, read) ||
-        read != texts)
+    if (!ReadFilterListTexts(check, kFilterListFilePrefix, read) || read != texts)
         ReportFileNotSaved(path);
 }
 
