@@ -46,8 +46,9 @@ void AppendSqlCondition(AnsiString& joined, const AnsiString& condition, int mod
 class TQXCompetitorsFilter {
 public:
     TQXCompetitorsFilter();
-    // Not virtual on purpose: a filter is always destroyed through its own type.
-    ~TQXCompetitorsFilter() = default;
+    // Virtual: the holders of filter lists delete the filters that a table's
+    // NewFilter made, whatever their class, through this type.
+    virtual ~TQXCompetitorsFilter() = default;
     TQXCompetitorsFilter(const TQXCompetitorsFilter&) = delete;
     TQXCompetitorsFilter& operator=(const TQXCompetitorsFilter&) = delete;
 
