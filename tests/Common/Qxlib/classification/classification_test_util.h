@@ -5,7 +5,7 @@
 
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
-#include "tests/Common/Qxlib/db/db_test_util.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/test_records.h"
 #include "tests/support/ranking_paths.h"
 
