@@ -266,8 +266,6 @@ public:
     WideString GetKnockoutLevelName(int level);
 
 private:
-    friend class TParametersTestAccess;
-
     // The settings of the open event that are read once and kept until
     // ClearCache; -1 (an empty text or list) marks an entry not read.
     struct SettingsCache {

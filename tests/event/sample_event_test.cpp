@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "event/dbtimeinfos.h"
 #include "tests/event/event_context_test.h"
+#include "tests/support/scripted_message_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +42,11 @@ protected:
 TEST_F(SampleEventTest, AGiantSlalomInTwoHeatsWithTheSecondOnCourse) {
     TSampleEvent made;
     WideString error;
+    ScriptedMessageBoxes boxes;
     ASSERT_TRUE(BuildSampleEvent(WidePath("Race"), TSampleEventOptions(), &made, &error))
         << platform::Utf16ToUtf8(error);
+    // An entry list without a repeated name: nothing to warn about.
+    EXPECT_TRUE(boxes.shown.empty());
     ASSERT_EQ(made.competitors.size(), 60u);
     ASSERT_EQ(made.heatCount, 2);
     ASSERT_EQ(made.currentHeat, 2);
@@ -117,7 +121,10 @@ TEST_F(SampleEventTest, TheSameOptionsGiveTheSameRace) {
     ASSERT_TRUE(BuildSampleEvent(WidePath("Race"), options, &first));
     ASSERT_TRUE(BuildSampleEvent(WidePath("Again"), options, &second));
     options.seed = 7;
+    options.competitors = 700; // more than the names: some take a number
+    ScriptedMessageBoxes boxes;
     ASSERT_TRUE(BuildSampleEvent(WidePath("Other"), options, &other));
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(first.heatCount, 3);
     EXPECT_EQ(first.currentHeat, 2);
     EXPECT_TRUE(first.heats[2].lines.empty()); // not drawn yet
@@ -134,6 +141,7 @@ TEST_F(SampleEventTest, TheSameOptionsGiveTheSameRace) {
     EXPECT_EQ(ReadBytes("Race/Event001.qxdb").size(), ReadBytes("Again/Event001.qxdb").size());
 
     // Built again in the same folder, the event is replaced, not added to.
+    options.competitors = 25;
     ASSERT_TRUE(BuildSampleEvent(WidePath("Race"), options, &first));
     OpenBuilt(1);
     EXPECT_EQ(Context().GetDbCompetitors()->Count(), 25);

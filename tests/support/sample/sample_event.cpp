@@ -129,12 +129,17 @@ std::vector<TSampleCompetitor> MakeCompetitors(int count, uint32_t seed) {
     TSampleRandom random(seed);
     const int season = SeasonYear();
     std::vector<TSampleCompetitor> list;
+    // Names are unique, as an entry list's are: a name drawn again takes a
+    // number.
+    std::map<std::pair<WideString, WideString>, int> drawn;
     for (int i = 0; i < count; ++i) {
         TSampleCompetitor c;
         c.sex = random.Below(10) < 6 ? 1 : 2;
         const auto& firstNames = c.sex == 1 ? kMenFirstNames : kWomenFirstNames;
         c.firstName = firstNames[static_cast<size_t>(random.Below(firstNames.size()))];
         c.lastName = kLastNames[static_cast<size_t>(random.Below(kLastNames.size()))];
+        if (const int times = drawn[{c.lastName, c.firstName}]++; times > 0)
+            c.lastName += u"-" + Wide(Decimal(times + 1));
         const TNation& nation = kNations[static_cast<size_t>(random.Below(kNations.size()))];
         c.nation = nation.code;
         c.club = nation.clubs[static_cast<size_t>(random.Below(3))];
