@@ -156,9 +156,9 @@ public:
     // the final and by the codex; they live in the second file when the
     // event keeps separate files. A heat or knock-out level below 1, a
     // parallel round's run below 0, or no open event, gives an empty table
-    // bound to no file; a table
-    // that the file refuses to make or to read (read-only, damaged, locked
-    // past the bounds of the database layer) is answered empty too.
+    // bound to no file; a table that the file refuses to make or to read
+    // (read-only, damaged, locked past the bounds of the database layer) is
+    // answered empty too.
     TQXDbStartList* OpenStartList(int heat);
     // Run 0 is the heat's own table; runs 1 to 9 the run tables of a
     // parallel round.
