@@ -256,7 +256,7 @@ TQXCompetitorsFilter* TDbCompetitors::NewFilter() const {
 // Captions and fields in use
 
 WideString TDbCompetitors::DefaultCaption(int field) const {
-    return GetInfoFieldCaption(ListNumber(), field);
+    return GetInfoFieldCaption(ListNumber(), field, context_);
 }
 
 WideString TDbCompetitors::Caption(int field) const {
@@ -311,7 +311,8 @@ void TDbCompetitors::AfterCreateTable() {
     const int list = ListNumber();
     for (int field = 1; field <= cfFieldCount; ++field) {
         parameters_->WriteWideString(SettingKey("NAME", field), DefaultCaption(field));
-        parameters_->WriteBool(SettingKey("ACTIVE", field), IsFieldUsedByList(list, field));
+        parameters_->WriteBool(SettingKey("ACTIVE", field),
+                               IsFieldUsedByList(list, field, context_));
     }
     parameters_->WriteWideString(SettingKey("NAME", cfJoinedName), DefaultCaption(cfJoinedName));
     parameters_->WriteBool(SettingKey("ACTIVE", cfNumber), true);

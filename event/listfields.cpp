@@ -24,8 +24,9 @@ bool RowHolds(const std::vector<int>& lists, int listNumber) {
 
 // Field 26 is the handicap in a level-0 handicap race whose FIS category
 // holds "DAR"; the questions stop at the first that fails.
-bool HandicapRuleHolds() {
-    TParameters* context = GetParameters();
+bool HandicapRuleHolds(TParameters* context) {
+    if (!context)
+        context = GetParameters();
     return context->IsHandicapRace() && context->HasFisCategory("DAR") && context->GetLevel() == 0;
 }
 
@@ -141,8 +142,8 @@ Caption Points(const char16_t* suffix) {
 }
 
 // Field 26 outside the lists that name it.
-Caption GenericHandicapField() {
-    if (HandicapRuleHolds())
+Caption GenericHandicapField(TParameters* context) {
+    if (HandicapRuleHolds(context))
         return {CS("Handicap", u"Handicap")};
     return {Common(658, u"Points"), Fixed(u" ("), Common(303, u"Divers"), Fixed(u")")};
 }
@@ -426,7 +427,7 @@ const Caption* FindCaption(const CaptionSet& set, int field) {
 
 } // namespace
 
-bool IsFieldUsedByList(int listNumber, int field) {
+bool IsFieldUsedByList(int listNumber, int field, TParameters* context) {
     if (field < 1 || field > kJoinedNameField - 1)
         return false;
     for (const UsedFields& row : UsedFieldsRows()) {
@@ -434,12 +435,12 @@ bool IsFieldUsedByList(int listNumber, int field) {
             continue;
         if (row.fields & (uint64_t{1} << field))
             return true;
-        return field == kHandicapField && row.handicapField && HandicapRuleHolds();
+        return field == kHandicapField && row.handicapField && HandicapRuleHolds(context);
     }
     return false;
 }
 
-WideString GetInfoFieldCaption(int listNumber, int field) {
+WideString GetInfoFieldCaption(int listNumber, int field, TParameters* context) {
     if (field < 1 || field > kJoinedNameField)
         return WideString();
     for (const ListCaptions& row : ListCaptionRows()) {
@@ -451,6 +452,6 @@ WideString GetInfoFieldCaption(int listNumber, int field) {
         break;
     }
     if (field == kHandicapField)
-        return Join(GenericHandicapField());
+        return Join(GenericHandicapField(context));
     return Join(*FindCaption(GenericCaptions(), field));
 }

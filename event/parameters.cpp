@@ -12,6 +12,7 @@
 #include "event/dbcompetitors.h"
 #include "event/dblicencecodes.h"
 #include "event/dbteams.h"
+#include "event/modeparallel.h"
 
 #include <utility>
 
@@ -92,6 +93,8 @@ TParameters::TParameters() {
     categories_.SetPrefix("COMPETITORS");
     categories_.SetParameters(eventParameters_.get());
 
+    modeParallel_ = std::make_unique<TModeParallel>(*this);
+
     if (const TResultsPublisherMaker& maker = ResultsPublisherMaker())
         resultsPublisher_ = maker(*this);
 }
@@ -162,61 +165,4 @@ TQXDbParameters* TParameters::GetSettings() {
 
 bool TParameters::IsEdition(const AnsiString& edition) {
     return edition == EditionWord;
-}
-
-void TParameters::CloseEvent() {
-    if (eventNumber_ == 0)
-        return;
-    videoRecorders_.clear();
-    videoEncoders_.clear();
-    mainDb_.Close();
-    secondDb_.Close();
-    eventNumber_ = 0;
-}
-
-bool TParameters::AttachEventFiles(int number, const WideString& mainFile,
-                                   const WideString& secondFile) {
-    CloseEvent();
-    newEvent_ = false;
-    auto fail = [&] {
-        mainDb_.Close();
-        secondDb_.Close();
-        eventNumber_ = 0;
-        return false;
-    };
-    if (number < 1 || !mainDb_.Open(mainFile, WideString(), WideString(), true) ||
-        !secondDb_.Open(secondFile, WideString(), WideString(), true))
-        return fail();
-    eventNumber_ = number;
-    ClearCache();
-    try {
-        BindEventStores();
-        separateFiles_ = eventParameters_->ReadBoolRetry("SEPARATE_FILES", false);
-        BindEventTables();
-    } catch (const TQXDbException&) {
-        return fail();
-    }
-    return true;
-}
-
-void TParameters::BindEventStores() {
-    eventParameters_->SetDb(&mainDb_);
-    eventParameters_->CreateTable();
-    editingParameters_->SetDb(&mainDb_);
-    editingParameters_->CreateTable();
-    editingFormats_->SetDb(&mainDb_);
-    editingFormats_->CreateTable();
-    categories_.SetParameters(eventParameters_.get());
-}
-
-void TParameters::BindEventTables() {
-    auto bind = [&](TQXDbCompetitors& table) {
-        table.SetDb(&mainDb_);
-        table.CreateTable();
-        table.SetCacheMode(true, false);
-    };
-    bind(*competitors_);
-    bind(*licenceCodes_);
-    bind(*teams_);
-    ResetTicketCounters();
 }

@@ -36,6 +36,8 @@
 
 class TQXDbParameters;
 class TQXDbCompetitors;
+class TQXDbScoreRecords;
+class TQXDbStartList;
 class TQXDbEditingFormat;
 class TQXDbEditingParameters;
 class TQXDbVideoEncoder;
@@ -43,7 +45,10 @@ class TQXDbVideoRecorder;
 class TQXIniFile;
 class TQXOnlineResults;
 class TDbCompetitors;
+class TDbCompetitorsImport;
 class TDbLicenceCodes;
+class TDbTimeInfos;
+class TModeParallel;
 class TDbTeams;
 class TParameters;
 
@@ -93,6 +98,8 @@ public:
     void NoteTimeInfoCompetitor(int bib) override;
     // Exact, case-sensitive equality with EditionWord.
     bool IsEdition(const AnsiString& edition) override;
+    // SelectEvent with the default title.
+    int ChooseEvent() override;
 
     // ---- Added to the library's questions ----
     virtual bool IsRecordNetTimes();
@@ -115,6 +122,26 @@ public:
     bool IsQxtvActive() const { return qxtvActive_; }
 
     // ---- The open event ----
+    // EVENT_DIRECTORY of the program settings with a trailing separator,
+    // made when missing; "" when it is not set or cannot be made.
+    WideString GetEventDirectory();
+    // Kind 1 the main file "Event%03d.qxdb", kind 2 the second file
+    // "Event%03dEx.qxdb"; "" for a number below 1 or another kind.
+    WideString GetEventFileName(int number, int kind);
+    // Lets the operator pick one of the 200 event numbers of the events
+    // folder (each row the event's titles, or "N.C." for a number without a
+    // readable file); the number chosen, 0 on cancel or without a folder.
+    // An empty title stands for the default one.
+    int SelectEvent(const WideString& title);
+    // Closes the open event and opens event `number` of the events folder (0:
+    // the operator picks one first; a cancelled pick leaves the open event
+    // open). A missing event is created only with `create`, after a question
+    // unless `noQuestion`, and stamped as a new event. An event of an older
+    // format is brought up to date. False, with no event open, when the
+    // number is below 0, there is no events folder, a file cannot be opened
+    // or a table cannot be made; the files that this call created are then
+    // deleted again.
+    bool OpenEvent(bool create, int number, bool noQuestion);
     bool IsEventOpen() const { return eventNumber_ != 0; }
     int GetEventNumber() const { return eventNumber_; }
     // The last open created the event's main file.
@@ -123,6 +150,40 @@ public:
     // keep their bindings to the closed connections. Nothing when no event
     // is open.
     void CloseEvent();
+
+    // ---- Per-heat tables (owned by the caller, loaded) ----
+    // The tables of a knock-out round are named by its level counted from
+    // the final and by the codex; they live in the second file when the
+    // event keeps separate files. A heat or knock-out level below 1, a
+    // parallel round's run below 0, or no open event, gives an empty table
+    // bound to no file; a table that the file refuses to make or to read
+    // (read-only, damaged, locked past the bounds of the database layer) is
+    // answered empty too.
+    TQXDbStartList* OpenStartList(int heat);
+    // Run 0 is the heat's own table; runs 1 to 9 the run tables of a
+    // parallel round.
+    TDbTimeInfos* OpenTimeInfos(int heat, int run);
+    TQXDbScoreRecords* OpenScoreRecords(int heat);
+    // The event's timing settings (one table per event, in the main file,
+    // whatever the heat): a table made now gets the timing defaults and the
+    // display's default zone layout; an existing one is left as it is.
+    TQXDbParameters* OpenTimingParameters(int heat);
+    // The codex settings of knock-out events, answered from this context's
+    // event.
+    TModeParallel& GetModeParallel() const { return *modeParallel_; }
+
+    // ---- Imported federation lists (lists database) ----
+    // Table "TLIST" + n with its parameters table, owned by the caller; with
+    // `load` both tables are made when missing, and the race calendar (55)
+    // is imported at once, the first time in the run.
+    TDbCompetitorsImport* OpenImportList(int listNumber, bool load);
+    // Puts every field of the list's record whose code is `code` into
+    // `fields` (field number to text); nothing when the list was never
+    // imported or the lists database is closed.
+    void FindImportListRecord(int listNumber, const WideString& code,
+                              std::map<int, WideString>& fields);
+    // The edition of the list last imported; 0 for none.
+    int GetImportedListNumber(int listNumber);
 
     // ---- Discipline and federation rules ----
     int GetRegulation();
@@ -205,8 +266,6 @@ public:
     WideString GetKnockoutLevelName(int level);
 
 private:
-    friend class TParametersTestAccess;
-
     // The settings of the open event that are read once and kept until
     // ClearCache; -1 (an empty text or list) marks an entry not read.
     struct SettingsCache {
@@ -234,19 +293,33 @@ private:
         int used = -1;
     };
 
+    enum class THeatTable { StartList, TimeInfos };
+
     void ReadProgramDefinitions();
     void WriteFirstRunSettings();
-    // Makes event `number` the open one on its two files (each created when
-    // missing): the event stores are bound to the main file and the settings
-    // cache emptied, then the event tables are bound. False, with no event
-    // open, when a file cannot be opened or a table cannot be made.
-    bool AttachEventFiles(int number, const WideString& mainFile, const WideString& secondFile);
     // Binds the parameters, editing stores and categories to the main file,
-    // making the stores' tables when missing.
+    // making the stores' tables when missing. The parameters store starts
+    // with nothing cached: what it held was the previous event's.
     void BindEventStores();
+    // The stamp of a new event, then "DefaultEvent.ini" over it, then its
+    // category grid. Throws TQXDbException when the file refuses it.
+    void StampNewEvent();
+    // An event last written by a version before 1.008.
+    bool NeedsUpgrade();
+    // Throws TQXDbException when the file refuses it.
+    void UpgradeEvent();
     // Binds the competitor, licence-code and team tables to the main file,
     // making or upgrading each, with its cache on; then the ticket recount.
     void BindEventTables();
+
+    // The name of a heat's start list or time infos (run 0 for the heat's
+    // own); false for a heat or knock-out level below 1 and for a parallel
+    // round's run below 0.
+    bool HeatTableName(THeatTable table, int heat, int run, AnsiString& name);
+    // The suffix of the knock-out tables: "_" category "_" sex.
+    AnsiString CodexSuffix();
+    // The file of the per-heat tables.
+    TQXDb* HeatDb() { return separateFiles_ ? &secondDb_ : &mainDb_; }
 
     // An event setting read once, with default 0, into its cache entry.
     int CachedEventInteger(int& entry, const AnsiString& key);
@@ -294,6 +367,8 @@ private:
     std::map<int, SmartPtr<TQXDbVideoEncoder>> videoEncoders_;
     // 16. The results publisher.
     std::shared_ptr<TQXOnlineResults> resultsPublisher_;
+    // The codex settings of this context's event.
+    std::unique_ptr<TModeParallel> modeParallel_;
 };
 
 // The singleton: made by the first call and registered as the library's

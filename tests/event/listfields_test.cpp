@@ -2,10 +2,12 @@
 
 #include "event/listfields.h"
 
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "tests/event/event_context_test.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -260,4 +262,28 @@ TEST_F(ListFieldsTest, TranslatedPiecesFollowTheLanguageAndFixedTextsDoNot) {
     EXPECT_EQ(GetInfoFieldCaption(55, 19), u"Date");
     EXPECT_EQ(GetInfoFieldCaption(55, 4), u"Station");
     EXPECT_EQ(GetInfoFieldCaption(57, 4), u"Resort");
+}
+
+TEST_F(ListFieldsTest, ASecondContextsTablesFollowTheirOwnEventsHandicapRule) {
+    OpenEvent({{"DISCIPLINE_TYPE", "41"}, {"LEVEL", "0"}});
+    {
+        TQXDb qualifying(TQXDb::KindSqlite);
+        ASSERT_TRUE(qualifying.Open(WidePath("Event003.qxdb"), u"", u"", true));
+        TQXDbParameters table(false, "TPARAMETERS", "Parameters");
+        table.SetDb(&qualifying);
+        table.CreateTable();
+        table.WriteInteger("DISCIPLINE_TYPE", 41);
+        for (const auto& [key, value] : kHandicapRace)
+            table.WriteWideString(key, platform::AsciiToWide(value));
+    }
+    std::unique_ptr<TParameters> further(CreateParameters());
+    ASSERT_TRUE(TParametersTestAccess::AttachEventFiles(*further, 3, WidePath("Event003.qxdb"),
+                                                        WidePath("Event003Ex.qxdb")));
+    EXPECT_TRUE(IsFieldUsedByList(10, 26, further.get()));
+    EXPECT_FALSE(IsFieldUsedByList(10, 26));
+    EXPECT_EQ(further->GetDbCompetitors()->DefaultCaption(26), u"Handicap");
+    EXPECT_EQ(further->GetDbCompetitors()->Caption(26), u"Handicap");
+    EXPECT_TRUE(further->GetDbCompetitors()->IsFieldActive(26));
+    EXPECT_EQ(Context().GetDbCompetitors()->DefaultCaption(26), u"Points (Divers)");
+    EXPECT_FALSE(Context().GetDbCompetitors()->IsFieldActive(26));
 }

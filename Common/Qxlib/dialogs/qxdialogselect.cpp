@@ -5,6 +5,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
+#include "Common/Qxlib/utils/qxliblistpicker.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "platform/gui/extctrls.h"
 
@@ -21,6 +22,23 @@ int SelectFromList(const WideString& title, const TQXList2<WideString>* titles,
     picker->GoToEntry(preselected);
     // The Cancel button gives 3 and Esc 2: both are no choice.
     return ShowDialogModal(nullptr, picker.get()) == mrOk ? picker->SelectedEntry() : 0;
+}
+
+namespace {
+
+class TQXDialogListPicker : public TQXListPicker {
+public:
+    int Pick(const WideString& title, const TQXList2<WideString>& titles,
+             const TQXList2<int>& dates, int preselected) override {
+        return SelectFromList(title, &titles, &dates, preselected);
+    }
+};
+
+} // namespace
+
+void RegisterListPicker() {
+    static TQXDialogListPicker picker;
+    SetListPicker(&picker);
 }
 
 namespace donotuse {

@@ -18,6 +18,11 @@ class TPanel;
 int SelectFromList(const WideString& title, const TQXList2<WideString>* titles,
                    const TQXList2<int>* dates, int preselected);
 
+// Makes this picker answer PickFromList (Common/Qxlib/utils/qxliblistpicker.h),
+// through which code without a GUI lets the operator choose; the program
+// calls it once at start-up.
+void RegisterListPicker();
+
 namespace donotuse {
 
 // The picker's form; callers use SelectFromList.

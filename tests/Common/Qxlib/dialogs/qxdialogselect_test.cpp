@@ -1,6 +1,7 @@
 #include "Common/Qxlib/dialogs/qxdialogselect.h"
 
 #include "Common/Qxlib/controls/qximagelist.h"
+#include "Common/Qxlib/utils/qxliblistpicker.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
@@ -146,6 +147,24 @@ TEST(SelectFromList, PreselectionOutsideTheListStartsOnTheFirstEntry) {
             titles, dates, preselected);
         EXPECT_EQ(current, 1) << preselected;
     }
+}
+
+TEST(SelectFromList, RegisteredItAnswersTheLibrarysPickFromList) {
+    TQXListPicker* previous = GetListPicker();
+    RegisterListPicker();
+    const auto titles = Titles({u"A", u"B", u"C"});
+    const auto dates = Days({1, 2, 3});
+    WideString caption;
+    guitest::OnNextModal([&](TCustomForm* form) {
+        auto* picker = dynamic_cast<TQXDialogSelect*>(form);
+        ASSERT_NE(picker, nullptr);
+        guitest::ProcessEvents();
+        caption = picker->Caption();
+        guitest::PressKey(picker->Grid, VK_RETURN);
+    });
+    EXPECT_EQ(PickFromList(u"Events", titles, dates, 3), 3);
+    EXPECT_EQ(caption, u"Events");
+    SetListPicker(previous);
 }
 
 TEST(SelectFromList, WithoutDatesTwoColumns) {

@@ -1,0 +1,419 @@
+// The per-heat tables of an event and its timing settings: the names the
+// timing program gives them, the file they live in, the empty tables of bad
+// numbers and of files that cannot serve, and the defaults of new timing
+// settings.
+
+#include "event/parameters.h"
+
+#include "Common/Qxlib/db/qxlibdbscorerecords.h"
+#include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "event/dbtimeinfos.h"
+#include "event/modeparallel.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
+#include "tests/event/event_context_test.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class HeatTablesTest : public EventContextTest {
+protected:
+    void TearDown() override {
+        second.Close();
+        EventContextTest::TearDown();
+    }
+
+    // Opens event 7 with its per-heat tables in the second file.
+    void OpenSeparate(std::initializer_list<std::pair<AnsiString, const char*>> parameters) {
+        PrepareEvent(parameters);
+        SetParameter("SEPARATE_FILES", "1");
+        ASSERT_TRUE(AttachEvent());
+        ASSERT_TRUE(second.Open(WidePath("Event007Ex.qxdb"), u"", u"", false));
+    }
+
+    static std::set<std::string> Tables(TQXDb& file) {
+        TQXDbQuery query;
+        query.SetDb(&file);
+        query.Execute("SELECT name FROM sqlite_master WHERE type='table'");
+        std::set<std::string> names;
+        for (int row = 1; row <= query.RowCount(); ++row)
+            names.insert(query.Cell(row, 1));
+        return names;
+    }
+    // The tables that an action made in either file.
+    std::set<std::string> MadeBy(const std::function<void()>& action) {
+        const std::set<std::string> before = Both();
+        action();
+        std::set<std::string> made;
+        for (const std::string& name : Both())
+            if (!before.count(name))
+                made.insert(name);
+        return made;
+    }
+    std::set<std::string> Both() {
+        std::set<std::string> names;
+        for (const std::string& name : Tables(other))
+            names.insert("main:" + name);
+        for (const std::string& name : Tables(second))
+            names.insert("second:" + name);
+        return names;
+    }
+
+    // SQLite treats a file whose header names a later format as read-only.
+    void MakeReadOnly(const std::string& name) {
+        second.Close();
+        std::string bytes = ReadBytes(name);
+        ASSERT_GT(bytes.size(), 19u);
+        bytes[18] = 3;
+        WriteBytes(name, bytes);
+    }
+
+    TQXDb second{TQXDb::KindSqlite};
+};
+
+struct NameCase {
+    const char* label;
+    const char* discipline;
+    const char* rounds;
+    const char* category; // null: missing
+    const char* sex;
+    int heat;
+    int run;
+    const char* startList;
+    const char* timeInfos;
+};
+
+} // namespace
+
+TEST_F(HeatTablesTest, TablesAreNamedAsTheTimingProgramNamesThem) {
+    const std::vector<NameCase> cases{
+        {"parallel first round", "15", "3", "*", "2", 1, 2, "TSTARTLIST_PARF_HEAT3__2",
+         "TTIMEINFOS_PARF_HEAT3_RUN2__2"},
+        {"parallel final", "15", "3", "*", "2", 3, 0, "TSTARTLIST_PARF_HEAT1__2",
+         "TTIMEINFOS_PARF_HEAT1__2"},
+        {"parallel without codex", "15", "2", nullptr, nullptr, 1, 1, "TSTARTLIST_PARF_HEAT2__0",
+         "TTIMEINFOS_PARF_HEAT2_RUN1__0"},
+        {"cross", "142", "2", "U16", "1", 2, 1, "TSTARTLIST_SC_HEAT1_U16_1",
+         "TTIMEINFOS_SC_HEAT1_U16_1"},
+        {"ski cross", "42", "4", "Jeunes-filles", "2", 1, 0, "TSTARTLIST_SC_HEAT4_Jeunesfilles_2",
+         "TTIMEINFOS_SC_HEAT4_Jeunesfilles_2"},
+        {"cross 24", "24", "1", "Kids junior", "1", 1, 0, "TSTARTLIST_SC_HEAT1_Kidsjjunior_1",
+         "TTIMEINFOS_SC_HEAT1_Kidsjjunior_1"},
+        {"dropped letters", "142", "1", "Seniors (q)", "0", 1, 0, "TSTARTLIST_SC_HEAT1_Seniors_0",
+         "TTIMEINFOS_SC_HEAT1_Seniors_0"},
+        {"doubled letters", "142", "1", "Benjamins", "0", 1, 0, "TSTARTLIST_SC_HEAT1_Benjjamins_0",
+         "TTIMEINFOS_SC_HEAT1_Benjjamins_0"},
+        {"accented letters", "142", "1", "Poussins gar\xC3\xA7ons", "0", 1, 0,
+         "TSTARTLIST_SC_HEAT1_Poussinsarons_0", "TTIMEINFOS_SC_HEAT1_Poussinsarons_0"},
+        {"parallel qualification", "14", "0", nullptr, nullptr, 2, 0, "TSTARTLIST_PARQ_HEAT2",
+         "TTIMEINFOS_HEAT2"},
+        {"timed heat", "2", "2", "U16", "1", 2, 3, "TSTARTLIST_HEAT2", "TTIMEINFOS_HEAT2"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        OpenSeparate({{"DISCIPLINE", c.discipline},
+                      {"HEAT_NUMBER", c.rounds},
+                      {"CODEX_CATEGORY", c.category},
+                      {"CODEX_SEX", c.sex}});
+        EXPECT_EQ(MadeBy([&] { delete Context().OpenStartList(c.heat); }),
+                  std::set<std::string>{"second:" + std::string(c.startList)});
+        std::unique_ptr<TDbTimeInfos> times;
+        EXPECT_EQ(MadeBy([&] { times.reset(Context().OpenTimeInfos(c.heat, c.run)); }),
+                  std::set<std::string>{"second:" + std::string(c.timeInfos)});
+        EXPECT_EQ(times->TableName(), c.timeInfos);
+        EXPECT_EQ(times->Heat(), c.heat);
+        second.Close();
+        ForgetEvent();
+    }
+}
+
+TEST_F(HeatTablesTest, ScoreRecordsAreNamedByTheHeatInTheFileOfTheHeatTables) {
+    OpenSeparate({{"DISCIPLINE", "84"}});
+    EXPECT_EQ(MadeBy([&] { delete Context().OpenScoreRecords(4); }),
+              std::set<std::string>{"second:TSCORERECORDS_HEAT4"});
+    second.Close();
+    ForgetEvent();
+
+    OpenEvent({{"DISCIPLINE", "84"}});
+    ASSERT_TRUE(second.Open(WidePath("Event007Ex.qxdb"), u"", u"", false));
+    EXPECT_EQ(MadeBy([&] { delete Context().OpenStartList(4); }),
+              std::set<std::string>{"main:TSTARTLIST_HEAT4"});
+    EXPECT_EQ(MadeBy([&] { delete Context().OpenScoreRecords(4); }),
+              std::set<std::string>{"main:TSCORERECORDS_HEAT4"});
+}
+
+TEST_F(HeatTablesTest, ASecondContextNamesItsTablesFromItsOwnCodex) {
+    OpenSeparate({{"DISCIPLINE", "142"},
+                  {"HEAT_NUMBER", "3"},
+                  {"CODEX_CATEGORY", "U18"},
+                  {"CODEX_SEX", "1"}});
+    // The qualifying event, opened beside it in a context of its own.
+    {
+        TQXDb qualifying(TQXDb::KindSqlite);
+        ASSERT_TRUE(qualifying.Open(WidePath("Event003.qxdb"), u"", u"", true));
+        TQXDbParameters table(false, "TPARAMETERS", "Parameters");
+        table.SetDb(&qualifying);
+        table.CreateTable();
+        for (const char* row : {"('DISCIPLINE','42')", "('HEAT_NUMBER','2')",
+                                "('CODEX_CATEGORY','U21')", "('CODEX_SEX','2')"})
+            qualifying.Exec(AnsiString("INSERT INTO TPARAMETERS VALUES") + row);
+    }
+    std::unique_ptr<TParameters> further(CreateParameters());
+    ASSERT_TRUE(TParametersTestAccess::AttachEventFiles(*further, 3, WidePath("Event003.qxdb"),
+                                                        WidePath("Event003Ex.qxdb")));
+    EXPECT_EQ(further->GetModeParallel().GetFinalCount(), 2);
+    EXPECT_EQ(further->GetModeParallel().GetCategory(), "U21");
+    EXPECT_EQ(GetModeParallel()->GetCategory(), "U18");
+    std::unique_ptr<TQXDbStartList> list(further->OpenStartList(1));
+    TQXDb qualifying(TQXDb::KindSqlite);
+    ASSERT_TRUE(qualifying.Open(WidePath("Event003.qxdb"), u"", u"", false));
+    EXPECT_TRUE(qualifying.TableExists("TSTARTLIST_SC_HEAT2_U21_2"));
+    EXPECT_FALSE(second.TableExists("TSTARTLIST_SC_HEAT2_U21_2"));
+    std::unique_ptr<TDbTimeInfos> times(Context().OpenTimeInfos(1, 0));
+    EXPECT_EQ(times->TableName(), "TTIMEINFOS_SC_HEAT3_U18_1");
+}
+
+TEST_F(HeatTablesTest, BadNumbersGiveEmptyTablesAndMakeNothing) {
+    // Without an event.
+    {
+        std::unique_ptr<TQXDbStartList> list(Context().OpenStartList(1));
+        EXPECT_EQ(list->GetDb(), nullptr);
+        EXPECT_EQ(list->Count(), 0);
+        std::unique_ptr<TDbTimeInfos> times(Context().OpenTimeInfos(1, 0));
+        EXPECT_EQ(times->GetDb(), nullptr);
+    }
+    OpenSeparate({{"DISCIPLINE", "15"}, {"HEAT_NUMBER", "3"}});
+    // The final's start list, which level -1 must never reach.
+    delete Context().OpenStartList(3);
+    ForeignWrite(
+        second, "TSTARTLIST_PARF_HEAT1__0",
+        {"INSERT INTO TSTARTLIST_PARF_HEAT1__0 (C_LINE, C_NUM, C_START) VALUES (1, 12, 0)"});
+    EXPECT_TRUE(MadeBy([&] {
+                    for (int heat : {0, -1, 4, 5}) {
+                        std::unique_ptr<TQXDbStartList> list(Context().OpenStartList(heat));
+                        EXPECT_EQ(list->GetDb(), nullptr) << heat;
+                        EXPECT_EQ(list->Count(), 0) << heat; // never the final's line
+                        std::unique_ptr<TDbTimeInfos> times(Context().OpenTimeInfos(heat, 1));
+                        EXPECT_EQ(times->GetDb(), nullptr) << heat;
+                        std::unique_ptr<TQXDbScoreRecords> scores(
+                            Context().OpenScoreRecords(heat < 1 ? heat : 0));
+                        EXPECT_EQ(scores->GetDb(), nullptr) << heat;
+                    }
+                    std::unique_ptr<TDbTimeInfos> run(Context().OpenTimeInfos(1, -1));
+                    EXPECT_EQ(run->GetDb(), nullptr);
+                }).empty());
+    std::unique_ptr<TQXDbStartList> final(Context().OpenStartList(3));
+    EXPECT_EQ(final->Count(), 1);
+    EXPECT_EQ(final->NumberAt(1), 12);
+}
+
+TEST_F(HeatTablesTest, TablesAreLoadedWithTheEventsPrecisions) {
+    OpenSeparate({{"DISCIPLINE", "2"}, {"TIME_ACCURACY", "3"}, {"SPEED_ACCURACY", "1"}});
+    delete Context().OpenTimeInfos(1, 0);
+    delete Context().OpenStartList(1);
+    ForeignWrite(second, "TTIMEINFOS_HEAT1",
+                 {"INSERT INTO TTIMEINFOS_HEAT1 (C_NUM, C_STATUS, C_TIME, C_SPEED1) VALUES "
+                  "(7, 0, 61234, 45678)"});
+    ForeignWrite(second, "TSTARTLIST_HEAT1",
+                 {"INSERT INTO TSTARTLIST_HEAT1 (C_LINE, C_NUM, C_START) VALUES (1, 7, 36000000)"});
+    std::unique_ptr<TDbTimeInfos> times(Context().OpenTimeInfos(1, 0));
+    EXPECT_TRUE(times->IsLoaded());
+    EXPECT_EQ(times->TimePrecision(), 3);
+    EXPECT_EQ(times->SpeedPrecision(), 1);
+    EXPECT_EQ(times->TimeOf(7), 61200);
+    EXPECT_EQ(times->SpeedOf(7, 1), 45600);
+    std::unique_ptr<TQXDbStartList> list(Context().OpenStartList(1));
+    EXPECT_EQ(list->StartOf(7), 36000000);
+}
+
+TEST_F(HeatTablesTest, AFileThatCannotServeGivesAnEmptyTableWithoutWaiting) {
+    OpenSeparate({{"DISCIPLINE", "2"}});
+    delete Context().OpenStartList(1); // heat 1 exists, heat 2 not yet
+    ForeignWrite(second, "TSTARTLIST_HEAT1",
+                 {"INSERT INTO TSTARTLIST_HEAT1 (C_LINE, C_NUM, C_START) VALUES (1, 5, 0)"});
+    Context().CloseEvent();
+    MakeReadOnly("Event007Ex.qxdb");
+    ASSERT_TRUE(AttachEvent());
+    const int pauses = clock.PauseCount();
+    std::unique_ptr<TQXDbStartList> missing(Context().OpenStartList(2));
+    EXPECT_EQ(missing->Count(), 0);
+    std::unique_ptr<TQXDbStartList> present(Context().OpenStartList(1));
+    EXPECT_EQ(present->NumberAt(1), 5);
+    EXPECT_EQ(clock.PauseCount(), pauses);
+
+    // A damaged file.
+    Context().CloseEvent();
+    WriteBytes("Event007Ex.qxdb", "not a database at all, only text where the heats were kept");
+    ASSERT_TRUE(AttachEvent());
+    std::unique_ptr<TQXDbStartList> damaged(Context().OpenStartList(1));
+    EXPECT_EQ(damaged->Count(), 0);
+    std::unique_ptr<TDbTimeInfos> times(Context().OpenTimeInfos(1, 0));
+    EXPECT_FALSE(times->IsLoaded());
+    EXPECT_EQ(clock.PauseCount(), pauses);
+}
+
+TEST_F(HeatTablesTest, AFileLockedForGoodIsGivenUpWithinTheBounds) {
+    OpenSeparate({{"DISCIPLINE", "2"}});
+    second.Exec("BEGIN EXCLUSIVE TRANSACTION");
+    const int pauses = clock.PauseCount();
+    std::unique_ptr<TQXDbStartList> list(Context().OpenStartList(1));
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_GT(clock.PauseCount(), pauses);
+    EXPECT_LE(clock.PauseCount() - pauses, DbWriteAttempts);
+    second.Exec("ROLLBACK");
+    // Let go, the table that was given up is there at the next load.
+    std::unique_ptr<TQXDbStartList> later(Context().OpenStartList(1));
+    EXPECT_TRUE(second.TableExists("TSTARTLIST_HEAT1"));
+}
+
+// ---------------------------------------------------------------------------
+// Timing settings
+
+namespace {
+
+struct Zone {
+    int content;
+    int width;
+    int align;
+};
+
+std::vector<Zone> Zones(TQXDbParameters& timing) {
+    std::vector<Zone> zones;
+    const int count = timing.ReadInteger("PANOVIS_ZONE_COUNT", -1);
+    for (int n = 1; n <= count; ++n) {
+        const std::string k = std::to_string(n);
+        zones.push_back({timing.ReadInteger("PANOVIS_ZONE" + k, -1),
+                         timing.ReadInteger("PANOVIS_ZONE_WIDTH" + k, -1),
+                         timing.ReadInteger("PANOVIS_ZONE_ALIGN" + k, -1)});
+    }
+    return zones;
+}
+
+bool operator==(const Zone& a, const Zone& b) {
+    return a.content == b.content && a.width == b.width && a.align == b.align;
+}
+
+std::ostream& operator<<(std::ostream& out, const Zone& z) {
+    return out << "{" << z.content << "," << z.width << "," << z.align << "}";
+}
+
+struct TimingCase {
+    const char* label;
+    const char* discipline;
+    const char* level;
+    const char* inters;
+    bool categoryInUse;
+    const char* table;
+    int classification;
+    std::vector<Zone> zones;
+};
+
+} // namespace
+
+TEST_F(HeatTablesTest, NewTimingSettingsGetTheDefaultsAndTheZoneLayout) {
+    const std::vector<TimingCase> cases{
+        {"national race with categories",
+         "2",
+         "1",
+         "2",
+         true,
+         "TTIMEPARAMETERS",
+         2,
+         {{101, 5, 1},
+          {1, 5, 1},
+          {38, 24, 0},
+          {10, 10, 2},
+          {161, 5, 0},
+          {201, 10, 2},
+          {202, 10, 2},
+          {102, 10, 2},
+          {103, 10, 2}}},
+        {"leisure race",
+         "2",
+         "2",
+         "2",
+         true,
+         "TTIMEPARAMETERS",
+         1,
+         {{101, 5, 1},
+          {1, 5, 1},
+          {38, 24, 0},
+          {201, 10, 2},
+          {202, 10, 2},
+          {102, 10, 2},
+          {103, 10, 2},
+          {131, 10, 2}}},
+        {"without categories or intermediates",
+         "2",
+         "1",
+         "0",
+         false,
+         "TTIMEPARAMETERS",
+         2,
+         {{101, 5, 1}, {1, 5, 1}, {38, 24, 0}, {102, 10, 2}, {103, 10, 2}}},
+        {"parallel",
+         "15",
+         "2",
+         "3",
+         true,
+         "TTIMEPARAMETERS_PAR",
+         1,
+         {{1, 5, 1}, {38, 24, 0}, {10, 10, 1}, {101, 10, 1}}},
+        {"cross",
+         "142",
+         "0",
+         "1",
+         false,
+         "TTIMEPARAMETERS_SC",
+         2,
+         {{1, 5, 1}, {38, 24, 0}, {10, 10, 1}, {101, 10, 1}}},
+    };
+    for (const TimingCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        OpenSeparate({{"DISCIPLINE", c.discipline},
+                      {"DISCIPLINE_TYPE", "11"},
+                      {"LEVEL", c.level},
+                      {"INTER_NUMBER", c.inters}});
+        SetParameter("COMPETITORS_INFO_ACTIVE10", c.categoryInUse ? "1" : "0");
+        std::unique_ptr<TQXDbParameters> timing;
+        // One table per event, in the main file whatever the heat.
+        EXPECT_EQ(MadeBy([&] { timing.reset(Context().OpenTimingParameters(3)); }),
+                  std::set<std::string>{"main:" + std::string(c.table)});
+        EXPECT_EQ(Zones(*timing), c.zones);
+        EXPECT_EQ(timing->ReadInteger("TIMING_CURRENT_CLASSIFICATION", -1), c.classification);
+
+        TQXDbQuery keys;
+        keys.SetDb(&other);
+        keys.Execute(AnsiString("SELECT C_PARAM, C_VALUE FROM ") + c.table + " ORDER BY rowid");
+        std::vector<std::string> written;
+        for (int row = 1; row <= 11; ++row)
+            written.push_back(TrimRightBlanksAnsi(keys.Cell(row, 1)) + "=" + keys.Cell(row, 2));
+        EXPECT_EQ(written, (std::vector<std::string>{
+                               "TIMING_DISPLAY_SQUARE_NEXT_TIME=1", "TIMING_INVERT_GRID=1",
+                               "TIMING_DISPLAY_READY_GRIDS=1", "TIMING_DISPLAY_NET_TIME=1",
+                               "TIMING_ASK_NUM=1", "TIMING_MESSAGE_INSERT_START_LIST=1",
+                               "TIMING_FORERUNNERS_FIRST_BIB=901",
+                               "TIMING_FORERUNNERS_LAST_BIB=909", "TIMING_FORERUNNERS_SHOW=0",
+                               "TIMING_CURRENT_CLASSIFICATION=" + std::to_string(c.classification),
+                               "TIMING_NET_TIME_FROM=1"}));
+        EXPECT_EQ(TrimRightBlanksAnsi(keys.Cell(keys.RowCount(), 1)), "PANOVIS_ZONE_COUNT");
+        second.Close();
+        ForgetEvent();
+    }
+}
+
+TEST_F(HeatTablesTest, ExistingTimingSettingsAreLeftAsTheyAre) {
+    OpenEvent({{"DISCIPLINE", "2"}});
+    other.Exec("CREATE TABLE TTIMEPARAMETERS (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), "
+               "PRIMARY KEY(C_PARAM))");
+    other.Exec("INSERT INTO TTIMEPARAMETERS VALUES('TIMING_CURRENT_CLASSIFICATION','4')");
+    std::unique_ptr<TQXDbParameters> timing(Context().OpenTimingParameters(1));
+    EXPECT_EQ(other.QueryValue("SELECT COUNT(*) FROM TTIMEPARAMETERS"), "1");
+    EXPECT_EQ(timing->ReadInteger("TIMING_CURRENT_CLASSIFICATION", 0), 4);
+    EXPECT_EQ(timing->ReadInteger("PANOVIS_ZONE_COUNT", -1), -1);
+}
