@@ -107,29 +107,30 @@ THeatClassification* TEventClassification::GetHeatRanking(int index) {
     return index >= 1 && index <= MaxHeats ? heatRankings_[static_cast<size_t>(index)] : nullptr;
 }
 
-int TEventClassification::GetHeatStatus(int index, int bib) {
+int TEventClassification::AskHeatRanking(int index, int (THeatClassification::*reader)(int),
+                                         int bib) {
     THeatClassification* ranking = GetHeatRanking(index);
-    return ranking ? ranking->GetStatus(bib) : 0;
+    return ranking ? (ranking->*reader)(bib) : 0;
+}
+
+int TEventClassification::GetHeatStatus(int index, int bib) {
+    return AskHeatRanking(index, &THeatClassification::GetStatus, bib);
 }
 
 int TEventClassification::GetHeatTime(int index, int bib) {
-    THeatClassification* ranking = GetHeatRanking(index);
-    return ranking ? ranking->GetTime(bib) : 0;
+    return AskHeatRanking(index, &THeatClassification::GetTime, bib);
 }
 
 int TEventClassification::GetHeatSpeed(int index, int bib) {
-    THeatClassification* ranking = GetHeatRanking(index);
-    return ranking ? ranking->GetSpeed(bib) : 0;
+    return AskHeatRanking(index, &THeatClassification::GetSpeed, bib);
 }
 
 int TEventClassification::GetHeatScore(int index, int bib) {
-    THeatClassification* ranking = GetHeatRanking(index);
-    return ranking ? ranking->GetScore(bib) : 0;
+    return AskHeatRanking(index, &THeatClassification::GetScore, bib);
 }
 
 int TEventClassification::GetHeatAddedTime(int index, int bib) {
-    THeatClassification* ranking = GetHeatRanking(index);
-    return ranking ? ranking->GetAddedTime(bib) : 0;
+    return AskHeatRanking(index, &THeatClassification::GetAddedTime, bib);
 }
 
 void TEventClassification::FillCandidates(TQXListUnique<int>& candidates) {

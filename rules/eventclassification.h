@@ -118,6 +118,8 @@ protected:
 
 private:
     void ReleaseHeats();
+    // The answer of the heat ranking at the index; 0 without one.
+    int AskHeatRanking(int index, int (THeatClassification::*reader)(int), int bib);
 
     TQXList2<int> usedHeats_;
     std::array<std::unique_ptr<TQXDbTimeInfos>, MaxHeats + 1> ownedTimeInfos_;

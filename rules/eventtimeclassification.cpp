@@ -169,6 +169,13 @@ void TEventTotalClassification::ComputeTotal(int bib, int& heatsCounted, int& to
     total = t.total;
 }
 
+int TEventTotalClassification::TotalWithCurrentHeat(int bib) {
+    int heats = 0;
+    int total = 0;
+    ComputeTotal(bib, heats, total, nullptr, true);
+    return total;
+}
+
 bool TEventTotalClassification::IsRankedBy(const HeatValues& values) {
     const int n = values.count;
     auto has = [&values, n](int index) {
@@ -480,10 +487,7 @@ TEventTimeClassification::TEventTimeClassification() : TEventTotalClassification
 TEventTimeClassification::~TEventTimeClassification() = default;
 
 int TEventTimeClassification::GetTime(int bib) {
-    int heats = 0;
-    int total = 0;
-    ComputeTotal(bib, heats, total, nullptr, true);
-    return total;
+    return TotalWithCurrentHeat(bib);
 }
 
 bool TEventTimeClassification::IsTimeRanking() {
@@ -512,8 +516,5 @@ TEventSpeedClassification::TEventSpeedClassification() : TEventTotalClassificati
 TEventSpeedClassification::~TEventSpeedClassification() = default;
 
 int TEventSpeedClassification::GetSpeed(int bib) {
-    int heats = 0;
-    int total = 0;
-    ComputeTotal(bib, heats, total, nullptr, true);
-    return total;
+    return TotalWithCurrentHeat(bib);
 }

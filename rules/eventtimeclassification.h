@@ -51,6 +51,8 @@ protected:
     explicit TEventTotalClassification(bool higherFirst);
     // The bib's value in the heat at the index; 0 for none.
     virtual int HeatValue(int index, int bib) = 0;
+    // The total of ComputeTotal with the current heat.
+    int TotalWithCurrentHeat(int bib);
 
 private:
     // The values of the used heats: value[k] for heat index k.

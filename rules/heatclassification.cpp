@@ -34,10 +34,6 @@ int CompareTimes(int64_t a, int64_t b) {
     return 0;
 }
 
-bool IsCrossQualification(int discipline) {
-    return discipline == 41 || discipline == 141;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -69,7 +65,7 @@ void THeatClassification::Update(int bib) {
 void THeatClassification::SetParameters(TParameters* context) {
     equalAllowed_ = true;
     context_ = context;
-    pointsTieBreak_ = context && IsCrossQualification(context->GetDiscipline());
+    pointsTieBreak_ = context && context->IsCrossQualifDiscipline(context->GetDiscipline());
 }
 
 // The list given again keeps living; its ownership follows the new flag.
@@ -149,58 +145,6 @@ bool THeatClassification::TailIsBetter(int a, int b, int status, bool points) {
             return pa > pb;
     }
     return a > b;
-}
-
-// ---------------------------------------------------------------------------
-// Rankings by one value, the higher first (speed, score)
-
-bool THeatClassification::IsRankedByValue(int bib, TValuePresence present) {
-    TQXDbTimeInfos* timeInfos = GetTimeInfos();
-    if (!timeInfos)
-        return false;
-    const int status = timeInfos->StatusOf(bib);
-    if (IsListedStatus(status))
-        return ExtraPositionOf(bib) != 0;
-    return status < 1 && present(*this, bib);
-}
-
-bool THeatClassification::IsBetterByValue(int a, int b, TValueReader value) {
-    TQXDbTimeInfos* timeInfos = GetTimeInfos();
-    if (!timeInfos)
-        return false;
-    const int sa = timeInfos->StatusOf(a);
-    const int sb = timeInfos->StatusOf(b);
-    if (sa != sb)
-        return sa < sb;
-    if (sa == 0) {
-        const int va = value(*this, a);
-        const int vb = value(*this, b);
-        if (va != vb)
-            return va > vb;
-    }
-    return TailIsBetter(a, b, sa, false);
-}
-
-bool THeatClassification::IsEqualByValue(int a, int b, TValueReader value) {
-    TQXDbTimeInfos* timeInfos = GetTimeInfos();
-    if (!equalAllowed_ || !timeInfos || timeInfos->StatusOf(a) != 0 || timeInfos->StatusOf(b) != 0)
-        return false;
-    return value(*this, a) == value(*this, b);
-}
-
-bool THeatClassification::GetValueKey(int bib, TQXSortKey& key, TValuePresence present,
-                                      TValueReader value) {
-    if (!IsRankedByValue(bib, present))
-        return false;
-    const int status = GetTimeInfos()->StatusOf(bib);
-    if (status != 0) {
-        AddStatusKey(bib, status, false, key);
-        return true;
-    }
-    key.Add(0, equalAllowed_);
-    key.AddHigherFirst(value(*this, bib), equalAllowed_);
-    key.AddHigherFirst(bib);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -435,64 +379,97 @@ int THeatInterTimeClassification::GetGap(int bib, bool& byInter) {
 }
 
 // ---------------------------------------------------------------------------
+// THeatValueClassification
+
+THeatValueClassification::THeatValueClassification() = default;
+
+THeatValueClassification::~THeatValueClassification() = default;
+
+int THeatValueClassification::ValueOf(int bib) {
+    TQXDbTimeInfos* timeInfos = GetTimeInfos();
+    if (!timeInfos || bib == 0 || timeInfos->StatusOf(bib) > 0)
+        return 0;
+    const int value = StoredValue(*timeInfos, bib);
+    if (value < 1)
+        return value;
+    return SaturateToInt32(
+        static_cast<int64_t>(value) -
+        TruncateMsToDecimals(timeInfos->PenaltyOf(bib), PenaltyDecimals(*timeInfos)));
+}
+
+bool THeatValueClassification::IsRanked(int bib) {
+    TQXDbTimeInfos* timeInfos = GetTimeInfos();
+    if (!timeInfos)
+        return false;
+    const int status = timeInfos->StatusOf(bib);
+    if (IsListedStatus(status))
+        return ExtraPositionOf(bib) != 0;
+    return status < 1 && HasRankingValue(*timeInfos, bib);
+}
+
+bool THeatValueClassification::IsBetter(int a, int b) {
+    TQXDbTimeInfos* timeInfos = GetTimeInfos();
+    if (!timeInfos)
+        return false;
+    const int sa = timeInfos->StatusOf(a);
+    const int sb = timeInfos->StatusOf(b);
+    if (sa != sb)
+        return sa < sb;
+    if (sa == 0) {
+        const int va = ValueOf(a);
+        const int vb = ValueOf(b);
+        if (va != vb)
+            return va > vb;
+    }
+    return TailIsBetter(a, b, sa, false);
+}
+
+bool THeatValueClassification::IsEqual(int a, int b) {
+    TQXDbTimeInfos* timeInfos = GetTimeInfos();
+    if (!GetEqualAllowed() || !timeInfos || timeInfos->StatusOf(a) != 0 ||
+        timeInfos->StatusOf(b) != 0)
+        return false;
+    return ValueOf(a) == ValueOf(b);
+}
+
+// Status, then (status 0) the value, the higher first; the bib.
+bool THeatValueClassification::GetSortKey(int bib, TQXSortKey& key) {
+    if (!IsRanked(bib))
+        return false;
+    const int status = GetTimeInfos()->StatusOf(bib);
+    if (status != 0) {
+        AddStatusKey(bib, status, false, key);
+        return true;
+    }
+    key.Add(0, GetEqualAllowed());
+    key.AddHigherFirst(ValueOf(bib), GetEqualAllowed());
+    key.AddHigherFirst(bib);
+    return true;
+}
+
+int THeatValueClassification::GetGap(int bib, bool& byInter) {
+    byInter = false;
+    const int value = ValueOf(bib);
+    return value == 0 ? 0 : SaturateToInt32(static_cast<int64_t>(ValueOf(Item(1))) - value);
+}
+
+// ---------------------------------------------------------------------------
 // THeatSpeedClassification
-
-namespace {
-
-bool HasSpeed(THeatClassification& ranking, int bib) {
-    return ranking.GetTimeInfos()->SpeedOf(bib, 1) > 0;
-}
-
-int SpeedValue(THeatClassification& ranking, int bib) {
-    return ranking.GetSpeed(bib);
-}
-
-bool HasFirstRunScore(THeatClassification& ranking, int bib) {
-    return ranking.GetTimeInfos()->RunScoreOf(bib, 1) > 0;
-}
-
-int ScoreValue(THeatClassification& ranking, int bib) {
-    return ranking.GetScore(bib);
-}
-
-} // namespace
 
 THeatSpeedClassification::THeatSpeedClassification() = default;
 
 THeatSpeedClassification::~THeatSpeedClassification() = default;
 
-bool THeatSpeedClassification::IsRanked(int bib) {
-    return IsRankedByValue(bib, HasSpeed);
+int THeatSpeedClassification::StoredValue(TQXDbTimeInfos& timeInfos, int bib) {
+    return timeInfos.SpeedOf(bib, 1);
 }
 
-bool THeatSpeedClassification::IsBetter(int a, int b) {
-    return IsBetterByValue(a, b, SpeedValue);
+int THeatSpeedClassification::PenaltyDecimals(TQXDbTimeInfos& timeInfos) {
+    return timeInfos.SpeedPrecision();
 }
 
-bool THeatSpeedClassification::IsEqual(int a, int b) {
-    return IsEqualByValue(a, b, SpeedValue);
-}
-
-bool THeatSpeedClassification::GetSortKey(int bib, TQXSortKey& key) {
-    return GetValueKey(bib, key, HasSpeed, SpeedValue);
-}
-
-int THeatSpeedClassification::GetSpeed(int bib) {
-    TQXDbTimeInfos* timeInfos = GetTimeInfos();
-    if (!timeInfos || bib == 0 || timeInfos->StatusOf(bib) > 0)
-        return 0;
-    const int speed = timeInfos->SpeedOf(bib, 1);
-    if (speed < 1)
-        return speed;
-    return SaturateToInt32(
-        static_cast<int64_t>(speed) -
-        TruncateMsToDecimals(timeInfos->PenaltyOf(bib), timeInfos->SpeedPrecision()));
-}
-
-int THeatSpeedClassification::GetGap(int bib, bool& byInter) {
-    byInter = false;
-    const int speed = GetSpeed(bib);
-    return speed == 0 ? 0 : SaturateToInt32(static_cast<int64_t>(GetSpeedAt(1)) - speed);
+bool THeatSpeedClassification::HasRankingValue(TQXDbTimeInfos& timeInfos, int bib) {
+    return timeInfos.SpeedOf(bib, 1) > 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -502,36 +479,14 @@ TRunScoreClassification::TRunScoreClassification(int run) : run_(run) {}
 
 TRunScoreClassification::~TRunScoreClassification() = default;
 
-bool TRunScoreClassification::IsRanked(int bib) {
-    return IsRankedByValue(bib, HasFirstRunScore);
+int TRunScoreClassification::StoredValue(TQXDbTimeInfos& timeInfos, int bib) {
+    return timeInfos.RunScoreOf(bib, run_);
 }
 
-bool TRunScoreClassification::IsBetter(int a, int b) {
-    return IsBetterByValue(a, b, ScoreValue);
+int TRunScoreClassification::PenaltyDecimals(TQXDbTimeInfos& /*timeInfos*/) {
+    return Context()->GetAvgSpeedAccuracy();
 }
 
-bool TRunScoreClassification::IsEqual(int a, int b) {
-    return IsEqualByValue(a, b, ScoreValue);
-}
-
-bool TRunScoreClassification::GetSortKey(int bib, TQXSortKey& key) {
-    return GetValueKey(bib, key, HasFirstRunScore, ScoreValue);
-}
-
-int TRunScoreClassification::GetScore(int bib) {
-    TQXDbTimeInfos* timeInfos = GetTimeInfos();
-    if (!timeInfos || bib == 0 || timeInfos->StatusOf(bib) > 0)
-        return 0;
-    const int score = timeInfos->RunScoreOf(bib, run_);
-    if (score < 1)
-        return score;
-    return SaturateToInt32(
-        static_cast<int64_t>(score) -
-        TruncateMsToDecimals(timeInfos->PenaltyOf(bib), Context()->GetAvgSpeedAccuracy()));
-}
-
-int TRunScoreClassification::GetGap(int bib, bool& byInter) {
-    byInter = false;
-    const int score = GetScore(bib);
-    return score == 0 ? 0 : SaturateToInt32(static_cast<int64_t>(GetScoreAt(1)) - score);
+bool TRunScoreClassification::HasRankingValue(TQXDbTimeInfos& timeInfos, int bib) {
+    return timeInfos.RunScoreOf(bib, 1) > 0;
 }

@@ -76,16 +76,6 @@ protected:
     // The comparators' last steps for two bibs of one status.
     bool TailIsBetter(int a, int b, int status, bool points);
 
-    // The rankings by one value, the higher first (speed, score): ranked
-    // when valid and `present` holds, ordered by status, then by the value
-    // for the valid ones; the valid ones with one value share a rank.
-    using TValuePresence = bool (*)(THeatClassification&, int bib);
-    using TValueReader = int (*)(THeatClassification&, int bib);
-    bool IsRankedByValue(int bib, TValuePresence present);
-    bool IsBetterByValue(int a, int b, TValueReader value);
-    bool IsEqualByValue(int a, int b, TValueReader value);
-    bool GetValueKey(int bib, TQXSortKey& key, TValuePresence present, TValueReader value);
-
 private:
     bool equalAllowed_ = true;
     bool pointsTieBreak_ = false;
@@ -151,44 +141,68 @@ private:
     bool includeEarlier_ = false;
 };
 
-// By speed 1 less the penalty cut to the speed decimals, the higher first.
-class THeatSpeedClassification : public THeatClassification {
+// A ranking by one value, the higher first (speed, score): a valid
+// competitor's stored value less the penalty cut to a number of decimals.
+// Ranked when valid and the ranking's condition holds; ordered by status,
+// then by the value among the valid ones, who share a rank on one value.
+class THeatValueClassification : public THeatClassification {
+public:
+    ~THeatValueClassification() override;
+
+    bool IsRanked(int bib) override;
+    bool IsBetter(int a, int b) override;
+    bool IsEqual(int a, int b) override;
+    int GetTime(int /*bib*/) override { return 0; }
+    bool IsTimeRanking() override { return false; }
+    // The leader's value less the bib's; 0 for a bib without a value.
+    int GetGap(int bib, bool& byInter) override;
+    bool HasSortKeys() override { return true; }
+    bool GetSortKey(int bib, TQXSortKey& key) override;
+
+protected:
+    THeatValueClassification();
+    // The value less the penalty; 0 for bib 0 or an invalid competitor, the
+    // stored value itself when below 1.
+    int ValueOf(int bib);
+    // The bib's stored value, and the decimals its penalty is cut to.
+    virtual int StoredValue(TQXDbTimeInfos& timeInfos, int bib) = 0;
+    virtual int PenaltyDecimals(TQXDbTimeInfos& timeInfos) = 0;
+    // The condition of a valid competitor to be ranked.
+    virtual bool HasRankingValue(TQXDbTimeInfos& timeInfos, int bib) = 0;
+};
+
+// By speed 1 less the penalty cut to the speed decimals.
+class THeatSpeedClassification : public THeatValueClassification {
 public:
     THeatSpeedClassification();
     ~THeatSpeedClassification() override;
 
-    bool IsRanked(int bib) override;
-    bool IsBetter(int a, int b) override;
-    bool IsEqual(int a, int b) override;
-    int GetTime(int /*bib*/) override { return 0; }
-    bool IsTimeRanking() override { return false; }
     bool IsSpeedRanking() override { return true; }
-    int GetSpeed(int bib) override;
-    int GetGap(int bib, bool& byInter) override;
-    bool HasSortKeys() override { return true; }
-    bool GetSortKey(int bib, TQXSortKey& key) override;
+    int GetSpeed(int bib) override { return ValueOf(bib); }
+
+protected:
+    int StoredValue(TQXDbTimeInfos& timeInfos, int bib) override;
+    int PenaltyDecimals(TQXDbTimeInfos& timeInfos) override;
+    bool HasRankingValue(TQXDbTimeInfos& timeInfos, int bib) override;
 };
 
 // By the judges' score of run R less the penalty cut to the event's average
-// speed decimals, the higher first. Only competitors scored in run 1 are
-// ranked, whatever the run.
-class TRunScoreClassification : public THeatClassification {
+// speed decimals. Only competitors scored in run 1 are ranked, whatever the
+// run.
+class TRunScoreClassification : public THeatValueClassification {
 public:
     explicit TRunScoreClassification(int run);
     ~TRunScoreClassification() override;
 
-    bool IsRanked(int bib) override;
-    bool IsBetter(int a, int b) override;
-    bool IsEqual(int a, int b) override;
-    int GetTime(int /*bib*/) override { return 0; }
-    bool IsTimeRanking() override { return false; }
     bool IsScoreRanking() override { return true; }
-    int GetScore(int bib) override;
-    int GetGap(int bib, bool& byInter) override;
-    bool HasSortKeys() override { return true; }
-    bool GetSortKey(int bib, TQXSortKey& key) override;
+    int GetScore(int bib) override { return ValueOf(bib); }
 
     int GetRun() const { return run_; }
+
+protected:
+    int StoredValue(TQXDbTimeInfos& timeInfos, int bib) override;
+    int PenaltyDecimals(TQXDbTimeInfos& timeInfos) override;
+    bool HasRankingValue(TQXDbTimeInfos& timeInfos, int bib) override;
 
 private:
     int run_;

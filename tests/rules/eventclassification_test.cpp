@@ -99,9 +99,9 @@ TEST_F(EventRankingTest, StatusesOverTheUsedHeats) {
     EXPECT_EQ(event->GetStatus(4), 2);
     EXPECT_EQ(event->GetHeatStatus(2, 2), 3);
     // Appended to what the list held, each bib once, sorted.
-    TQXList2<int> dns = BibList({9});
+    TQXList2<int> dns = ListOf({9});
     event->BibsWithStatus(1, dns);
-    EXPECT_EQ(dns, BibList({2, 3, 9}));
+    EXPECT_EQ(dns, ListOf({2, 3, 9}));
     EXPECT_TRUE(event->HasStarted(1));
     EXPECT_FALSE(event->HasStarted(2)); // DNS in heat 1
     EXPECT_TRUE(event->HasStarted(4));  // DNF in heat 1

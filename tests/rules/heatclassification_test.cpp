@@ -67,7 +67,7 @@ TEST_F(HeatRankingTest, FinishTimesWithPenaltiesTiesAndStatuses) {
         EXPECT_EQ(ranking->GetStatus(6), 3);
         TQXList2<int> dnf;
         ranking->BibsWithStatus(2, dnf);
-        EXPECT_EQ(dnf, BibList({4}));
+        EXPECT_EQ(dnf, ListOf({4}));
     }
 }
 
@@ -290,7 +290,7 @@ TEST_F(HeatRankingTest, ExtraListRanksListedDnfCompetitorsLast) {
         EXPECT_EQ(ranking->CountFinishers(), 2);
         TQXList2<int> dnf;
         ranking->BibsWithStatus(2, dnf);
-        EXPECT_EQ(dnf, BibList({5}));
+        EXPECT_EQ(dnf, ListOf({5}));
         // Replacing the owned list deletes it; without a list the DNF go.
         ranking->SetExtraList(nullptr, false);
         ranking->Refresh();
@@ -316,7 +316,7 @@ TEST_F(HeatRankingTest, SelectionsAndRanksByGroup) {
             byGroup.push_back(GetRankInGroup(bib, kGroupField, &Competitors(), ranking.get()));
         EXPECT_EQ(byGroup, (std::vector<int>{0, 1, 1, 2, 2, 2}));
 
-        ranking->SetSelection(BibList({5, 3, 4, 1}));
+        ranking->SetSelection(ListOf({5, 3, 4, 1}));
         EXPECT_EQ(ItemsOf(*ranking), (std::vector<int>{1, 4, 3, 5}));
         EXPECT_EQ(RanksOf(*ranking), (std::vector<int>{1, 2, 2, 4}));
         EXPECT_EQ(ranking->IndexOfUnfiltered(5), 6);
@@ -339,7 +339,7 @@ TEST_F(HeatRankingTest, WithoutATableNothingIsRanked) {
     EXPECT_EQ(heat->GetStatus(1), 0);
     bool byInter = true;
     EXPECT_EQ(heat->GetGap(1, byInter), 0);
-    TQXList2<int> bibs = BibList({3});
+    TQXList2<int> bibs = ListOf({3});
     heat->BibsWithStatus(1, bibs);
     EXPECT_EQ(bibs.Count(), 0);
 }

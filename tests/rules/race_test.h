@@ -165,27 +165,6 @@ private:
     }
 };
 
-inline TQXList2<int> BibList(std::initializer_list<int> bibs) {
-    TQXList2<int> list;
-    for (int bib : bibs)
-        list.Add(bib);
-    return list;
-}
-
-inline std::vector<int> ItemsOf(TQXCustomClassification& ranking) {
-    std::vector<int> out;
-    for (int p = 1; p <= ranking.Count(); ++p)
-        out.push_back(ranking.Item(p));
-    return out;
-}
-
-inline std::vector<int> RanksOf(TQXCustomClassification& ranking) {
-    std::vector<int> out;
-    for (int p = 1; p <= ranking.Count(); ++p)
-        out.push_back(ranking.Rank(p));
-    return out;
-}
-
 // Both sorts of the base, for the tests that expect one order of both.
 constexpr bool kBothSorts[] = {false, true};
 

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +116,40 @@ inline std::vector<int> BibsOf(const std::vector<TestHeatRow>& rows) {
     for (const TestHeatRow& row : rows)
         bibs.push_back(row.bib);
     return bibs;
+}
+
+inline TQXList2<int> ListOf(std::initializer_list<int> values) {
+    TQXList2<int> list;
+    for (int v : values)
+        list.Add(v);
+    return list;
+}
+
+// The entries and ranks of positions 1 to Count.
+inline std::vector<int> ItemsOf(TQXCustomClassification& ranking) {
+    std::vector<int> out;
+    for (int p = 1; p <= ranking.Count(); ++p)
+        out.push_back(ranking.Item(p));
+    return out;
+}
+
+inline std::vector<int> RanksOf(TQXCustomClassification& ranking) {
+    std::vector<int> out;
+    for (int p = 1; p <= ranking.Count(); ++p)
+        out.push_back(ranking.Rank(p));
+    return out;
+}
+
+// Puts a ranking's candidates in a random order, so that their order cannot
+// stand in for the sort (a ranking's FillCandidates override calls it).
+inline void ShuffleCandidates(TQXListUnique<int>& candidates, std::mt19937& random) {
+    std::vector<int> bibs;
+    for (int p = 1; p <= candidates.Count(); ++p)
+        bibs.push_back(candidates.Get(p));
+    std::shuffle(bibs.begin(), bibs.end(), random);
+    candidates.Clear();
+    for (int bib : bibs)
+        candidates.Add(bib);
 }
 
 // What to ask a ranking about.

@@ -17,13 +17,7 @@ public:
     explicit ShuffledTimeRanking(uint32_t seed) : random_(seed) {}
     void FillCandidates(TQXListUnique<int>& candidates) override {
         TQXClassification::FillCandidates(candidates);
-        std::vector<int> bibs;
-        for (int p = 1; p <= candidates.Count(); ++p)
-            bibs.push_back(candidates.Get(p));
-        std::shuffle(bibs.begin(), bibs.end(), random_);
-        candidates.Clear();
-        for (int bib : bibs)
-            candidates.Add(bib);
+        ShuffleCandidates(candidates, random_);
     }
 
 private:
