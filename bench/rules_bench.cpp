@@ -44,6 +44,7 @@ void FillHeat(TQXDbTimeInfos& infos, int n, uint32_t seed, bool onCourse) {
         for (int inter = 1; inter <= passed; ++inter)
             values[TQXDbTimeInfos::FieldFirstInter + inter - 1] =
                 std::to_string(30000 * inter + 10 * static_cast<int>(random() % 3000));
+        infos.AddRow(bib);
         infos.SetValues(bib, values);
     }
 }
@@ -149,6 +150,9 @@ struct RaceEvent : BenchEvent {
 };
 
 RaceEvent& Event(int n, bool cross) {
+    // The events put the working folder back when they go, at exit: the
+    // folder's cache must be made before them so that it goes after them.
+    static_cast<void>(CurrentDirectory());
     static std::map<std::pair<int, bool>, std::unique_ptr<RaceEvent>> events;
     auto& event = events[{n, cross}];
     if (!event)

@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
 #include "rules/heatclassification.h"
+#include "rules/rankingkeys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -381,11 +382,8 @@ bool TEventTotalClassification::GetSortKey(int bib, TQXSortKey& key) {
     const int type = GetFinalRankingType();
     if (type >= TypeSum && type < TypeNone) {
         const Total t = TotalOf(values, 0, nullptr);
-        key.AddHigherFirst(CountedHeatsWeight(t.heats), ties);
-        if (HigherTotalFirst())
-            key.AddHigherFirst(t.total, ties);
-        else
-            key.Add(t.total, ties);
+        const int64_t total = HigherTotalFirst() ? -int64_t{t.total} : t.total;
+        AddLeadingPair(key, -CountedHeatsWeight(t.heats), total, ties);
     }
     const int mode = GetTieBreakMode();
     const bool pointsInTieBreak = mode == TieBreakBestTimes && GetPointsTieBreak() && !higherFirst_;

@@ -4,6 +4,7 @@
 #include "Common/Qxlib/utils/qxlibtime.h"
 #include "event/parameters.h"
 #include "rules/competitorpoints.h"
+#include "rules/rankingkeys.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,9 @@ namespace {
 
 // A time of 0 is no time: in a key it goes behind every time.
 constexpr int64_t kNoTime = std::numeric_limits<int64_t>::max();
+
+// A total of time and penalty is within ±2^32; none goes behind all.
+constexpr int64_t kNoTotal = int64_t{1} << 33;
 
 int64_t TimeKey(int64_t time) {
     return time != 0 ? time : kNoTime;
@@ -121,7 +125,7 @@ bool THeatClassification::IsListedStatus(int status) {
 }
 
 void THeatClassification::AddStatusKey(int bib, int status, bool points, TQXSortKey& key) {
-    key.Add(status);
+    AddLeadingPair(key, status, 0, false);
     if (IsListedStatus(status))
         key.Add(ExtraPositionOf(bib));
     if (points)
@@ -253,8 +257,7 @@ bool THeatTimeClassification::GetSortKey(int bib, TQXSortKey& key) {
     }
     const int64_t total = time != 0 ? static_cast<int64_t>(time) + timeInfos->PenaltyOf(bib) : 0;
     const bool ties = GetEqualAllowed() && total != 0;
-    key.Add(0, ties);
-    key.Add(TimeKey(total), ties);
+    AddLeadingPair(key, 0, total != 0 ? total : kNoTotal, ties);
     if (interCount_ > 0)
         for (int n = latest; n >= 1; --n)
             key.Add(TimeKey(inters[static_cast<size_t>(n - 1)]));
@@ -264,11 +267,16 @@ bool THeatTimeClassification::GetSortKey(int bib, TQXSortKey& key) {
     return true;
 }
 
+// The final rankings ask it for every competitor of every heat: each value
+// is read once.
 int THeatTimeClassification::GetTime(int bib) {
     TQXDbTimeInfos* timeInfos = GetTimeInfos();
-    if (!timeInfos || bib == 0 || timeInfos->StatusOf(bib) > 0 || timeInfos->TimeOf(bib) <= 0)
+    if (!timeInfos || bib == 0 || timeInfos->StatusOf(bib) > 0)
         return 0;
-    return SaturateToInt32(HeatTotalOf(bib));
+    const int time = timeInfos->TimeOf(bib);
+    if (time <= 0)
+        return 0;
+    return SaturateToInt32(static_cast<int64_t>(time) + timeInfos->PenaltyOf(bib));
 }
 
 int THeatTimeClassification::GetGap(int bib, bool& byInter) {
@@ -441,8 +449,7 @@ bool THeatValueClassification::GetSortKey(int bib, TQXSortKey& key) {
         AddStatusKey(bib, status, false, key);
         return true;
     }
-    key.Add(0, GetEqualAllowed());
-    key.AddHigherFirst(ValueOf(bib), GetEqualAllowed());
+    AddLeadingPair(key, 0, -static_cast<int64_t>(ValueOf(bib)), GetEqualAllowed());
     key.AddHigherFirst(bib);
     return true;
 }
