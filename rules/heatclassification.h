@@ -67,7 +67,6 @@ protected:
     int PointsOf(int bib);
     // The bib's position in the extra list, 0 when absent or without one.
     int ExtraPositionOf(int bib) const;
-    bool HasExtraList() const { return extraList_ != nullptr; }
     // The DNF status with an extra list: ranked by the list.
     bool IsListedStatus(int status);
     // The key of a bib ranked by status and extra list only (a status other
@@ -107,7 +106,8 @@ public:
 
 private:
     int64_t HeatTotalOf(int bib);
-    // The intermediates that exist, from the latest down.
+    // The last intermediate that can hold a time: the intermediate count,
+    // at most nine. The comparators walk from it down to 1.
     int LatestInter() const;
 
     int interCount_ = 0;
@@ -134,7 +134,8 @@ public:
     int GetInter() const { return inter_; }
 
 private:
-    // The earlier intermediates that exist, from N - 1 down.
+    // The last earlier intermediate that can hold a time: N - 1, at most
+    // nine.
     int LatestEarlierInter() const;
 
     int inter_;

@@ -238,3 +238,28 @@ TEST_F(EventRankingTest, AddedTimeIsTheSumOfTheHeatsPenaltiesForTypeZero) {
         ForgetEvent();
     }
 }
+
+// A judged event's heat rankings have no time: over two heats the final
+// ranking ranks nobody, over one it is that heat's ranking by score.
+TEST_F(EventRankingTest, JudgedEventsRankByScoreOverOneHeatOnly) {
+    OpenRace("84", {{"FINAL_RANKING_TYPE", "0"},
+                    {"FINAL_RANKING_USE_HEAT1", "1"},
+                    {"FINAL_RANKING_USE_HEAT2", "1"}});
+    WriteHeatRows(1, {HeatRow(1, 0, 0), HeatRow(2, 0, 0)});
+    WriteHeatRows(2, {HeatRow(1, 0, 0), HeatRow(2, 0, 0)});
+    for (int heat : {1, 2}) {
+        WriteValues(heat, 1,
+                    {{TDbTimeInfos::FieldRun1, "7000"}, {TDbTimeInfos::FieldRun1 + 1, "8000"}});
+        WriteValues(heat, 2,
+                    {{TDbTimeInfos::FieldRun1, "7500"}, {TDbTimeInfos::FieldRun1 + 1, "6000"}});
+    }
+    MakeEventRanking(1);
+    EXPECT_EQ(event->GetHeatCount(), 2);
+    EXPECT_EQ(event->Count(), 0);
+
+    SetParameter("FINAL_RANKING_USE_HEAT2", "0");
+    MakeEventRanking(0); // heat 1 is the current heat
+    ASSERT_EQ(event->GetHeatCount(), 1);
+    EXPECT_EQ(ItemsOf(*event), (std::vector<int>{2, 1})); // heat 1 scores run 1
+    EXPECT_EQ(event->GetHeatScore(1, 2), 7500);
+}
