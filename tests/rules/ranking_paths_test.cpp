@@ -79,18 +79,7 @@ protected:
     // Every bib plus one without a row, both group fields, a random third
     // as the selection.
     RankingProbe ProbeOf(std::vector<int> bibs, uint32_t seed) {
-        RankingProbe probe;
-        probe.bibs = std::move(bibs);
-        probe.bibs.push_back(100000);
-        probe.competitors = &Competitors();
-        probe.groupFields = {kGroupField, kParityField};
-        std::mt19937 random(seed);
-        for (int bib : probe.bibs)
-            if (random() % 3 == 0)
-                probe.selection.push_back(bib);
-        if (probe.selection.empty())
-            probe.selection.push_back(probe.bibs.front());
-        return probe;
+        return RandomProbe(std::move(bibs), &Competitors(), {kGroupField, kParityField}, seed);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One competitor's row of a heat.
@@ -159,6 +160,24 @@ struct RankingProbe {
     std::vector<int> groupFields;
     std::vector<int> selection; // none: the filter is not tried
 };
+
+// A probe of the bibs plus one that no heat has, the group fields, and a
+// random third of the bibs (at least one) as the selection.
+inline RankingProbe RandomProbe(std::vector<int> bibs, TQXDbCompetitors* competitors,
+                                std::vector<int> groupFields, uint32_t seed) {
+    RankingProbe probe;
+    probe.bibs = std::move(bibs);
+    probe.bibs.push_back(100000);
+    probe.competitors = competitors;
+    probe.groupFields = std::move(groupFields);
+    std::mt19937 random(seed);
+    for (int bib : probe.bibs)
+        if (random() % 3 == 0)
+            probe.selection.push_back(bib);
+    if (probe.selection.empty())
+        probe.selection.push_back(probe.bibs.front());
+    return probe;
+}
 
 // Everything the display reads of a ranking.
 struct RankingReadout {

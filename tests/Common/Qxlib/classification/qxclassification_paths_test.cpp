@@ -67,18 +67,7 @@ INSTANTIATE_TEST_SUITE_P(RandomHeats, SortPathsTest, ::testing::ValuesIn(kCases)
 // fields, and a random third of the bibs as the selection.
 RankingProbe ProbeOf(const std::vector<TestHeatRow>& rows, TQXDbCompetitors* competitors,
                      uint32_t seed) {
-    RankingProbe probe;
-    probe.bibs = BibsOf(rows);
-    probe.bibs.push_back(100000);
-    probe.competitors = competitors;
-    probe.groupFields = {kName, kFirst};
-    std::mt19937 random(seed);
-    for (int bib : probe.bibs)
-        if (random() % 3 == 0)
-            probe.selection.push_back(bib);
-    if (probe.selection.empty())
-        probe.selection.push_back(probe.bibs.front());
-    return probe;
+    return RandomProbe(BibsOf(rows), competitors, {kName, kFirst}, seed);
 }
 
 } // namespace
