@@ -247,8 +247,8 @@ enum TOwnerDrawStateFlag : uint16_t {
 using TOwnerDrawState = uint16_t;
 
 class TCustomComboBox;
-using TDrawItemEvent = std::function<void(TObject* control, int index, const TRect& rect,
-                                          TOwnerDrawState state)>;
+using TDrawItemEvent =
+    std::function<void(TObject* control, int index, const TRect& rect, TOwnerDrawState state)>;
 
 // A combo box: a list of texts, the selected index, an editable field for the
 // drop-down style; owner-drawn styles draw every item (and the closed box's

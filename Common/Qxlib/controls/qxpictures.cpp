@@ -15,19 +15,32 @@ namespace {
 
 const char* NameOf(TQXStockPicture which) {
     switch (which) {
-    case TQXStockPicture::Ok: return "ok";
-    case TQXStockPicture::Cancel: return "cancel";
-    case TQXStockPicture::ArrowLeftGrey: return "arrow_left_grey";
-    case TQXStockPicture::ArrowDownBlue: return "arrow_down_blue";
-    case TQXStockPicture::ArrowUpBlue: return "arrow_up_blue";
-    case TQXStockPicture::ArrowRightBlue: return "arrow_right_blue";
-    case TQXStockPicture::LightGreen: return "light_green";
-    case TQXStockPicture::LightYellow: return "light_yellow";
-    case TQXStockPicture::LightOrange: return "light_orange";
-    case TQXStockPicture::LightRed: return "light_red";
-    case TQXStockPicture::LightGrey: return "light_grey";
-    case TQXStockPicture::Sheet: return "sheet";
-    case TQXStockPicture::Clock: return "clock";
+    case TQXStockPicture::Ok:
+        return "ok";
+    case TQXStockPicture::Cancel:
+        return "cancel";
+    case TQXStockPicture::ArrowLeftGrey:
+        return "arrow_left_grey";
+    case TQXStockPicture::ArrowDownBlue:
+        return "arrow_down_blue";
+    case TQXStockPicture::ArrowUpBlue:
+        return "arrow_up_blue";
+    case TQXStockPicture::ArrowRightBlue:
+        return "arrow_right_blue";
+    case TQXStockPicture::LightGreen:
+        return "light_green";
+    case TQXStockPicture::LightYellow:
+        return "light_yellow";
+    case TQXStockPicture::LightOrange:
+        return "light_orange";
+    case TQXStockPicture::LightRed:
+        return "light_red";
+    case TQXStockPicture::LightGrey:
+        return "light_grey";
+    case TQXStockPicture::Sheet:
+        return "sheet";
+    case TQXStockPicture::Clock:
+        return "clock";
     }
     return "";
 }

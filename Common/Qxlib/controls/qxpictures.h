@@ -5,9 +5,9 @@
 #include "platform/gui/graphics.h"
 
 enum class TQXStockPicture {
-    Ok,             // a green tick, 24 x 24
-    Cancel,         // a red cross, 24 x 24
-    ArrowLeftGrey,  // 16 x 16 from here on
+    Ok,            // a green tick, 24 x 24
+    Cancel,        // a red cross, 24 x 24
+    ArrowLeftGrey, // 16 x 16 from here on
     ArrowDownBlue,
     ArrowUpBlue,
     ArrowRightBlue,

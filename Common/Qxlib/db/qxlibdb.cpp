@@ -146,8 +146,8 @@ bool TQXDb::TableExists(const AnsiString& tableName) {
     if (!IsOpen())
         return false;
     try {
-        WideString found =
-            QueryWideValue("SELECT name FROM sqlite_master WHERE name='" + QuoteSql(tableName) + "'");
+        WideString found = QueryWideValue("SELECT name FROM sqlite_master WHERE name='" +
+                                          QuoteSql(tableName) + "'");
         return platform::CompareAnsi(platform::WideToAnsi(found), tableName) == 0;
     } catch (const TQXDbException&) {
         return false;
@@ -161,8 +161,8 @@ bool TQXDb::HasTable(const AnsiString& tableName) {
 }
 
 void TQXDb::Fail(const AnsiString& statement, int code) const {
-    throw TQXDbException(platform::AnsiToWide(statement), platform::AnsiToWide(ResultCodeText(code)),
-                         code);
+    throw TQXDbException(platform::AnsiToWide(statement),
+                         platform::AnsiToWide(ResultCodeText(code)), code);
 }
 
 void TQXDb::FollowAutocommit() {
@@ -271,7 +271,8 @@ void TQXDb::IncrementUpdateValue(const AnsiString& tableName) {
 }
 
 int TQXDb::GetUpdateValue(const AnsiString& tableName) {
-    return StrToIntDef(QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
+    return StrToIntDef(
+        QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
 }
 
 AnsiString TQXDb::ResultCodeText(int code) {
@@ -349,9 +350,7 @@ AnsiString TQXDbQuery::Cell(int row, int column) const {
     return rows_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
 }
 
-WideString TQXDbQuery::CellWide(int row, int column) const {
-    return Utf8ToWide(Cell(row, column));
-}
+WideString TQXDbQuery::CellWide(int row, int column) const { return Utf8ToWide(Cell(row, column)); }
 
 // ---------------------------------------------------------------------------
 

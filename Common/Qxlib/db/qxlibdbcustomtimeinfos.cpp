@@ -63,26 +63,27 @@ bool TQXDbCustomTimeInfos::Reload() {
 // A read that meets the timing program's lock leaves the rankings their last
 // good rows and counts.
 bool TQXDbCustomTimeInfos::Load() {
-    return sync_.Load(*this, tableName_, "SELECT * FROM " + tableName_, [&](const TQXDbQuery& query) {
-        Cache cache;
-        TQXList2<int> counts;
-        counts.SetFixed(false);
-        const int statusColumn = StatusField() + 1;
-        for (int r = 1; r <= query.RowCount(); ++r) {
-            const int bib = StrToIntDef(query.Cell(r, 1), 0);
-            if (bib == 0)
-                continue;
-            Row row;
-            row.reserve(static_cast<size_t>(fieldCount_));
-            for (int i = 1; i <= fieldCount_; ++i)
-                row.push_back(query.Cell(r, i + 1));
-            // Rows come in key order, so each one goes at the end.
-            cache.insert_or_assign(cache.end(), bib, std::move(row));
-            CountStatus(counts, StrToIntDef(query.Cell(r, statusColumn), 0), 1);
-        }
-        cache_.swap(cache);
-        statusCounts_ = counts;
-    });
+    return sync_.Load(*this, tableName_, "SELECT * FROM " + tableName_,
+                      [&](const TQXDbQuery& query) {
+                          Cache cache;
+                          TQXList2<int> counts;
+                          counts.SetFixed(false);
+                          const int statusColumn = StatusField() + 1;
+                          for (int r = 1; r <= query.RowCount(); ++r) {
+                              const int bib = StrToIntDef(query.Cell(r, 1), 0);
+                              if (bib == 0)
+                                  continue;
+                              Row row;
+                              row.reserve(static_cast<size_t>(fieldCount_));
+                              for (int i = 1; i <= fieldCount_; ++i)
+                                  row.push_back(query.Cell(r, i + 1));
+                              // Rows come in key order, so each one goes at the end.
+                              cache.insert_or_assign(cache.end(), bib, std::move(row));
+                              CountStatus(counts, StrToIntDef(query.Cell(r, statusColumn), 0), 1);
+                          }
+                          cache_.swap(cache);
+                          statusCounts_ = counts;
+                      });
 }
 
 // ---------------------------------------------------------------------------

@@ -46,8 +46,8 @@ public:
     // structures from the result and swaps them in; it runs only when the
     // whole result was read, so a failed read leaves memory as it was. Never
     // raises.
-    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
-              const AnsiString& select, const std::function<void(const TQXDbQuery&)>& take);
+    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName, const AnsiString& select,
+              const std::function<void(const TQXDbQuery&)>& take);
 
 private:
     int lastUpdateValue_ = -1;

@@ -143,7 +143,8 @@ void TQXIniFile::WriteString(const WideString& section, const WideString& key,
     } else {
         size_t at = static_cast<size_t>(SectionEnd(header));
         // Before the next section, keep the blank separator below the new key.
-        if (at < lines_.size() && at - 1 > static_cast<size_t>(header) && IsBlankLine(lines_[at - 1]))
+        if (at < lines_.size() && at - 1 > static_cast<size_t>(header) &&
+            IsBlankLine(lines_[at - 1]))
             --at;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
     }
@@ -210,4 +211,3 @@ void TQXIniFile::SaveIfIdle() {
     if (!updating_)
         Save();
 }
-

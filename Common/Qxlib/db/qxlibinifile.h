@@ -67,4 +67,3 @@ private:
     bool updating_ = false;
     bool changed_ = false;
 };
-

@@ -216,13 +216,9 @@ int ShowMessageBox(const TQXMsgKind& kind, const WideString& text) {
 
 } // namespace
 
-void TQXDialogMessageBoxes::Error(const WideString& text) {
-    ShowMessageBox(kError, text);
-}
+void TQXDialogMessageBoxes::Error(const WideString& text) { ShowMessageBox(kError, text); }
 
-void TQXDialogMessageBoxes::Warning(const WideString& text) {
-    ShowMessageBox(kWarning, text);
-}
+void TQXDialogMessageBoxes::Warning(const WideString& text) { ShowMessageBox(kWarning, text); }
 
 void TQXDialogMessageBoxes::Information(const WideString& text) {
     ShowMessageBox(kInformation, text);

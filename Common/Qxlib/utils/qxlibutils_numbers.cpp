@@ -34,7 +34,8 @@ template <typename Char> bool IsSignedDigits(std::basic_string_view<Char> text) 
     return true;
 }
 
-template <typename Char> int32_t ParseInt32(std::basic_string_view<Char> text, int32_t defaultValue) {
+template <typename Char>
+int32_t ParseInt32(std::basic_string_view<Char> text, int32_t defaultValue) {
     if (!IsSignedDigits(text))
         return defaultValue;
     const bool negative = text[0] == '-';
@@ -75,7 +76,9 @@ int32_t RoundToInt(double x) {
     return Saturate(n);
 }
 
-AnsiString DecimalSeparatorText() { return AnsiString(1, platform::GetLocaleSettings().decimalSeparator); }
+AnsiString DecimalSeparatorText() {
+    return AnsiString(1, platform::GetLocaleSettings().decimalSeparator);
+}
 
 AnsiString FormatScaledInt(int32_t value, int32_t precision) {
     const size_t decimals = static_cast<size_t>(std::clamp(precision, 0, kMaxPrecision));
@@ -89,8 +92,12 @@ AnsiString FormatScaledInt(int32_t value, int32_t precision) {
     return v < 0 ? "-" + digits : digits;
 }
 
-int32_t StrToIntDef(std::string_view text, int32_t defaultValue) { return ParseInt32(text, defaultValue); }
-int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) { return ParseInt32(text, defaultValue); }
+int32_t StrToIntDef(std::string_view text, int32_t defaultValue) {
+    return ParseInt32(text, defaultValue);
+}
+int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) {
+    return ParseInt32(text, defaultValue);
+}
 
 double StrToFloatAny(std::string_view text, bool joinThirdGroup) {
     const bool negative = text.find('-') != std::string_view::npos;

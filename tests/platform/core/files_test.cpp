@@ -25,7 +25,7 @@ void Link(const WideString& target, const WideString& link) {
 }
 
 mode_t Mode(const WideString& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(Native(path).c_str(), &st);
     return st.st_mode & 07777;
 }

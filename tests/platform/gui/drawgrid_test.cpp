@@ -159,17 +159,17 @@ TEST(DrawGrid, CellRectWithFixedRowsAndScrolling) {
         {2, 1, 4, 2, Rect(260, 50, 300, 74)}, // the partly visible column is cut
         {2, 1, 1, 9, Rect(65, 225, 129, 249)},
         {2, 1, 1, 10, Rect(65, 250, 129, 250)}, // starts at the client's bottom: cut to nothing
-        {5, 1, 1, 2, TRect()},                   // scrolled away
+        {5, 1, 1, 2, TRect()},                  // scrolled away
         {5, 1, 1, 5, Rect(65, 50, 129, 74)},
         {5, 1, 1, 1, Rect(65, 25, 129, 49)}, // a fixed row stays
         {5, 2, 2, 5, Rect(65, 50, 129, 74)},
         {5, 2, 0, 5, Rect(0, 50, 64, 74)}, // a fixed column stays
-        {2, 1, 5, 2, TRect()},              // outside the grid
+        {2, 1, 5, 2, TRect()},             // outside the grid
         {2, 1, 1, -1, TRect()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "top " << c.top << " left " << c.left << " cell (" << c.col
-                                        << ", " << c.row << ")");
+        SCOPED_TRACE(testing::Message() << "top " << c.top << " left " << c.left << " cell ("
+                                        << c.col << ", " << c.row << ")");
         g->SetTopRow(c.top);
         g->SetLeftCol(c.left);
         ASSERT_EQ(g->TopRow(), c.top);
@@ -189,8 +189,8 @@ TEST(DrawGrid, MouseCoordNumbersCellsWithFixedRows) {
     const struct {
         int x, y, col, row;
     } cases[] = {
-        {10, 10, 0, 0}, {70, 30, 1, 1},  {70, 55, 1, 4},  {70, 80, 1, 5},
-        {64, 24, 0, 0}, // a grid line belongs to the cell before it
+        {10, 10, 0, 0},    {70, 30, 1, 1},    {70, 55, 1, 4},
+        {70, 80, 1, 5},    {64, 24, 0, 0}, // a grid line belongs to the cell before it
         {299, 249, 4, 11}, {305, 10, -1, -1}, {-1, 10, -1, -1},
     };
     for (const auto& c : cases) {
@@ -257,11 +257,11 @@ TEST(DrawGrid, KeyboardNavigation) {
         TShiftState shift;
         int col, row, top;
     } steps[] = {
-        {VK_DOWN, {}, 1, 2, 1},    {VK_RIGHT, {}, 2, 2, 1},    {VK_RIGHT, {}, 3, 2, 1},
-        {VK_RIGHT, {}, 4, 2, 1},   {VK_RIGHT, {}, 4, 2, 1},    {VK_NEXT, {}, 4, 11, 10},
-        {VK_NEXT, {}, 4, 19, 11},  {VK_PRIOR, {}, 4, 10, 2},   {VK_HOME, {}, 1, 10, 2},
+        {VK_DOWN, {}, 1, 2, 1},      {VK_RIGHT, {}, 2, 2, 1},    {VK_RIGHT, {}, 3, 2, 1},
+        {VK_RIGHT, {}, 4, 2, 1},     {VK_RIGHT, {}, 4, 2, 1},    {VK_NEXT, {}, 4, 11, 10},
+        {VK_NEXT, {}, 4, 19, 11},    {VK_PRIOR, {}, 4, 10, 2},   {VK_HOME, {}, 1, 10, 2},
         {VK_END, ssCtrl, 4, 19, 11}, {VK_HOME, ssCtrl, 1, 1, 1}, {VK_UP, {}, 1, 1, 1},
-        {VK_LEFT, {}, 1, 1, 1},    {VK_DOWN, ssCtrl, 1, 1, 2}, // Ctrl scrolls only
+        {VK_LEFT, {}, 1, 1, 1},      {VK_DOWN, ssCtrl, 1, 1, 2}, // Ctrl scrolls only
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(testing::Message() << "key " << s.key);
@@ -373,9 +373,9 @@ TEST(DrawGrid, DefaultDrawingAndGridLinesOnPixels) {
     g->SetColor(clWhite);
     g->SetFixedColor(clYellow);
     const TBitmap shot = Grab(g);
-    EXPECT_TRUE(NearColor(shot.Pixel(30, 10), clYellow));  // fixed cell
-    EXPECT_TRUE(NearColor(shot.Pixel(100, 100), clWhite)); // data cell
-    EXPECT_TRUE(NearColor(shot.Pixel(64, 10), clBlack));   // line in the title row
+    EXPECT_TRUE(NearColor(shot.Pixel(30, 10), clYellow));   // fixed cell
+    EXPECT_TRUE(NearColor(shot.Pixel(100, 100), clWhite));  // data cell
+    EXPECT_TRUE(NearColor(shot.Pixel(64, 10), clBlack));    // line in the title row
     EXPECT_TRUE(NearColor(shot.Pixel(129, 100), clSilver)); // line between data cells
     EXPECT_TRUE(NearColor(shot.Pixel(100, 49), clSilver));
     // Without default drawing the grid paints only its lines: the cells are

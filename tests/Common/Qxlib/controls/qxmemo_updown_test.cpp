@@ -93,11 +93,11 @@ TEST(Splitter, ResizeArithmetic) {
         int second, firstMin, secondMin, expected;
     } cases[] = {
         {100, 20, true, 200, 0, 0, 120},
-        {100, 20, true, 110, 0, 100, 110},  // the second control keeps its minimum
-        {100, -80, false, 0, 50, 0, 50},    // the first control keeps its minimum
+        {100, 20, true, 110, 0, 100, 110}, // the second control keeps its minimum
+        {100, -80, false, 0, 50, 0, 50},   // the first control keeps its minimum
         {100, -80, false, 0, 0, 0, 20},
-        {100, 20, false, 0, 0, 100, 120},   // no second control, no second limit
-        {100, -20, true, 90, 0, 100, 80},   // moving away from the second control
+        {100, 20, false, 0, 0, 100, 120}, // no second control, no second limit
+        {100, -20, true, 90, 0, 100, 80}, // moving away from the second control
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitterResizedSize(c.first, c.d, c.hasSecond, c.second, c.firstMin, c.secondMin),

@@ -41,9 +41,8 @@ struct StringGridForm {
         grid->SetRowCount(4);
         grid->SetDefaultColWidth(60);
         grid->SetDefaultRowHeight(24);
-        grid->OnGetCellTitle = [this](TObject*, int col, int row, WideString& text, TQXGridColType&) {
-            text = Text(col, -row);
-        };
+        grid->OnGetCellTitle = [this](TObject*, int col, int row, WideString& text,
+                                      TQXGridColType&) { text = Text(col, -row); };
         grid->OnGetCell = [this](TObject*, int col, int row, WideString& text, TQXGridColType&) {
             text = Text(col, row);
         };

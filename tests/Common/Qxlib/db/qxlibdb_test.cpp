@@ -509,8 +509,9 @@ TEST_F(TransactionTest, RetriesRepeatOnlyWhileBusyAndAreBounded) {
     EXPECT_EQ(clock.PauseCount(), 3);
 
     EXPECT_EQ(ReadWhileBusy([&] { return db.QueryValue("SELECT 'v'"); }, AnsiString("d")), "v");
-    EXPECT_EQ(ReadWhileBusy([&] { return db.QueryValue("SELECT * FROM MISSING"); }, AnsiString("d")),
-              "d");
+    EXPECT_EQ(
+        ReadWhileBusy([&] { return db.QueryValue("SELECT * FROM MISSING"); }, AnsiString("d")),
+        "d");
 }
 
 TEST_F(TransactionTest, RunWhileBusyPassesOnTheLastError) {

@@ -12,10 +12,10 @@ class CopyTest : public RecordTableTest {
 protected:
     void SetUp() override {
         RecordTableTest::SetUp();
-        table.AddRecord(Person(12, u"DUPONT", u"Marie",
-                               {{kTr1, u"1234"}, {kSecret, u"Zoë'1"}, {kPoints, u"1250"},
-                                {kLicence, u"FRA1"}}),
-                        7);
+        table.AddRecord(
+            Person(12, u"DUPONT", u"Marie",
+                   {{kTr1, u"1234"}, {kSecret, u"Zoë'1"}, {kPoints, u"1250"}, {kLicence, u"FRA1"}}),
+            7);
         table.AddRecord(Person(5, u"MARTIN", u"Jean", {{kSecret, u"abc"}}), 3);
         table.AddRecord(Person(30, u"DURAND", u"Luc"), 20);
     }
@@ -73,7 +73,10 @@ protected:
         schema = Other("SELECT sql FROM sqlite_master WHERE name='TX'");
         rows = Other("SELECT group_concat(C_IDX || C_NAME || C_SECRET, ',') FROM TX");
     }
-    void Rebuild() { rebuilt.RebuildTable(kNewFieldOf, {{2, u"Name"}, {8, u"Pts"}}, {{2, true}, {3, false}, {8, true}}, {{8, true}}); }
+    void Rebuild() {
+        rebuilt.RebuildTable(kNewFieldOf, {{2, u"Name"}, {8, u"Pts"}},
+                             {{2, true}, {3, false}, {8, true}}, {{8, true}});
+    }
     void ExpectUnchanged() {
         EXPECT_EQ(Other("SELECT sql FROM sqlite_master WHERE name='TX'"), schema);
         EXPECT_EQ(Other("SELECT group_concat(C_IDX || C_NAME || C_SECRET, ',') FROM TX"), rows);
@@ -106,7 +109,7 @@ TEST_F(RebuildTest, MovesEveryRecordWithItsFieldSettings) {
     EXPECT_EQ(rebuilt.Count(), 3);
     EXPECT_EQ(Other("SELECT KEYVALUE FROM TKEYVALUES WHERE TABLENAME='TX'"), "20");
 
-    const std::vector<WideString> captions = {u"Dossard", u"Name", u"Prénom", u"Club",
+    const std::vector<WideString> captions = {u"Dossard", u"Name",    u"Prénom", u"Club",
                                               u"Code",    u"Licence", u"Pts"};
     for (int f = 1; f <= 7; ++f) {
         EXPECT_EQ(rebuilt.Caption(f), captions[f - 1]) << f;

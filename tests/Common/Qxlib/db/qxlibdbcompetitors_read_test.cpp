@@ -19,22 +19,23 @@ std::vector<int> Sorted(const TQXList2<int>& list) {
     return out;
 }
 
-
 // Four records in storage order: DUPONT Marie (12, women), MARTIN Jean (5,
 // men), DE LA FONTAINE Jean (30, men) and Dupré Anne (no number, women).
 class LookupTest : public RecordTableTest {
 protected:
     void SetUp() override {
         RecordTableTest::SetUp();
-        marie = Add(Person(12, u"DUPONT", u"Marie",
-                           {{kTr1, u"1234"}, {kSex, u"2"}, {kPoints, u"1250"}, {kSecret, u"ABC123"}}));
+        marie =
+            Add(Person(12, u"DUPONT", u"Marie",
+                       {{kTr1, u"1234"}, {kSex, u"2"}, {kPoints, u"1250"}, {kSecret, u"ABC123"}}));
         jean = Add(Person(5, u"MARTIN", u"Jean", {{kSex, u"1"}}));
         delafontaine = Add(Person(30, u"DE LA FONTAINE", u"Jean",
                                   {{kSex, u"1"}, {kSecret, u"XYZ"}, {kPaid, u"1"}}));
         dupre = Add(Person(0, u"Dupré", u"Anne", {{kSex, u"2"}}));
     }
 
-    TQXCompetitorsFilter* Filter(int mode, std::initializer_list<std::tuple<int, int, WideString>> c) {
+    TQXCompetitorsFilter* Filter(int mode,
+                                 std::initializer_list<std::tuple<int, int, WideString>> c) {
         auto f = std::make_unique<TQXCompetitorsFilter>();
         f->SetMode(mode);
         for (const auto& [field, code, value] : c)
@@ -209,10 +210,10 @@ TEST_F(LookupTest, SelectNumbersRangeShortcut) {
         TQXList2<int> sort;
         std::vector<int> numbers;
     } sqlCases[] = {
-        {{{kNum, 0, u"1|2000000000"}}, {}, {5, 12, 30}}, // too many numbers: read them
-        {{{kNum, 0, u"12"}}, {}, {12}},                  // no range
-        {{{kNum, 2, u"5|8"}}, {}, {12, 30}},              // not an equality
-        {{{kNum, 0, u"1|20"}, {kSex, 0, u"1"}}, {}, {5}}, // another field
+        {{{kNum, 0, u"1|2000000000"}}, {}, {5, 12, 30}},   // too many numbers: read them
+        {{{kNum, 0, u"12"}}, {}, {12}},                    // no range
+        {{{kNum, 2, u"5|8"}}, {}, {12, 30}},               // not an equality
+        {{{kNum, 0, u"1|20"}, {kSex, 0, u"1"}}, {}, {5}},  // another field
         {{{kNum, 0, u"1|20"}}, IntList({-kNum}), {12, 5}}, // a sort
     };
     for (const SqlCase& c : sqlCases) {
@@ -261,8 +262,7 @@ TEST_F(LookupTest, FieldTextsAndDisplayTexts) {
         {dupre, kNum, u"0", u""},
         {marie, kBirth, u"42004", u"31/12/2014"},
         {jean, kBirth, u"0", u""},
-        {marie, kTime, u"3723000",
-         platform::AnsiToWide(FormatRaceTime(3723000, "h:mm:ss", true))},
+        {marie, kTime, u"3723000", platform::AnsiToWide(FormatRaceTime(3723000, "h:mm:ss", true))},
         {marie, kSex, u"2", u"Women"},
         {delafontaine, kPaid, u"1", u"X"},
         {marie, kPaid, u"0", u""},

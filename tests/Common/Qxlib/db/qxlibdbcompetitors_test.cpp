@@ -66,7 +66,9 @@ TEST(RecordValues, SqlValuePerFieldType) {
         {kTr1, u"abc", "abc"},
         {kTr1, u"1'2", "1''2"},
         {kTr1, u"123456789012", "1234567890"},
-        {kTr1, u"é1", "\xC3\xA9" "1"},
+        {kTr1, u"é1",
+         "\xC3\xA9"
+         "1"},
         {kPoints, u"99999", "99999"},
         {kPoints, u"200000", "100000"},
         {kPoints, u"-5", "0"},
@@ -81,7 +83,8 @@ TEST(RecordValues, SqlValuePerFieldType) {
         {42, u"5", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(t.SqlValue(c.field, c.in), c.out) << c.field << " " << platform::Utf16ToUtf8(c.in);
+        EXPECT_EQ(t.SqlValue(c.field, c.in), c.out)
+            << c.field << " " << platform::Utf16ToUtf8(c.in);
 }
 
 // A scrambled field is stored scrambled and cut like a text field; the cut
@@ -134,7 +137,8 @@ TEST_F(RecordTableTest, CreateTableWritesTheExactSchemaOnce) {
 }
 
 TEST_F(RecordTableTest, CreateTableWithoutNumberFieldHasNoIndexAndSkipsUnknownTypes) {
-    TestRecords t({{"C_A", qftText, 5}, {"C_X", static_cast<TQXDbCompetitorsFieldType>(9)},
+    TestRecords t({{"C_A", qftText, 5},
+                   {"C_X", static_cast<TQXDbCompetitorsFieldType>(9)},
                    {"C_B", qftBoolean}},
                   "TY");
     t.number = 0;
@@ -144,7 +148,8 @@ TEST_F(RecordTableTest, CreateTableWithoutNumberFieldHasNoIndexAndSkipsUnknownTy
     EXPECT_EQ(Other("SELECT sql FROM sqlite_master WHERE name='TY'"),
               "CREATE TABLE TY (C_IDX INTEGER NOT NULL, C_A VARCHAR(10), C_B INTEGER, "
               "PRIMARY KEY(C_IDX))");
-    EXPECT_EQ(Other("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name='TY' AND type='index'"), "0");
+    EXPECT_EQ(Other("SELECT COUNT(*) FROM sqlite_master WHERE tbl_name='TY' AND type='index'"),
+              "0");
 }
 
 TEST_F(RecordTableTest, CreateTableWaitsOutABusyFileABoundedTime) {
@@ -177,7 +182,7 @@ TEST_F(RecordTableTest, CacheReloadsOnlyWhenAnotherWriterMovedTheCounter) {
     EXPECT_EQ(table.FieldText(key, kName), u"MARTIN"); // not cached yet: read now
     other.Exec("UPDATE TX SET C_NAME='DURAND'");
     EXPECT_EQ(table.FieldText(key, kName), u"MARTIN"); // served from memory
-    EXPECT_FALSE(table.RefreshCache());                 // the other writer kept the counter
+    EXPECT_FALSE(table.RefreshCache());                // the other writer kept the counter
 
     other.IncrementUpdateValue("TX");
     EXPECT_TRUE(table.RefreshCache());

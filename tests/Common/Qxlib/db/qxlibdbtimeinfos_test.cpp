@@ -29,7 +29,8 @@ protected:
         for (int i = 3; i <= 29; ++i)
             values += ",'0'";
         values += ",'" + QuoteSql(reason) + "'";
-        ForeignWrite(other, kTable, {"INSERT OR REPLACE INTO " + kTable + " VALUES(" + values + ")"});
+        ForeignWrite(other, kTable,
+                     {"INSERT OR REPLACE INTO " + kTable + " VALUES(" + values + ")"});
     }
     AnsiString StoredField(int bib, const AnsiString& column) {
         return other.QueryValue("SELECT " + column + " FROM " + kTable + " WHERE C_NUM='" +
@@ -60,7 +61,8 @@ struct ScriptedEditor : TQXTimeInfosEditor {
 // Layout and definitions
 
 TEST_F(TimeInfosTest, TableHasTheExactLayoutAndIsCreatedOnce) {
-    AnsiString expected = "CREATE TABLE " + kTable + " (C_NUM INTEGER NOT NULL, C_STATUS INTEGER, "
+    AnsiString expected = "CREATE TABLE " + kTable +
+                          " (C_NUM INTEGER NOT NULL, C_STATUS INTEGER, "
                           "C_TIME INTEGER, C_PENALTY INTEGER";
     for (int n = 1; n <= 9; ++n)
         expected += ", C_INTER" + Dec(n) + " INTEGER";
@@ -91,12 +93,12 @@ TEST_F(TimeInfosTest, FieldDefinitions) {
         bool editable;
     };
     const Case cases[] = {
-        {1, "C_STATUS", 3, 3, 0, false},          {2, "C_TIME", 1, 2000000000, 0, false},
-        {3, "C_PENALTY", 1, 2000000000, 3, true}, {4, "C_INTER1", 1, 2000000000, 0, false},
+        {1, "C_STATUS", 3, 3, 0, false},           {2, "C_TIME", 1, 2000000000, 0, false},
+        {3, "C_PENALTY", 1, 2000000000, 3, true},  {4, "C_INTER1", 1, 2000000000, 0, false},
         {12, "C_INTER9", 1, 2000000000, 0, false}, {13, "C_SPEED1", 2, 2000000000, 3, false},
         {21, "C_SPEED9", 2, 2000000000, 3, false}, {22, "C_DATA1", 0, 2000000000, 0, false},
-        {29, "C_DATA8", 0, 2000000000, 0, false}, {30, "C_REASON", 4, 2000000000, 0, true},
-        {0, "", 4, 2000000000, 0, false},         {31, "", 4, 2000000000, 0, false},
+        {29, "C_DATA8", 0, 2000000000, 0, false},  {30, "C_REASON", 4, 2000000000, 0, true},
+        {0, "", 4, 2000000000, 0, false},          {31, "", 4, 2000000000, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -419,7 +421,8 @@ TEST_F(TimeInfosTest, SetValuesWritesOneStatementForANewCachedRow) {
     const int counter = Counter();
     infos.SetValues(11, {{2, "70000"}, {30, "D'Artagnan"}, {1, "9"}});
     EXPECT_EQ(Counter(), counter + 1);
-    EXPECT_EQ(Rows(other, "SELECT C_STATUS, C_TIME, C_REASON FROM " + kTable), "3,70000,D'Artagnan;");
+    EXPECT_EQ(Rows(other, "SELECT C_STATUS, C_TIME, C_REASON FROM " + kTable),
+              "3,70000,D'Artagnan;");
 
     infos.SetStorageMode(2);
     infos.SetValues(12, {{4, "100"}});
@@ -561,8 +564,9 @@ TEST_F(TimeInfosTest, CopiesRowsThroughTheValuePreparation) {
     infos.AddRow(9);
 
     infos.CopyRowFrom(5, source, 4);
-    EXPECT_EQ(Rows(other, "SELECT C_NUM, C_STATUS, C_TIME, C_REASON FROM " + kTable + " WHERE C_NUM=5"),
-              "5,2,1000,o'k;");
+    EXPECT_EQ(
+        Rows(other, "SELECT C_NUM, C_STATUS, C_TIME, C_REASON FROM " + kTable + " WHERE C_NUM=5"),
+        "5,2,1000,o'k;");
     EXPECT_EQ(infos.CountWithStatus(2), 1);
 
     infos.CopyAllFrom(source);

@@ -43,8 +43,9 @@ const std::string kTwoSections = "; comment\r\n"
 } // namespace
 
 TEST_F(IniFileTest, KeysAndValuesAreTakenExactly) {
-    TQXIniFile& f = OpenWith("top=0\n[Main]\rKEY = 5\r\nempty=\nnoequals\nv=a=b\nKEY = 6\n[main]\nlow=1\n"
-                             "[broken\nb=1\n[]\nc=1\n");
+    TQXIniFile& f =
+        OpenWith("top=0\n[Main]\rKEY = 5\r\nempty=\nnoequals\nv=a=b\nKEY = 6\n[main]\nlow=1\n"
+                 "[broken\nb=1\n[]\nc=1\n");
     EXPECT_EQ(f.ReadString(u"Main", u"KEY ", u"d"), u" 5"); // the first occurrence
     EXPECT_EQ(f.ReadString(u"Main", u"KEY", u"d"), u"d");
     EXPECT_EQ(f.ReadString(u"Main", u"empty", u"d"), u"");
@@ -58,7 +59,8 @@ TEST_F(IniFileTest, KeysAndValuesAreTakenExactly) {
 }
 
 TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder) {
-    TQXIniFile& f = OpenWith("[S1]\r\nb=1\r\na=2\r\nb=3\r\ncomment\r\n[S2]\r\n[S1]\r\nc=4\r\n[]\r\n");
+    TQXIniFile& f =
+        OpenWith("[S1]\r\nb=1\r\na=2\r\nb=3\r\ncomment\r\n[S2]\r\n[S1]\r\nc=4\r\n[]\r\n");
     TQXList2<WideString> list;
     f.ListSections(list);
     ASSERT_EQ(list.Count(), 3);
@@ -122,7 +124,8 @@ TEST_F(IniFileTest, EncodingsAreKeptOnSave) {
         std::string before, after;
     } cases[] = {
         {"ansi", "[S]\r\nk=\xE9t\xE9\r\n", "[S]\r\nk=\xE9t\xE9\r\nn=\xC9\r\n"},
-        {"utf-8", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\nn=\xC3\x89\r\n"},
+        {"utf-8", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n",
+         "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\nn=\xC3\x89\r\n"},
         {"utf-16le", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12),
          std::string("\xFF\xFE[\0S\0]\0\r\0\n\0n\0=\0\xC9\0\r\0\n\0", 22)},
         {"utf-16be", std::string("\xFE\xFF\0[\0S\0]\0\r\0\n", 12),
@@ -248,8 +251,9 @@ TEST_F(IniFileTest, ABareNameIsTakenInTheCurrentDirectory) {
 
 TEST_F(IniFileTest, AFileDatedAtTheEpochIsStillRead) {
     WriteBytes("test.ini", "[S]\r\nk=v\r\n");
-    std::filesystem::last_write_time(Path("test.ini"), std::filesystem::file_time_type::clock::from_sys(
-                                                           std::chrono::sys_seconds(std::chrono::seconds(0))));
+    std::filesystem::last_write_time(Path("test.ini"),
+                                     std::filesystem::file_time_type::clock::from_sys(
+                                         std::chrono::sys_seconds(std::chrono::seconds(0))));
     TQXIniFile f(WidePath("test.ini"));
     EXPECT_EQ(f.ReadString(u"S", u"k", u""), u"v");
 }

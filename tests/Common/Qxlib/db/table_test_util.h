@@ -24,7 +24,8 @@ inline void ForeignWrite(TQXDb& other, const AnsiString& table,
 
 // The statement that created the table, as the file keeps it.
 inline AnsiString CreateStatement(TQXDb& db, const AnsiString& table) {
-    return db.QueryValue("SELECT sql FROM sqlite_master WHERE type='table' AND name='" + table + "'");
+    return db.QueryValue("SELECT sql FROM sqlite_master WHERE type='table' AND name='" + table +
+                         "'");
 }
 
 inline int RowsIn(TQXDb& db, const AnsiString& table) {

@@ -102,10 +102,14 @@ public:
     }
     void SetCaption(int field, const WideString& caption) override { captions[field] = caption; }
     bool CanSwitchField(int) const override { return true; }
-    bool IsFieldActive(int field) const override { return !inactive.count(field) || !inactive.at(field); }
+    bool IsFieldActive(int field) const override {
+        return !inactive.count(field) || !inactive.at(field);
+    }
     void SetFieldActive(int field, bool active) override { inactive[field] = !active; }
     bool CanSwitchFieldOption(int) const override { return false; }
-    bool FieldOption(int field) const override { return !options.count(field) || options.at(field); }
+    bool FieldOption(int field) const override {
+        return !options.count(field) || options.at(field);
+    }
     void SetFieldOption(int field, bool option) override { options[field] = option; }
     TQXDbCompetitorsFieldType FieldType(int field) const override {
         return Def(field) ? Def(field)->type : static_cast<TQXDbCompetitorsFieldType>(99);
@@ -151,7 +155,7 @@ public:
 private:
     const TestField* Def(int field) const {
         return field >= 1 && field <= static_cast<int>(fields_.size()) ? &fields_[field - 1]
-                                                                          : nullptr;
+                                                                       : nullptr;
     }
     std::vector<TestField> fields_;
 };

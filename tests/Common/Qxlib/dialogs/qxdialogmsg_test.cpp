@@ -144,8 +144,8 @@ TEST_F(MessageBoxTest, HeightFollowsTheLinesFromTheFourth) {
 TEST_F(MessageBoxTest, EveryKindStopsAtTheScreenAndScrollsItsText) {
     const WideString text = Lines(60); // would be 869 pixels of client height
     std::function<void()> calls[] = {
-        [&] { MsgError(text); },       [&] { MsgWarning(text); },
-        [&] { MsgInformation(text); }, [&] { MsgQuestion(text); },
+        [&] { MsgError(text); },           [&] { MsgWarning(text); },
+        [&] { MsgInformation(text); },     [&] { MsgQuestion(text); },
         [&] { MsgQuestionWarning(text); },
     };
     for (auto& call : calls) {

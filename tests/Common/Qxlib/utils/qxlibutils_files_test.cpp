@@ -87,8 +87,12 @@ TEST(PathHelpers, TrailingSeparator) {
         const char16_t* out;
     };
     const Case cases[] = {
-        {u"", u""},           {u"/data", u"/data/"},         {u"/data/", u"/data/"},
-        {u"C:\\Data", u"C:\\Data/"}, {u"C:\\Data\\", u"C:\\Data\\"}, {u"x", u"x/"},
+        {u"", u""},
+        {u"/data", u"/data/"},
+        {u"/data/", u"/data/"},
+        {u"C:\\Data", u"C:\\Data/"},
+        {u"C:\\Data\\", u"C:\\Data\\"},
+        {u"x", u"x/"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WithTrailingBackslash(c.in), c.out) << Utf8(c.in);
@@ -145,7 +149,7 @@ TEST(FindFileIgnoringCase, FilesOnlyAsWrittenOrInAnotherCase) {
         {dir / u"Logos/Club.PNG", dir / u"Logos/Club.PNG"},
         {dir / u"logos/club.png", dir / u"Logos/Club.PNG"},
         {dir / u"Logos\\Club.PNG", dir / u"Logos\\Club.PNG"}, // as written when it exists
-        {dir / u"Logos/Sub", u""},                              // a folder is no file
+        {dir / u"Logos/Sub", u""},                            // a folder is no file
         {dir / u"LOGOS/SUB", u""},
         {dir / u"Logos/missing.png", u""},
         {u"", u""},

@@ -54,8 +54,9 @@ std::string Utf16Be(std::u16string_view text) {
 } // namespace
 
 TEST(LineLists, SplitFollowsTheTextLines) {
-    const WideString texts[] = {u"",      u"a",      u"a\r\nb", u"a\r\n",     u"\r\n",
-                                u"a\nb",  u"a\rb",   u"\r\n\r\nx\r\n", u"a\r\r\nb", u"\U0001F3C2\r\n\u00E9"};
+    const WideString texts[] = {
+        u"",     u"a",    u"a\r\nb",        u"a\r\n",    u"\r\n",
+        u"a\nb", u"a\rb", u"\r\n\r\nx\r\n", u"a\r\r\nb", u"\U0001F3C2\r\n\u00E9"};
     for (const auto& text : texts) {
         TQXList2<WideString> list;
         list.Add(u"old");
@@ -106,8 +107,8 @@ TEST(ListFiles, ReadEveryEncodingAndLineEnd) {
             {"windows-1252", platform::WideToAnsi(body)},
         };
         for (const auto& f : files) {
-            SCOPED_TRACE(testing::Message() << f.name << " with line end " << int(end[0]) << "/"
-                                            << end[1]);
+            SCOPED_TRACE(testing::Message()
+                         << f.name << " with line end " << int(end[0]) << "/" << end[1]);
             const WideString path = dir.Write(u"list.txt", f.bytes);
             TQXList2<WideString> wide;
             ASSERT_TRUE(LoadListFromFile(wide, path));
@@ -168,7 +169,8 @@ TEST(ListFiles, NarrowSaveInUtf8OnlyForExactlyUtf8) {
     const WideString path = dir / u"n.txt";
 
     ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, u"utf8"));
-    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "Caf\xC3\xA9\r\n\xC2\x81\xC2\x9D end\r\n");
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF"
+                               "Caf\xC3\xA9\r\n\xC2\x81\xC2\x9D end\r\n");
     TQXList2<AnsiString> back;
     ASSERT_TRUE(LoadListFromFileAnsi(back, path));
     EXPECT_EQ(Lines(back), lines);
@@ -190,7 +192,8 @@ TEST(ListFiles, PathsOutsideWindows1252) {
     ASSERT_TRUE(LoadListFromFileAnsi(back, path));
     EXPECT_EQ(Lines(back), (Ansis{"a", "b"}));
     EXPECT_FALSE(platform::FileExists(platform::CurrentDirectoryPath() + u"qxlist.tmp"));
-    EXPECT_EQ(platform::ListFolderFileNames(dir / u"\u0141\u00F3d\u017A"), Wides{u"\u5217\u8868.txt"});
+    EXPECT_EQ(platform::ListFolderFileNames(dir / u"\u0141\u00F3d\u017A"),
+              Wides{u"\u5217\u8868.txt"});
 }
 
 TEST(ListFiles, AFailedSaveKeepsTheOldFile) {

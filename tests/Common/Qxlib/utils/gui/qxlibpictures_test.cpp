@@ -34,9 +34,9 @@ TEST(Pictures, LoadChoosesTheReaderByExtension) {
         bool loads;
         int width;
     } cases[] = {
-        {u"pic.bmp", true, 4},        {u"UPPER.BMP", true, 5},      {u"pic.jpg", true, 6},
-        {u"pic.jpeg", true, 7},       {u"pic.png", true, 3},        {u"missing.png", false, 0},
-        {u"pic.gif", false, 0},       {u"bad.jpg", false, 0},       {u"png-inside.bmp", false, 0},
+        {u"pic.bmp", true, 4},  {u"UPPER.BMP", true, 5}, {u"pic.jpg", true, 6},
+        {u"pic.jpeg", true, 7}, {u"pic.png", true, 3},   {u"missing.png", false, 0},
+        {u"pic.gif", false, 0}, {u"bad.jpg", false, 0},  {u"png-inside.bmp", false, 0},
         {u"PIC.BMP", true, 4}, // a name from data, found ignoring case
     };
     for (const auto& k : cases) {
