@@ -107,10 +107,19 @@ mode_t NewFileMode() {
     return mode;
 }
 
+FileStamp StampOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 // A temporary file beside the target, filled by fill, flushed and given the
 // mode; then put in place by place(temp, target). Nothing remains on failure.
+// The written file's status goes to *written when asked for (the rename keeps
+// the inode and the time).
 template <typename Fill, typename Place>
-bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place) {
+bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place,
+                 struct stat* written = nullptr) {
     if (target.empty() || target.back() == '/')
         return false;
     const std::string folder = FolderOf(target);
@@ -118,8 +127,9 @@ bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place)
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
-    const bool written = fill(fd.get()) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
-    if (!fd.Close() || !written || !place(temp, target)) {
+    const bool filled = fill(fd.get()) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0 &&
+                        (!written || ::fstat(fd.get(), written) == 0);
+    if (!fd.Close() || !filled || !place(temp, target)) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -236,7 +246,7 @@ bool ReplaceFile(std::u16string_view from, std::u16string_view to) {
     return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
 }
 
-bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
+bool WriteFileReplacing(std::u16string_view path, std::string_view bytes, FileStamp& stamp) {
     const std::string target = NativePath(path);
     struct stat old {};
     const mode_t mode = StatFollow(target, old) ? (old.st_mode & 07777) : NewFileMode();
@@ -244,10 +254,19 @@ bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
     auto place = [](const std::string& temp, const std::string& to) {
         return ::rename(temp.c_str(), to.c_str()) == 0;
     };
-    return WriteBeside(target, mode, fill, place);
+    struct stat written {};
+    if (!WriteBeside(target, mode, fill, place, &written))
+        return false;
+    stamp = StampOf(written);
+    return true;
 }
 
-bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
+    FileStamp ignored;
+    return WriteFileReplacing(path, bytes, ignored);
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes, FileStamp& stamp) {
     bytes.clear();
     const std::string p = NativePath(path);
     if (p.empty())
@@ -260,10 +279,17 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
         bytes.append(data, size);
         return true;
     };
-    if (ReadBlocks(fd.get(), append))
+    if (ReadBlocks(fd.get(), append)) {
+        stamp = StampOf(st);
         return true;
+    }
     bytes.clear();
     return false;
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+    FileStamp ignored;
+    return ReadWholeFile(path, bytes, ignored);
 }
 
 bool CreateDirectory(std::u16string_view path) {
@@ -298,11 +324,11 @@ int64_t FileSize(std::u16string_view path) {
     return static_cast<int64_t>(st.st_size);
 }
 
-int64_t FileModificationTime(std::u16string_view path) {
+int64_t FileModificationTime(std::u16string_view path) { return FileStampOf(path).modified; }
+
+FileStamp FileStampOf(std::u16string_view path) {
     struct stat st {};
-    if (!StatFollow(NativePath(path), st))
-        return -1;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return StatFollow(NativePath(path), st) ? StampOf(st) : FileStamp{};
 }
 
 WideString CurrentDirectoryPath() {

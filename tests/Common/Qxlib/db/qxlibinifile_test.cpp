@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -23,6 +24,13 @@ protected:
         auto age = std::filesystem::last_write_time(Path("test.ini"));
         WriteBytes("test.ini", bytes);
         std::filesystem::last_write_time(Path("test.ini"), age + std::chrono::seconds(2));
+    }
+    // Another program rewrites the file within the clock tick of the last
+    // look: the modification time stays the same.
+    void RewriteWithinOneTick(const std::function<void()>& rewrite) {
+        const auto age = std::filesystem::last_write_time(Path("test.ini"));
+        rewrite();
+        std::filesystem::last_write_time(Path("test.ini"), age);
     }
     std::string File() const { return ReadBytes("test.ini"); }
     size_t FolderEntries() const {
@@ -201,6 +209,31 @@ TEST_F(IniFileTest, ReadsNoticeAnotherProgramsRewrite) {
     EXPECT_EQ(f.ReadString(u"A", u"x", u""), u"2");
     f.EndUpdate();
     EXPECT_EQ(f.ReadString(u"A", u"x", u""), u"3");
+}
+
+// The object notices a rewrite that keeps the modification time, and its
+// next save keeps the other program's value.
+TEST_F(IniFileTest, ARewriteWithinOneClockTickIsNoticed) {
+    struct Case {
+        const char* name;
+        std::function<void()> rewrite;
+    } cases[] = {
+        {"replaced by a save of the same size",
+         [this] {
+             ASSERT_TRUE(platform::WriteFileReplacing(WidePath("test.ini"), "[A]\r\nx=2\r\n"));
+         }},
+        {"rewritten in place, longer", [this] { WriteBytes("test.ini", "[A]\r\nx=22\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        TQXIniFile& f = OpenWith("[A]\r\nx=1\r\n");
+        EXPECT_EQ(f.ReadString(u"A", u"x", u""), u"1");
+        RewriteWithinOneTick(c.rewrite);
+        const WideString other = f.ReadString(u"A", u"x", u"");
+        EXPECT_NE(other, u"1") << c.name;
+        f.WriteString(u"B", u"y", u"mine");
+        EXPECT_EQ(File(), "[A]\r\nx=" + platform::Utf16ToUtf8(other) + "\r\n[B]\r\ny=mine\r\n")
+            << c.name;
+    }
 }
 
 TEST_F(IniFileTest, EraseSectionKeepsTheNeighboursAndForeignChanges) {
