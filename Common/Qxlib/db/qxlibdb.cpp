@@ -19,10 +19,14 @@ constexpr const char* kRollbackStatement = "ROLLBACK TRANSACTION T1";
 // after waiting this long.
 constexpr int kBusyTimeoutMs = 100;
 
+// The quote doubled and every NUL dropped: SQLite ends a statement's text at
+// its first NUL, so one inside a literal would cut the statement there.
 AnsiString DoubleChar(const AnsiString& text, char quote) {
     AnsiString out;
     out.reserve(text.size() + 2);
     for (char c : text) {
+        if (c == '\0')
+            continue;
         out += c;
         if (c == quote)
             out += c;

@@ -24,14 +24,16 @@
 struct sqlite3;
 class TQXIniFile;
 
-// The inside of an SQL text literal: every single quote doubled. The caller
-// writes the enclosing quotes.
+// The inside of an SQL text literal: every single quote doubled and every NUL
+// character dropped (SQLite would end the statement inside the literal). The
+// caller writes the enclosing quotes.
 AnsiString QuoteSql(const AnsiString& text);
-// The wide text UTF-8 encoded, then every single quote doubled.
+// The wide text UTF-8 encoded, then quoted as QuoteSql does.
 AnsiString QuoteSqlWide(const WideString& text);
-// A complete quoted identifier ("NAME" with every double quote doubled), for
-// table names that come from data. SQLite stores the name without the quotes,
-// so a quote-free name designates the same table as when written bare.
+// A complete quoted identifier ("NAME" with every double quote doubled and NULs
+// dropped), for table names that come from data. SQLite stores the name
+// without the quotes, so a quote-free name designates the same table as when
+// written bare.
 AnsiString QuoteSqlName(const AnsiString& name);
 // The first `length` code units of a text bound for a field of that length,
 // one fewer when the cut would split a surrogate pair: a field never holds

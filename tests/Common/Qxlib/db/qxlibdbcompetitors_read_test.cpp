@@ -125,6 +125,19 @@ TEST_F(LookupTest, FilterConditionsAreParenthesised) {
     EXPECT_EQ(Items(values), std::vector<WideString>{u"Jean"});
 }
 
+// A NUL in a filter's value (as a stored filter text may carry) is dropped
+// on the way into SQL instead of ending the statement inside its literal.
+TEST_F(LookupTest, ANulInAFilterValueDoesNotEmptyTheSelection) {
+    using namespace std::string_literals;
+    TQXCompetitorsFilter filter;
+    filter.LoadFromText(u"\r\n0\r\n2\r\n0\r\nMARTIN\0"s);
+    TQXList2<int> keys;
+    table.Select(keys, TQXList2<int>(), &filter);
+    EXPECT_EQ(Ints(keys), std::vector<int>{jean});
+    const int nul = Add(Person(40, u"A\0B"s, u""));
+    EXPECT_EQ(Other("SELECT C_NAME FROM TX WHERE C_IDX=" + std::to_string(nul)), "AB");
+}
+
 TEST_F(LookupTest, SelectWithSortsAndFilters) {
     TQXList2<int> keys;
     table.Select(keys, TQXList2<int>(), nullptr);

@@ -398,6 +398,10 @@ TEST_F(TimeInfosTest, ReasonIsCutTo45CharactersAndKeepsItsQuotes) {
     EXPECT_EQ(infos.ReasonOf(9), WideString(44, u'a'));
     infos.SetValueWide(9, 30, u"é");
     EXPECT_EQ(StoredField(9, "C_REASON"), "\xC3\xA9");
+
+    // A NUL is dropped on the way to the file; it would end the statement.
+    infos.SetReason(9, WideString(u"a\0b", 3));
+    EXPECT_EQ(StoredField(9, "C_REASON"), "ab");
 }
 
 TEST_F(TimeInfosTest, AddRowWritesDefaultsOnceAndSetValueNeedsTheRow) {
