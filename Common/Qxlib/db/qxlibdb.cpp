@@ -216,6 +216,13 @@ void TQXDb::Exec(const AnsiString& statement) {
         Fail(statement, rc);
 }
 
+int TQXDb::ExecCounted(const AnsiString& statement) {
+    if (!IsOpen())
+        return 0;
+    Exec(statement);
+    return sqlite3_changes(handle_);
+}
+
 AnsiString TQXDb::QueryValue(const AnsiString& statement) {
     if (statement.empty() || !IsOpen())
         return AnsiString();
@@ -268,9 +275,8 @@ void TQXDb::RaiseKeyValue(const AnsiString& tableName, int key) {
 void TQXDb::IncrementUpdateValue(const AnsiString& tableName) {
     if (!IsOpen())
         return;
-    Exec("UPDATE TUPDATEVALUES SET UPDATEVALUE = UPDATEVALUE + 1 WHERE TABLENAME='" +
-         QuoteSql(tableName) + "'");
-    if (sqlite3_changes(handle_) == 0)
+    if (ExecCounted("UPDATE TUPDATEVALUES SET UPDATEVALUE = UPDATEVALUE + 1 WHERE TABLENAME='" +
+                    QuoteSql(tableName) + "'") == 0)
         Exec("INSERT INTO TUPDATEVALUES VALUES('" + QuoteSql(tableName) + "','1')");
 }
 
@@ -443,6 +449,10 @@ bool TQXDbCustomAccess::TableExists(const AnsiString& tableName) const {
 void TQXDbCustomAccess::Exec(const AnsiString& statement) const {
     if (db_ && !readOnly_)
         db_->Exec(statement);
+}
+
+int TQXDbCustomAccess::ExecCounted(const AnsiString& statement) const {
+    return db_ && !readOnly_ ? db_->ExecCounted(statement) : -1;
 }
 
 AnsiString TQXDbCustomAccess::QueryValue(const AnsiString& statement) const {

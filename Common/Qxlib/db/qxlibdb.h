@@ -97,6 +97,9 @@ public:
     void Rollback();
 
     void Exec(const AnsiString& statement);
+    // Exec that answers the number of rows the statement inserted, changed or
+    // deleted (0 when closed).
+    int ExecCounted(const AnsiString& statement);
     AnsiString QueryValue(const AnsiString& statement);
     WideString QueryWideValue(const AnsiString& statement);
 
@@ -189,6 +192,9 @@ public:
     bool InTransaction() const;
     bool TableExists(const AnsiString& tableName) const;
     void Exec(const AnsiString& statement) const;
+    // Exec that answers the rows the statement touched; -1 when it did not
+    // run (no connection, or a read-only table).
+    int ExecCounted(const AnsiString& statement) const;
     AnsiString QueryValue(const AnsiString& statement) const;
     WideString QueryWideValue(const AnsiString& statement) const;
     int NextKey(const AnsiString& tableName) const;

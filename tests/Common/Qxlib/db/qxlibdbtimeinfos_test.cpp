@@ -420,6 +420,33 @@ TEST_F(TimeInfosTest, AddRowWritesDefaultsOnceAndSetValueNeedsTheRow) {
     EXPECT_EQ(infos.TimeOf(0), 0);
 }
 
+// A write to a bib without a row reaches only this process's cache; the next
+// load shows what every process sees, although the counters still agree.
+TEST_F(TimeInfosTest, AWriteThatFoundNoRowIsUndoneByTheNextLoad) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"SetTime", [&] { infos.SetTime(6, 1234); }},
+        {"SetValues",
+         [&] {
+             infos.SetValues(6, {{2, "1234"}, {30, "late"}});
+         }},
+        {"SetReason", [&] { infos.SetReason(6, u"late"); }},
+    };
+    infos.AddRow(7);
+    infos.SetTime(7, 500);
+    for (const Case& c : cases) {
+        ASSERT_FALSE(infos.Load()) << c.name;
+        c.write();
+        EXPECT_TRUE(infos.Load()) << c.name;
+        EXPECT_EQ(infos.TimeOf(6), 0) << c.name;
+        EXPECT_EQ(infos.ReasonOf(6), u"") << c.name;
+        EXPECT_EQ(infos.TimeOf(7), 500) << c.name; // the rows that exist are untouched
+        EXPECT_EQ(RowsIn(other, kTable), 1) << c.name;
+    }
+}
+
 TEST_F(TimeInfosTest, SetValuesWritesOneStatementForANewCachedRow) {
     infos.AddRow(11);
     const int counter = Counter();
