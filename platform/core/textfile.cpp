@@ -84,7 +84,12 @@ std::string EncodeTextFile(const std::vector<WideString>& lines, TextFileEncodin
     case TextFileEncoding::Ansi:
         break;
     }
-    return WideToAnsi(text);
+    std::string ansi = WideToAnsi(text);
+    // A first line such as "\u00EF\u00BB\u00BF..." would read back as a mark.
+    for (std::string_view mark : {kUtf8Bom, kUtf16LEBom, kUtf16BEBom})
+        if (ansi.starts_with(mark))
+            return EncodeTextFile(lines, TextFileEncoding::Utf8);
+    return ansi;
 }
 
 } // namespace platform

@@ -183,6 +183,38 @@ TEST(ListFiles, NarrowSaveInUtf8OnlyForExactlyUtf8) {
     }
 }
 
+// A first line whose Windows-1252 bytes begin like a byte-order mark would
+// read back decoded by that mark: such a file is saved in UTF-8 with its mark.
+TEST(ListFiles, AFirstLineThatLooksLikeAMarkReadsBackAsWritten) {
+    TestFolder dir;
+    const WideString path = dir / u"marks.txt";
+    for (const AnsiString first : {"\xEF\xBB\xBF", "\xEF\xBB\xBFtext", "\xFF\xFE",
+                                   "\xFE\xFF"
+                                   "ab"}) {
+        const Ansis lines{first, "second"};
+        for (const WideString enc : {u"", u"utf8"}) {
+            ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, enc));
+            EXPECT_EQ(ReadBytes(path).substr(0, 3), "\xEF\xBB\xBF");
+            TQXList2<AnsiString> back;
+            ASSERT_TRUE(LoadListFromFileAnsi(back, path));
+            EXPECT_EQ(Lines(back), lines) << first;
+        }
+        const Wides wide{platform::AnsiToWide(first), u"second"};
+        ASSERT_TRUE(SaveListToFile(ListOf(wide), path));
+        TQXList2<WideString> back;
+        ASSERT_TRUE(LoadListFromFile(back, path));
+        EXPECT_EQ(Lines(back), wide) << first;
+    }
+    // Further down, or cut short, the same characters are ordinary text.
+    for (const Ansis& lines : {Ansis{"a", "\xEF\xBB\xBF"}, Ansis{"\xEF\xBB"}, Ansis{"\xFF"}}) {
+        ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, u""));
+        EXPECT_NE(ReadBytes(path).substr(0, 3), "\xEF\xBB\xBF");
+        TQXList2<AnsiString> back;
+        ASSERT_TRUE(LoadListFromFileAnsi(back, path));
+        EXPECT_EQ(Lines(back), lines);
+    }
+}
+
 // Any path works directly: no temporary copy appears anywhere.
 TEST(ListFiles, PathsOutsideWindows1252) {
     TestFolder dir;
