@@ -99,7 +99,19 @@ int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) {
     return ParseInt32(text, defaultValue);
 }
 
-double StrToFloatAny(std::string_view text, bool joinThirdGroup) {
+double StrToFloatAny(std::string_view input, bool joinThirdGroup) {
+    // The program's own separator, when it is another character, reads as
+    // "."; a "-" that separates is never the leading sign.
+    const char own = platform::GetLocaleSettings().decimalSeparator;
+    std::string translated;
+    std::string_view text = input;
+    if (own != '.' && own != ',' && input.find_first_of(".,") == std::string_view::npos) {
+        translated = input;
+        for (size_t i = own == '-' ? 1 : 0; i < translated.size(); ++i)
+            if (translated[i] == own)
+                translated[i] = '.';
+        text = translated;
+    }
     const bool negative = text.find('-') != std::string_view::npos;
     const std::string_view mark = text.find('.') != std::string_view::npos   ? "."
                                   : text.find(',') != std::string_view::npos ? ","

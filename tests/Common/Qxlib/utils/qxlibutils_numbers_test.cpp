@@ -145,6 +145,21 @@ TEST(StrToFloatAny, EitherDecimalMark) {
         EXPECT_DOUBLE_EQ(StrToFloatAny(c.text, c.join), c.value) << c.text << " " << c.join;
 }
 
+// Every separator that the settings accept reads back what FormatScaledInt
+// writes with it; "." and "," still read as marks.
+TEST(StrToFloatAny, ReadsTheProgramsOwnSeparator) {
+    for (char separator : {'.', ',', '\'', '-', '/', ';'}) {
+        LocaleSettingsGuard guard(separator, "dd/mm/yyyy");
+        for (int32_t value : {12345, -12345, 5, -5, 0, 100, kMax, kMin + 1}) {
+            const AnsiString text = FormatScaledInt(value, 2);
+            EXPECT_DOUBLE_EQ(StrToFloatAny(text, false), value / 100.0) << separator << " " << text;
+        }
+        EXPECT_DOUBLE_EQ(StrToFloatAny("1.5", false), 1.5) << separator;
+        EXPECT_DOUBLE_EQ(StrToFloatAny("-1,5", false), -1.5) << separator;
+        EXPECT_DOUBLE_EQ(StrToFloatAny("7", false), 7) << separator;
+    }
+}
+
 // A decimal group of ten or more digits overflowed the 32-bit scale: the value
 // came out wrong, or the scale wrapped to 0 and divided by it.
 TEST(StrToFloatAny, LongDecimalGroupsReadExactly) {
