@@ -86,7 +86,8 @@ WideString CutFieldText(const WideString& text, int length) {
 
 TQXDbException::TQXDbException(const WideString& statement, const WideString& message,
                                int resultCode)
-    : statement_(statement), message_(message), resultCode_(resultCode) {}
+    : std::runtime_error(platform::Utf16ToUtf8(message)), statement_(statement), message_(message),
+      resultCode_(resultCode) {}
 
 bool TQXDbException::IsBusyOrLocked() const {
     return resultCode_ == SQLITE_BUSY || resultCode_ == SQLITE_LOCKED;

@@ -18,6 +18,7 @@
 #include "platform/core/text.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ AnsiString QuoteSqlName(const AnsiString& name);
 // half a character. The whole text when length is negative.
 WideString CutFieldText(const WideString& text, int length);
 
-class TQXDbException {
+// A std::runtime_error whose what() is the message in UTF-8, so that a guard
+// catching std::exception shows SQLite's own words.
+class TQXDbException : public std::runtime_error {
 public:
     TQXDbException(const WideString& statement, const WideString& message, int resultCode = 0);
     TQXDbException(const TQXDbException&) = default;

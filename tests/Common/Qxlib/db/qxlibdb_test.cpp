@@ -208,6 +208,20 @@ TEST_F(QueryTest, FailingStatementsCarryStatementTextAndCode) {
     EXPECT_EQ(db.QueryValue("SELECT COUNT(*) FROM TU"), "1");
 }
 
+// A guard that catches std::exception (the GUI's event guard does) shows the
+// database's message, not "Unknown error".
+TEST_F(QueryTest, DatabaseErrorsAreStandardExceptionsWithTheirMessage) {
+    try {
+        db.Exec("INSERT INTO NOWHERE VALUES(1)");
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "SQL error or missing database");
+    }
+    const TQXDbException refused(u"", u"Le dossard est d\u00E9j\u00E0 pris");
+    const std::runtime_error& base = refused;
+    EXPECT_STREQ(base.what(), "Le dossard est d\xC3\xA9j\xC3\xA0 pris");
+}
+
 TEST_F(QueryTest, ValuesComeBackAsStoredBytes) {
     db.Exec("CREATE TABLE TV (A, B)");
     db.Exec("INSERT INTO TV VALUES('" + QuoteSqlWide(u"\u00C9l\u00E9onore") + "', NULL)");
