@@ -7,6 +7,9 @@
 #include "platform/gui/clipbrd.h"
 #include "platform/gui/extctrls.h"
 
+#include <new>
+#include <stdexcept>
+
 using namespace platform;
 
 namespace {
@@ -436,8 +439,10 @@ void TQXStringGrid::CopyToClipboard() {
                 }
             });
         Clipboard()->SetAsText(text);
-    } catch (...) {
-        // A copy that fails leaves the clipboard as it was.
+    } catch (const std::runtime_error&) {
+        // A copy that fails (a cell its owner could not read, say from the
+        // database) leaves the clipboard as it was; a fault passes.
+    } catch (const std::bad_alloc&) {
     }
     // The notice stays a moment, without holding up the user interface.
     noticeTimer_->SetEnabled(false);
