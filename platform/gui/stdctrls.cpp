@@ -332,6 +332,11 @@ std::vector<WideString> TCustomLabel::Lines(int width) {
     return lines;
 }
 
+int TCustomLabel::LineCount(int width) {
+    Canvas()->Font = *Font();
+    return static_cast<int>(Lines(width).size());
+}
+
 void TCustomLabel::AdjustBounds() {
     if (!autoSize_)
         return;

@@ -153,6 +153,9 @@ public:
 
     // The text as shown (accelerator marks removed).
     WideString DisplayText() const;
+    // The number of lines the text takes in the label's font at that width:
+    // its line breaks, and with word wrap the lines that wrapping adds.
+    int LineCount(int width);
 
 protected:
     void Paint() override;
@@ -335,9 +338,15 @@ public:
 };
 
 // A static text (the label painting without automatic size).
+// A static text: a label whose text wraps at word boundaries whatever its
+// alignment, as a Windows static control's does, so that a long line is
+// never cut at the control's edges.
 class TStaticText : public TCustomLabel {
 public:
-    explicit TStaticText(TComponent* owner) : TCustomLabel(owner) { SetAutoSize(false); }
+    explicit TStaticText(TComponent* owner) : TCustomLabel(owner) {
+        SetAutoSize(false);
+        SetWordWrap(true);
+    }
 };
 
 } // namespace platform
