@@ -539,7 +539,8 @@ QComboBox* Combo(const TCustomComboBox* c) { return static_cast<QComboBox*>(c->H
 // Draws the items of an owner-drawn combo box through the control.
 class ComboDelegate : public QStyledItemDelegate {
 public:
-    explicit ComboDelegate(TCustomComboBox* box) : box_(box) {}
+    // The combo box's widget owns the delegate: setItemDelegate does not.
+    ComboDelegate(TCustomComboBox* box, QObject* owner) : QStyledItemDelegate(owner), box_(box) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         if (!box_->OwnerDrawn() || box_->Destroying()) {
@@ -570,7 +571,7 @@ private:
 
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
     auto* combo = new TBridge<QComboBox>();
-    combo->setItemDelegate(new ComboDelegate(this));
+    combo->setItemDelegate(new ComboDelegate(this, combo));
     InitWidget(combo);
     SetTabStop(true);
     UpdateFocusPolicy();

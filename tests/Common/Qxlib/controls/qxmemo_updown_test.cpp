@@ -104,11 +104,25 @@ TEST(Splitter, ResizeArithmetic) {
                   c.expected);
 }
 
+namespace {
+
+// A splitter that a test drags through its own mouse handlers.
+struct DraggedSplitter : TQXSplitter {
+    using TQXSplitter::TQXSplitter;
+    void Drag(int from, int to) {
+        MouseDown(mbLeft, ssLeft, from, 5);
+        MouseMove(ssLeft, to, 5);
+        MouseUp(mbLeft, {}, to, 5);
+    }
+};
+
+} // namespace
+
 // A left-aligned splitter dragged to the right widens its first control;
 // deleted controls are seen as gone.
 TEST(Splitter, DragWidensTheFirstControl) {
-    ControlForm<TQXSplitter> f;
-    TQXSplitter* s = f.control;
+    ControlForm<DraggedSplitter> f;
+    DraggedSplitter* s = f.control;
     auto* left = new TQXPaintBox(f.form.get());
     left->SetParent(f.form.get());
     left->SetWidth(100);
@@ -120,22 +134,14 @@ TEST(Splitter, DragWidensTheFirstControl) {
     EXPECT_EQ(s->Cursor(), crHSplit);
     s->SetFirstControl(left);
     guitest::ProcessEvents();
-    struct Drag : TQXSplitter {
-        static void Run(TQXSplitter* s, int from, int to) {
-            Drag* d = static_cast<Drag*>(s);
-            d->MouseDown(mbLeft, ssLeft, from, 5);
-            d->MouseMove(ssLeft, to, 5);
-            d->MouseUp(mbLeft, {}, to, 5);
-        }
-    };
-    Drag::Run(s, 2, 22);
+    s->Drag(2, 22);
     EXPECT_EQ(left->Width(), 120);
     s->FirstControlMinSize = 90;
-    Drag::Run(s, 2, -48);
+    s->Drag(2, -48);
     EXPECT_EQ(left->Width(), 90);
     delete left;
     EXPECT_EQ(s->FirstControl(), nullptr);
-    Drag::Run(s, 2, 22); // nothing to resize, no crash
+    s->Drag(2, 22); // nothing to resize, no crash
 }
 
 TEST(UpDown, StepsItsEditByTheDesignIncrement) {
