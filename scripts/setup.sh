@@ -9,8 +9,9 @@ packages=(
   libsqlite3-dev sqlite3
   zlib1g-dev libminizip-dev
   libicu-dev libxml2-dev libcurl4-openssl-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fontconfig
+  clang-format-14
 )
 
 missing=()
