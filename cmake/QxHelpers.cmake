@@ -10,6 +10,14 @@ if(QX_SANITIZE)
                       -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# QX_FUZZ builds the fuzz targets of fuzz/ (scripts/fuzz.sh): clang's
+# libFuzzer with both sanitizers, the libraries instrumented for coverage.
+option(QX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+if(QX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QX_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++-14)")
+  endif()
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -O1)
   add_link_options(-fsanitize=address,undefined)
@@ -18,9 +26,13 @@ endif()
 # Compile options of our own code: warnings on, none left.
 # GCC 12's -Wrestrict misfires inside libstdc++'s std::string at -O3 (fixed in
 # GCC 13), so it is switched off for that compiler only.
+# Clang (the fuzz build) warns when a list held by value in a vector is
+# destroyed: TQXList2 has virtual members but, on purpose, no virtual
+# destructor, and is always destroyed through its own type.
 function(qx_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra
-    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-delete-non-abstract-non-virtual-dtor>)
 endfunction()
 
 # qx_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])

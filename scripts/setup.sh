@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
 # Idempotent; run as root (or with sudo available) on a fresh Debian 12 machine.
+# With the argument "fuzz" it also installs what the fuzz targets need
+# (clang and its fuzzing runtime), which nothing else uses.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,12 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fontconfig
   clang-format-14
 )
+for set in "$@"; do
+  case "$set" in
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "setup.sh: unknown package set '$set' (known: fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
