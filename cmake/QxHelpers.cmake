@@ -93,6 +93,36 @@ function(qx_listed_deps src tag out_deps out_ok)
   set(${out_ok} ${ok} PARENT_SCOPE)
 endfunction()
 
+# qx_listed_executables(SUFFIX _bench TAG bench ALL qx_benchmarks MAKER qx_bench)
+# One executable per <name><SUFFIX>.cpp of the calling folder, made by MAKER
+# (name SOURCES ... DEPS ...) with the libraries its "// <TAG>-deps:" line
+# names; a source whose libraries are not all built yet is skipped. The
+# target ALL builds them all.
+function(qx_listed_executables)
+  cmake_parse_arguments(ARG "" "SUFFIX;TAG;ALL;MAKER" "" ${ARGN})
+  add_custom_target(${ARG_ALL})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*${ARG_SUFFIX}.cpp)
+  foreach(src IN LISTS sources)
+    get_filename_component(name ${src} NAME_WE)
+    qx_listed_deps(${src} ${ARG_TAG} deps ok)
+    if(ok)
+      cmake_language(CALL ${ARG_MAKER} ${name} SOURCES ${src} DEPS ${deps})
+      add_dependencies(${ARG_ALL} ${name})
+    endif()
+  endforeach()
+endfunction()
+
+# qx_fuzz(name SOURCES ... [DEPS ...])
+# A libFuzzer target (QX_FUZZ builds only).
+function(qx_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  qx_target_options(${name})
+endfunction()
+
 # qx_bench(name SOURCES ... [DEPS ...])
 function(qx_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
