@@ -18,16 +18,12 @@ bool TQXDbMemorySync::Refresh(const TQXDbCustomAccess& table, const AnsiString& 
 bool TQXDbMemorySync::Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
                            const AnsiString& select,
                            const std::function<void(const TQXDbQuery&)>& take) {
-    try {
-        return Refresh(table, tableName, [&] {
-            TQXDbQuery query;
-            query.SetDb(table.GetDb());
-            query.Execute(select);
-            take(query);
-        });
-    } catch (...) {
-        return false;
-    }
+    return Refresh(table, tableName, [&] {
+        TQXDbQuery query;
+        query.SetDb(table.GetDb());
+        query.Execute(select);
+        take(query);
+    });
 }
 
 // Memory took part of the composite exactly when a write was noted during

@@ -44,10 +44,10 @@ public:
                  const std::function<void()>& reload);
     // Refresh by reading the table with the statement: `take` builds fresh
     // structures from the result and swaps them in; it runs only when the
-    // whole result was read, so a failed read leaves memory as it was. Never
-    // raises.
-    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
-              const AnsiString& select, const std::function<void(const TQXDbQuery&)>& take);
+    // whole result was read, so a failed read leaves memory as it was. A
+    // database error answers false; anything else (a fault in `take`) passes.
+    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName, const AnsiString& select,
+              const std::function<void(const TQXDbQuery&)>& take);
 
 private:
     int lastUpdateValue_ = -1;

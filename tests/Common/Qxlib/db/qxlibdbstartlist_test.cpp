@@ -36,9 +36,10 @@ protected:
 } // namespace
 
 TEST_F(StartListTest, TableHasTheExactLayoutAndIsCreatedOnce) {
-    EXPECT_EQ(CreateStatement(other, kTable),
-              "CREATE TABLE " + kTable +
-                  " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_START INTEGER, PRIMARY KEY(C_LINE))");
+    EXPECT_EQ(
+        CreateStatement(other, kTable),
+        "CREATE TABLE " + kTable +
+            " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_START INTEGER, PRIMARY KEY(C_LINE))");
     EXPECT_EQ(Counter(), 0);
     EXPECT_FALSE(list.CreateTable());
     EXPECT_EQ(list.ClassName(), "TQXDbStartList");
