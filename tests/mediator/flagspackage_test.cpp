@@ -136,12 +136,8 @@ std::string FileText(const WideString& path) {
     return bytes;
 }
 
-const TFlagsPackage& Cio() {
-    return *FindFlagsPackage("FlagsCIO.zip");
-}
-const TFlagsPackage& CioText() {
-    return *FindFlagsPackage("FlagsCIOText.zip");
-}
+const TFlagsPackage& Cio() { return *FindFlagsPackage("FlagsCIO.zip"); }
+const TFlagsPackage& CioText() { return *FindFlagsPackage("FlagsCIOText.zip"); }
 
 TEST(FlagsPackage, TheTwoPackagesOfTheMenu) {
     ASSERT_EQ(FlagsPackageCount(), 2);

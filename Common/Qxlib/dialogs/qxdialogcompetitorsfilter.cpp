@@ -30,9 +30,7 @@ namespace {
 constexpr int kRowsTop = 22;
 constexpr int kRowPitch = 32;
 
-WideString DecimalWide(int value) {
-    return AsciiToWide(std::to_string(value));
-}
+WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 template <typename T>
 T* AddControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
@@ -181,9 +179,7 @@ void TQXDialogCompetitorsFilter::ConnectHandlers(bool connected) {
     RB2->OnClick = handler(modeClick);
 }
 
-void TQXDialogCompetitorsFilter::FormShow() {
-    ShowFilter(filter_);
-}
+void TQXDialogCompetitorsFilter::FormShow() { ShowFilter(filter_); }
 
 void TQXDialogCompetitorsFilter::FormClose() {
     if (ModalResult() == mrOk)
@@ -425,9 +421,7 @@ void TQXDialogCompetitorsFilter::ValueChange() {
     UpdateSelectionCount();
 }
 
-void TQXDialogCompetitorsFilter::ModeClick() {
-    UpdateSelectionCount();
-}
+void TQXDialogCompetitorsFilter::ModeClick() { UpdateSelectionCount(); }
 
 void TQXDialogCompetitorsFilter::BtnLoadClick() {
     TQXDialogOpenSave* files = GetOpenSaveDialog();
