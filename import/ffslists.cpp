@@ -9,7 +9,6 @@
 #include "event/dbcompetitorsimport.h"
 #include "event/parameters.h"
 #include "import/importframe.h"
-#include "import/listcatalogue.h"
 #include "import/listimporters.h"
 
 #include <algorithm>
@@ -178,12 +177,10 @@ int ImportFfsNationalList(TDbCompetitorsImport& table, int listNumber, int editi
         return 0;
     ReadNumberedTexts(lines, 2, esfClubNames);
 
-    if (!frame.ReadLines(competitorsFile, lines))
+    if (!frame.BeginRefillFrom(competitorsFile, lines))
         return 0;
     // The snowboard list of edition 212 keeps the FFS clubs.
     const bool esfClubs = !(variant == TFfsVariant::Snowboard && edition == 212);
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     for (size_t j = 1; j <= lines.size(); ++j) {
         const WideString& line = lines[j - 1];
         auto column = [&](int n) { return ListField(line, n, u";"); };
@@ -230,15 +227,9 @@ int ImportFfsSlopeList(TDbCompetitorsImport& table, int listNumber, int edition,
                        const WideString& folder) {
     const bool nordic = listNumber == 52;
     TListImportFrame frame(table, listNumber, edition, folder);
-    const WideString file = frame.ListFile(nordic ? u"Pistenord.txt" : u"pistesalp.txt");
-    if (!frame.CheckFilesExist({file}))
-        return 0;
-    frame.OpenProgress();
     std::vector<WideString> lines;
-    if (!frame.ReadLines(file, lines))
+    if (!frame.BeginFromFile(frame.ListFile(nordic ? u"Pistenord.txt" : u"pistesalp.txt"), lines))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     // Line 1 is the heading; every other line is a slope, an empty one too.
     for (size_t j = 2; j <= lines.size(); ++j) {
         const WideString& line = lines[j - 1];
@@ -271,20 +262,14 @@ int ImportFfsSlopeList(TDbCompetitorsImport& table, int listNumber, int edition,
 int ImportSkiOpenMembers(TDbCompetitorsImport& table, int listNumber, int edition,
                          const WideString& folder) {
     TListImportFrame frame(table, listNumber, edition, folder);
+    // Missing, the list is simply not offered: no message.
     const WideString file = frame.ListFile(u"AdherentSkiOpen.txt");
-    if (!FileExistsWide(file))
-        return 0;
-    frame.OpenProgress();
     std::vector<WideString> lines;
-    if (!frame.ReadLines(file, lines))
+    if (!FileExistsWide(file) || !frame.BeginFromFile(file, lines))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
 
-    bool numbered = true;
     frame.Progress().SetCaption(u"R\u00E9cup\u00E9ration des codes coureurs - " +
-                                ImportListTitle(listNumber, edition, numbered, false,
-                                                TListTitleContext::Of(frame.Context())));
+                                frame.ListTitle());
     std::vector<WideString> codes;
     codes.reserve(lines.size());
     for (size_t j = 1; j <= lines.size(); ++j) {
@@ -328,15 +313,11 @@ int ImportSkiOpenMembers(TDbCompetitorsImport& table, int listNumber, int editio
 int ImportEsfInstructors(TDbCompetitorsImport& table, int listNumber, int edition,
                          const WideString& folder) {
     TListImportFrame frame(table, listNumber, edition, folder);
+    // Missing, the list is simply not offered: no message.
     const WideString file = frame.ListFile(u"Moniteur.txt");
-    if (!FileExistsWide(file))
-        return 0;
-    frame.OpenProgress();
     std::vector<WideString> lines;
-    if (!frame.ReadLines(file, lines))
+    if (!FileExistsWide(file) || !frame.BeginFromFile(file, lines))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     // Lines 1 and 2 are headings.
     for (size_t j = 3; j <= lines.size(); ++j) {
         const WideString& line = lines[j - 1];

@@ -144,10 +144,8 @@ int ImportFisListForFfs(TDbCompetitorsImport& table, int listNumber, int edition
     if (alpine && !ReadFfsAlpineLookups(frame, correspondenceFile, teamsFile, clubsFile, lookups))
         return 0;
 
-    if (!frame.ReadLines(competitorsFile, lines))
+    if (!frame.BeginRefillFrom(competitorsFile, lines))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     for (size_t j = 1; j <= lines.size(); ++j) {
         const WideString& line = lines[j - 1];
         const WideString code = ListField(line, 1, u";");
@@ -214,10 +212,8 @@ int ImportFisPointsList(TDbCompetitorsImport& table, int listNumber, int edition
             slots[static_cast<size_t>(slot)][key] = PointsHundredths(value);
     }
 
-    if (!frame.ReadLines(competitorsFile, lines))
+    if (!frame.BeginRefillFrom(competitorsFile, lines))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     for (size_t j = 1; j <= lines.size(); ++j) {
         const WideString& line = lines[j - 1];
         const int key = ListInt(ListField(line, 1, u"\t"));

@@ -215,7 +215,7 @@ WideString TListImportFrame::ListFile(std::u16string_view pattern) const {
     return ResolveListFile(folder_ + FormatListFileName(pattern, {edition_}));
 }
 
-bool TListImportFrame::CheckFilesExist(std::initializer_list<WideString> paths) {
+bool TListImportFrame::CheckFilesExist(const std::vector<WideString>& paths) {
     for (const WideString& path : paths)
         if (!FileExistsWide(path)) {
             ShowMissingListFile(path, false);
@@ -224,11 +224,14 @@ bool TListImportFrame::CheckFilesExist(std::initializer_list<WideString> paths) 
     return true;
 }
 
-WideString TListImportFrame::ImportCaption() const {
+WideString TListImportFrame::ListTitle() const {
     bool numbered = true;
-    return GetCommonMessageText(141, u"Importation") + u" - " +
-           ImportListTitle(listNumber_, edition_, numbered, false,
+    return ImportListTitle(listNumber_, edition_, numbered, false,
                            TListTitleContext::Of(*table_.Context()));
+}
+
+WideString TListImportFrame::ImportCaption() const {
+    return GetCommonMessageText(141, u"Importation") + u" - " + ListTitle();
 }
 
 void TListImportFrame::OpenProgress(int step) {
@@ -276,6 +279,44 @@ void TListImportFrame::BeginRefill() {
     refill_.Begin(&table_);
     refilling_ = true;
     table_.DeleteAll();
+}
+
+bool TListImportFrame::BeginRefillFrom(const WideString& path, std::vector<WideString>& lines) {
+    if (!ReadLines(path, lines))
+        return false;
+    SetMax(static_cast<int>(lines.size()));
+    BeginRefill();
+    return true;
+}
+
+bool TListImportFrame::BeginRefillFromAnsi(const std::vector<WideString>& paths,
+                                           std::vector<AnsiString>& lines) {
+    lines.clear();
+    std::vector<AnsiString> more;
+    for (const WideString& path : paths) {
+        if (!ReadAnsiLines(path, more))
+            return false;
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    SetMax(static_cast<int>(lines.size()));
+    BeginRefill();
+    return true;
+}
+
+bool TListImportFrame::BeginFromFile(const WideString& path, std::vector<WideString>& lines,
+                                     int step) {
+    if (!CheckFilesExist({path}))
+        return false;
+    OpenProgress(step);
+    return BeginRefillFrom(path, lines);
+}
+
+bool TListImportFrame::BeginFromAnsiFile(const WideString& path, std::vector<AnsiString>& lines,
+                                         int step) {
+    if (!CheckFilesExist({path}))
+        return false;
+    OpenProgress(step);
+    return BeginRefillFromAnsi({path}, lines);
 }
 
 void TListImportFrame::Add(const TQXFieldTextMap& record) {

@@ -121,12 +121,15 @@ public:
 
     // Missing-file check, in the order given: at the first missing file an
     // error box names it and the answer is false.
-    bool CheckFilesExist(std::initializer_list<WideString> paths);
+    bool CheckFilesExist(const std::vector<WideString>& paths);
 
     // The progress box: captioned "Importation - " and the list's title,
     // shown at position 0. Positions move at the multiples of the step.
     void OpenProgress(int step = 51);
     TImportProgress& Progress() { return *progress_; }
+    // The list's title (ImportListTitle, not filtered) and "Importation - "
+    // followed by it.
+    WideString ListTitle() const;
     WideString ImportCaption() const;
     void SetMax(int max);
     void Step(int line);
@@ -140,6 +143,15 @@ public:
     // The refill: a transaction on the table and every record deleted; each
     // Add appends one record under the table's next key.
     void BeginRefill();
+    // Reads the main file of the import, sets the box's maximum to its line
+    // count and begins the refill; false when the file is refused.
+    bool BeginRefillFrom(const WideString& path, std::vector<WideString>& lines);
+    // The same in Windows-1252, the lines of the files joined in their order.
+    bool BeginRefillFromAnsi(const std::vector<WideString>& paths, std::vector<AnsiString>& lines);
+    // The whole start of an import of one file: the missing-file check, the
+    // box, then BeginRefillFrom. False when the file is missing or refused.
+    bool BeginFromFile(const WideString& path, std::vector<WideString>& lines, int step = 51);
+    bool BeginFromAnsiFile(const WideString& path, std::vector<AnsiString>& lines, int step = 51);
     void Add(const TQXFieldTextMap& record);
     // Moves the box to its maximum and commits.
     void Commit();

@@ -9,15 +9,9 @@
 int ImportFaeList(TDbCompetitorsImport& table, int listNumber, int edition,
                   const WideString& folder, bool nordic) {
     TListImportFrame frame(table, listNumber, edition, folder);
-    const WideString file = frame.ListFile(nordic ? u"FAEN%03d.TXT" : u"FAEA%03d.TXT");
-    if (!frame.CheckFilesExist({file}))
-        return 0;
-    frame.OpenProgress();
     std::vector<AnsiString> lines;
-    if (!frame.ReadAnsiLines(file, lines))
+    if (!frame.BeginFromAnsiFile(frame.ListFile(nordic ? u"FAEN%03d.TXT" : u"FAEA%03d.TXT"), lines))
         return 0;
-    frame.BeginRefill();
-    frame.SetMax(static_cast<int>(lines.size()));
     for (size_t j = 1; j <= lines.size(); ++j) {
         const AnsiString& line = lines[j - 1];
         auto column = [&](int n) { return ListFieldAnsi(line, n, "|"); };
@@ -56,16 +50,10 @@ int ImportFaeList(TDbCompetitorsImport& table, int listNumber, int edition,
 int ImportAcaList(TDbCompetitorsImport& table, int listNumber, int edition,
                   const WideString& folder) {
     TListImportFrame frame(table, listNumber, edition, folder);
-    const WideString file = frame.ListFile(u"NAT%04d.txt");
-    if (!frame.CheckFilesExist({file}))
-        return 0;
     // The position moves on every line.
-    frame.OpenProgress(1);
     std::vector<AnsiString> lines;
-    if (!frame.ReadAnsiLines(file, lines))
+    if (!frame.BeginFromAnsiFile(frame.ListFile(u"NAT%04d.txt"), lines, 1))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     // Line 1 is the heading; every other line is a record, an empty one too.
     // The record carries no edition.
     for (size_t j = 2; j <= lines.size(); ++j) {

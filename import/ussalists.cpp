@@ -57,13 +57,10 @@ int ImportFisAlpineListForUssa(TDbCompetitorsImport& table, int listNumber, int 
     if (!frame.CheckFilesExist({men, women}))
         return 0;
     frame.OpenProgress();
-    std::vector<AnsiString> lines, womenLines;
-    if (!frame.ReadAnsiLines(men, lines) || !frame.ReadAnsiLines(women, womenLines))
+    // The women follow the men.
+    std::vector<AnsiString> lines;
+    if (!frame.BeginRefillFromAnsi({men, women}, lines))
         return 0;
-    lines.insert(lines.end(), womenLines.begin(), womenLines.end());
-
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     for (size_t j = 1; j <= lines.size(); ++j) {
         const std::string_view line = lines[j - 1];
         // A name column of 28 characters, "LAST, First" split at its last
@@ -159,31 +156,19 @@ void UpdatePointsFromFederationLists(TImportProgress& progress, TDbCompetitorsIm
 int ImportUssaList(TDbCompetitorsImport& table, int listNumber, int edition,
                    const WideString& folder, TUssaVariant variant) {
     TListImportFrame frame(table, listNumber, edition, folder);
-    WideString first, second;
+    std::vector<WideString> files;
     switch (variant) {
     case TUssaVariant::Masters:
-        first = frame.ListFile(u"MAS%03d");
+        files = {frame.ListFile(u"MAS%03d")};
         break;
     case TUssaVariant::Officials:
-        first = frame.ListFile(u"NLO%03d");
+        files = {frame.ListFile(u"NLO%03d")};
         break;
     default:
-        first = frame.ListFile(u"NLM%03d");
-        second = frame.ListFile(u"NLW%03d");
+        // The women follow the men.
+        files = {frame.ListFile(u"NLM%03d"), frame.ListFile(u"NLW%03d")};
         break;
     }
-    if (second.empty() ? !frame.CheckFilesExist({first}) : !frame.CheckFilesExist({first, second}))
-        return 0;
-    frame.OpenProgress();
-    std::vector<AnsiString> lines, more;
-    if (!frame.ReadAnsiLines(first, lines))
-        return 0;
-    if (!second.empty()) {
-        if (!frame.ReadAnsiLines(second, more))
-            return 0;
-        lines.insert(lines.end(), more.begin(), more.end());
-    }
-
     // Points fields and their columns.
     struct PointsColumn {
         int field;
@@ -194,8 +179,12 @@ int ImportUssaList(TDbCompetitorsImport& table, int listNumber, int edition,
     const auto points = variant == TUssaVariant::Nordic ? std::span<const PointsColumn>(kNordic)
                                                         : std::span<const PointsColumn>(kAlpine);
 
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
+    if (!frame.CheckFilesExist(files))
+        return 0;
+    frame.OpenProgress();
+    std::vector<AnsiString> lines;
+    if (!frame.BeginRefillFromAnsi(files, lines))
+        return 0;
     for (size_t j = 1; j <= lines.size(); ++j) {
         const AnsiString& narrow = lines[j - 1];
         const WideString line = platform::AnsiToWide(narrow);
@@ -227,15 +216,9 @@ int ImportUssaList(TDbCompetitorsImport& table, int listNumber, int edition,
 int ImportUssaSnowboardList(TDbCompetitorsImport& table, int listNumber, int edition,
                             const WideString& folder) {
     TListImportFrame frame(table, listNumber, edition, folder);
-    const WideString file = frame.ListFile(u"bfx%03d.csv");
-    if (!frame.CheckFilesExist({file}))
-        return 0;
-    frame.OpenProgress();
     std::vector<AnsiString> lines;
-    if (!frame.ReadAnsiLines(file, lines))
+    if (!frame.BeginFromAnsiFile(frame.ListFile(u"bfx%03d.csv"), lines))
         return 0;
-    frame.SetMax(static_cast<int>(lines.size()));
-    frame.BeginRefill();
     // Line 1 is the heading.
     for (size_t j = 2; j <= lines.size(); ++j) {
         AnsiString narrow = lines[j - 1];

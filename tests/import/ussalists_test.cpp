@@ -3,28 +3,15 @@
 
 #include "import/listimporters.h"
 
-#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "tests/support/list_import_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
-class UssaListsTest : public ListImportTest {
-protected:
-    // The edition last imported, as the lists database keeps it.
-    void SetImportedEdition(int list, int edition) {
-        TQXDbParameters parameters(false, "TPARAMETERS", "Parameters");
-        parameters.SetDb(&lists);
-        parameters.CreateTable();
-        char key[40];
-        std::snprintf(key, sizeof key, "LIST_NUMBER_TYPE%02d", list);
-        parameters.WriteInteger(key, edition);
-    }
-};
+using UssaListsTest = ListImportTest;
 
 // A line of the USSA's FIS list: the name column of 28 characters, then the
 // values.

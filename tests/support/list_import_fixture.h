@@ -8,6 +8,7 @@
 // right, so a file's mode does not stop them).
 
 #include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "event/dbcompetitorsimport.h"
 #include "import/importframe.h"
 #include "import/listdispatcher.h"
@@ -80,6 +81,15 @@ protected:
         for (const char* code : codes)
             table.AddRecord({{6, platform::Utf8ToUtf16(code)}}, 0);
         guard.Commit();
+    }
+
+    // The edition of the list last imported, as the lists database keeps it.
+    void SetImportedEdition(int list, int edition) {
+        TQXDbParameters parameters(false, "TPARAMETERS", "Parameters");
+        parameters.SetDb(&lists);
+        parameters.CreateTable();
+        parameters.WriteInteger(
+            "LIST_NUMBER_TYPE" + std::string(list < 10 ? "0" : "") + std::to_string(list), edition);
     }
 
     // Every record of the list, in key order, read by the second connection.
