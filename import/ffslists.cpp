@@ -107,9 +107,7 @@ WideString SkiOpenCode(const WideString& line) {
     return (code.size() == 10 ? u"ESF" : u"FFS") + code;
 }
 
-bool IsInteger(const WideString& text) {
-    return StrToIntDef(text, 0) == StrToIntDef(text, 1);
-}
+bool IsInteger(const WideString& text) { return StrToIntDef(text, 0) == StrToIntDef(text, 1); }
 
 } // namespace
 

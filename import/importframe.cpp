@@ -149,21 +149,15 @@ AnsiString ListFieldAnsi(std::string_view line, int n, std::string_view separato
     return GetSeparatedFieldAnsi(line, n, separator, "", true);
 }
 
-int ListInt(std::u16string_view text) {
-    return StrToIntDef(text, 0);
-}
+int ListInt(std::u16string_view text) { return StrToIntDef(text, 0); }
 
-WideString DecimalText(int64_t n) {
-    return platform::AsciiToWide(std::to_string(n));
-}
+WideString DecimalText(int64_t n) { return platform::AsciiToWide(std::to_string(n)); }
 
 int DigitsInt(std::u16string_view text) {
     return StrToIntDef(KeepDigitsAnsi(platform::WideToAnsi(text)), 0);
 }
 
-int PointsHundredths(std::string_view text) {
-    return RoundToInt(StrToFloatAny(text, false) * 100);
-}
+int PointsHundredths(std::string_view text) { return RoundToInt(StrToFloatAny(text, false) * 100); }
 
 int PointsHundredths(std::u16string_view text) {
     return PointsHundredths(platform::WideToAnsi(text));
@@ -175,9 +169,7 @@ WideString SexCode(std::u16string_view text) {
     return IsMaleText(text) ? u"1" : u"0";
 }
 
-WideString BirthYearText(std::u16string_view text) {
-    return WideString(text.substr(0, 4));
-}
+WideString BirthYearText(std::u16string_view text) { return WideString(text.substr(0, 4)); }
 
 int DateDaysAt(std::u16string_view text, int yearAt, int monthAt, int dayAt) {
     auto part = [&](int at, size_t length) {
@@ -207,9 +199,7 @@ TListImportFrame::~TListImportFrame() {
     CloseProgress();
 }
 
-TParameters& TListImportFrame::Context() {
-    return *table_.Context();
-}
+TParameters& TListImportFrame::Context() { return *table_.Context(); }
 
 WideString TListImportFrame::ListFile(std::u16string_view pattern) const {
     return ResolveListFile(folder_ + FormatListFileName(pattern, {edition_}));
@@ -319,9 +309,7 @@ bool TListImportFrame::BeginFromAnsiFile(const WideString& path, std::vector<Ans
     return BeginRefillFromAnsi({path}, lines);
 }
 
-void TListImportFrame::Add(const TQXFieldTextMap& record) {
-    table_.AddRecord(record, 0);
-}
+void TListImportFrame::Add(const TQXFieldTextMap& record) { table_.AddRecord(record, 0); }
 
 void TListImportFrame::Commit() {
     if (!refilling_)

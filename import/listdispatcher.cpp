@@ -67,6 +67,4 @@ int ImportListByNumber(TDbCompetitorsImport& table, int listNumber, int edition,
         table, [&] { return row->importer(table, listNumber, edition, folder); });
 }
 
-void RegisterListImporter() {
-    SetListImporter(&ImportListByNumber);
-}
+void RegisterListImporter() { SetListImporter(&ImportListByNumber); }
