@@ -1,36 +1,19 @@
 #pragma once
 // The fixture of the tests that work on a realistic event as the display
-// opens it: a working folder of the test's own, a sample race built there
-// (tests/support/sample) and opened by the singleton event context, and a
-// second connection on each of the event's two files standing in for the
+// opens it: the event-context fixture's working folder and singleton context,
+// a sample race built there (tests/support/sample) and opened by number, and
+// a second connection on each of the event's two files standing in for the
 // timing program. Link qx_sample_event.
 
-#include "Common/Qxlib/db/qxlibdb.h"
-#include "Common/Qxlib/db/qxlibdbparameters.h"
-#include "Common/Qxlib/db/qxlibmessages.h"
-#include "event/parameters.h"
-#include "tests/support/db_fixtures.h"
+#include "tests/event/event_context_test.h"
 #include "tests/support/sample/sample_event.h"
-#include "tests/support/working_folder.h"
 
-#include <gtest/gtest.h>
-
-#include <optional>
-
-class SampleRaceTest : public TempFolderTest {
+class SampleRaceTest : public EventContextTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        // A day of a race season: birth years are bounded by the current year.
-        clock.SetNow({2026, 1, 15, 10, 0, 0, 0});
-        workingFolder_.emplace(folder.Path());
-    }
     void TearDown() override {
         timingMain.Close();
         timingSecond.Close();
-        FreeParameters();
-        TQXMessage::FreeInstance();
-        workingFolder_.reset();
+        EventContextTest::TearDown();
     }
 
     // Builds the race of the options in "Race/" and opens it by number.
@@ -43,8 +26,6 @@ protected:
         ASSERT_TRUE(timingMain.Open(EventFile(options.event, 1), u"", u"", false));
         ASSERT_TRUE(timingSecond.Open(EventFile(options.event, 2), u"", u"", false));
     }
-
-    TParameters& Context() { return *GetParameters(); }
 
     // The timing program's connection to the file that holds the table.
     TQXDb& TimingFileOf(const AnsiString& table) {
@@ -59,6 +40,4 @@ private:
     WideString EventFile(int number, int kind) {
         return WidePath("Race/") + Context().GetEventFileName(number, kind);
     }
-
-    std::optional<ScopedWorkingFolder> workingFolder_;
 };

@@ -5,6 +5,8 @@
 #include "Common/Qxlib/controls/qxgroupbox.h"
 #include "Common/Qxlib/controls/qxlabel.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
+#include "Common/Qxlib/dialogs/qxdialoglayout.h"
 #include "Common/Qxlib/dialogs/qxstartlistrules.h"
 #include "Common/Qxlib/utils/qxlibparameters.h"
 #include "platform/gui/extctrls.h"
@@ -15,16 +17,7 @@ namespace {
 
 constexpr int kContextTypeCount = 9;
 
-// A right-aligned label ending at the control's left, and the row's control.
-TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int top, const WideString& caption) {
-    auto* label = new TQXLabel(owner);
-    label->SetParent(parent);
-    label->SetAutoSize(false);
-    label->SetAlignment(taRightJustify);
-    label->SetBounds(8, top + 3, 192, 13);
-    label->SetCaption(caption + GetLabelSuffix());
-    return label;
-}
+constexpr int kLabelWidth = 192;
 
 TQXEditTime* AddTimeEdit(TComponent* owner, TWinControl* parent, int top) {
     auto* edit = new TQXEditTime(owner);
@@ -41,25 +34,17 @@ TQXDialogPrepareStartTime::TQXDialogPrepareStartTime(TComponent* owner)
     SetName("QXDialogPrepareStartTime");
     SetCaption(GetCommonMessageText(687, u"Préparer les heures de départ"));
 
-    Panel1 = new TPanel(this);
-    Panel1->SetParent(this);
-    Panel1->SetBevelOuter(bvNone);
-    Panel1->SetHeight(8);
-    Panel1->SetAlign(alTop);
-    GroupBox1 = new TQXGroupBox(this);
-    GroupBox1->SetParent(this);
-    GroupBox1->SetBounds(0, 8, ClientWidth(), 105);
-    GroupBox1->SetAlign(alTop);
+    AddFieldDialogFrame(this, 105, Panel1, GroupBox1);
 
-    LabelType = AddRowLabel(this, GroupBox1, 16, GetCommonMessageText(603, u"Type"));
+    LabelType = AddColonLabel(this, GroupBox1, 16, kLabelWidth, GetCommonMessageText(603, u"Type"));
     ComboBoxType = new TQXComboBox(this);
     ComboBoxType->SetParent(GroupBox1);
     ComboBoxType->SetBounds(206, 16, 230, 21);
-    LabelFirstTime =
-        AddRowLabel(this, GroupBox1, 44, GetCommonMessageText(688, u"Heure de départ du premier"));
+    LabelFirstTime = AddColonLabel(this, GroupBox1, 44, kLabelWidth,
+                                   GetCommonMessageText(688, u"Heure de départ du premier"));
     EditFirstTime = AddTimeEdit(this, GroupBox1, 44);
-    LabelGapTime =
-        AddRowLabel(this, GroupBox1, 72, GetCommonMessageText(692, u"Écart entre les départs"));
+    LabelGapTime = AddColonLabel(this, GroupBox1, 72, kLabelWidth,
+                                 GetCommonMessageText(692, u"Écart entre les départs"));
     EditGapTime = AddTimeEdit(this, GroupBox1, 72);
 
     ComboBoxType->SetItem(kMassStart, GetCommonMessageText(689, u"Départ en masse"));

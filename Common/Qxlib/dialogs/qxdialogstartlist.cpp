@@ -20,6 +20,7 @@
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsorders.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
 #include "Common/Qxlib/dialogs/qxdialogimportinfo.h"
+#include "Common/Qxlib/dialogs/qxdialoglayout.h"
 #include "Common/Qxlib/dialogs/qxdialogpreparestarttime.h"
 #include "Common/Qxlib/dialogs/qxdialogprogress.h"
 #include "Common/Qxlib/dialogs/qxdialogstartlistprepare.h"
@@ -73,9 +74,7 @@ TQXButton* AddPictureButton(TComponent* owner, TWinControl* parent, int left, in
     auto* button = new TQXButton(owner);
     button->SetParent(parent);
     button->SetBounds(left, top, 27, 25);
-    TPngImage picture;
-    LoadStockPicture(which, picture);
-    button->SetPngImage(&picture);
+    SetStockPicture(button, which);
     return button;
 }
 
@@ -190,11 +189,7 @@ void TQXDialogStartList::CreateControls() {
     BtnOptions->SetBounds(8, PanelOkCancel->ClientHeight() - 44, 100, 30);
     BtnOptions->SetAnchors(akLeft | akBottom);
     BtnOptions->SetCaption(GetCommonMessageText(40, u"Options"));
-    {
-        TPngImage picture;
-        LoadStockPicture(TQXStockPicture::Sheet, picture);
-        BtnOptions->SetPngImage(&picture);
-    }
+    SetStockPicture(BtnOptions, TQXStockPicture::Sheet);
     BtnOptions->OnClick = [this](TObject*) { BtnOptionsClick(); };
     AddOkCancelButtons(PanelOkCancel, false, true);
 

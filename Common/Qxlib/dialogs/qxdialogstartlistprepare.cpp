@@ -13,6 +13,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilter.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilterslist.h"
+#include "Common/Qxlib/dialogs/qxdialoglayout.h"
 #include "Common/Qxlib/dialogs/qxdialogstartlist.h"
 #include "Common/Qxlib/dialogs/qxstartlistrules.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
@@ -27,14 +28,15 @@ using namespace platform;
 
 namespace {
 
-TQXLabel* AddLabel(TComponent* owner, TWinControl* parent, int top, const WideString& caption) {
-    auto* label = new TQXLabel(owner);
-    label->SetParent(parent);
-    label->SetAutoSize(false);
-    label->SetAlignment(taRightJustify);
-    label->SetBounds(8, top + 3, 150, 13);
-    label->SetCaption(caption + GetLabelSuffix());
-    return label;
+constexpr int kLabelWidth = 150;
+
+TQXGroupBox* AddGroupBox(TComponent* owner, TWinControl* parent, int top, int height,
+                         const WideString& caption) {
+    auto* box = new TQXGroupBox(owner);
+    box->SetParent(parent);
+    box->SetBounds(8, top, 355, height);
+    box->SetCaption(caption);
+    return box;
 }
 
 TQXLabelInfo* AddCount(TComponent* owner, TWinControl* parent, int top) {
@@ -60,12 +62,6 @@ TQXButton* AddCaptionButton(TComponent* owner, TWinControl* parent, int left, in
     return button;
 }
 
-void SetPicture(TQXButton* button, TQXStockPicture which) {
-    TPngImage picture;
-    LoadStockPicture(which, picture);
-    button->SetPngImage(&picture);
-}
-
 WideString Decimal(int value) {
     return AsciiToWide(std::to_string(value));
 }
@@ -81,29 +77,26 @@ TQXDialogStartListPrepare::TQXDialogStartListPrepare(TComponent* owner, TQXDialo
     candidates_.Assign(candidates);
     selection_.Assign(candidates);
 
-    GroupBox1 = new TQXGroupBox(this);
-    GroupBox1->SetParent(this);
-    GroupBox1->SetBounds(8, 8, 355, 105);
-    GroupBox1->SetCaption(GetCommonMessageText(142, u"Sélection"));
-    LabelRanked = AddLabel(this, GroupBox1, 20, GetCommonMessageText(662, u"Classés"));
+    GroupBox1 = AddGroupBox(this, this, 8, 105, GetCommonMessageText(142, u"Sélection"));
+    LabelRanked =
+        AddColonLabel(this, GroupBox1, 20, kLabelWidth, GetCommonMessageText(662, u"Classés"));
     LabelInfoRanked = AddCount(this, GroupBox1, 20);
-    LabelSelected = AddLabel(this, GroupBox1, 46, GetCommonMessageText(669, u"Sélectionnés"));
+    LabelSelected =
+        AddColonLabel(this, GroupBox1, 46, kLabelWidth, GetCommonMessageText(669, u"Sélectionnés"));
     LabelInfoSelected = AddCount(this, GroupBox1, 46);
     BtnFilter =
         AddCaptionButton(this, GroupBox1, 236, 20, 109, GetCommonMessageText(380, u"Filtre"));
-    SetPicture(BtnFilter, TQXStockPicture::Sheet);
+    SetStockPicture(BtnFilter, TQXStockPicture::Sheet);
     BtnFilter->OnClick = [this](TObject*) { BtnFilterClick(); };
     BtnFilters = AddCaptionButton(this, GroupBox1, 236, 56, 109, WideString());
-    SetPicture(BtnFilters, TQXStockPicture::Sheet);
+    SetStockPicture(BtnFilters, TQXStockPicture::Sheet);
     BtnFilters->OnClick = [this](TObject*) { BtnFiltersClick(); };
 
-    GroupBox2 = new TQXGroupBox(this);
-    GroupBox2->SetParent(this);
-    GroupBox2->SetBounds(8, 118, 355, 100);
-    GroupBox2->SetCaption(GetCommonMessageText(40, u"Options"));
-    LabelQualified = AddLabel(this, GroupBox2, 20, GetCommonMessageText(669, u"Sélectionnés"));
+    GroupBox2 = AddGroupBox(this, this, 118, 100, GetCommonMessageText(40, u"Options"));
+    LabelQualified =
+        AddColonLabel(this, GroupBox2, 20, kLabelWidth, GetCommonMessageText(669, u"Sélectionnés"));
     EditQualified = AddNumber(this, GroupBox2, 20);
-    LabelBibo = AddLabel(this, GroupBox2, 46, GetCommonMessageText(685, u"Bibo"));
+    LabelBibo = AddColonLabel(this, GroupBox2, 46, kLabelWidth, GetCommonMessageText(685, u"Bibo"));
     EditBibo = AddNumber(this, GroupBox2, 46);
     CheckBoxAddAfter = new TQXCheckBox(this);
     CheckBoxAddAfter->SetParent(GroupBox2);
@@ -113,11 +106,11 @@ TQXDialogStartListPrepare::TQXDialogStartListPrepare(TComponent* owner, TQXDialo
 
     BtnSave = AddCaptionButton(this, this, 155, 231, 100, GetCommonMessageText(9, u"Ajouter"));
     BtnSave->SetAnchors(akRight | akBottom);
-    SetPicture(BtnSave, TQXStockPicture::ArrowRightBlue);
+    SetStockPicture(BtnSave, TQXStockPicture::ArrowRightBlue);
     BtnSave->OnClick = [this](TObject*) { BtnSaveClick(); };
     BtnCancel = AddCaptionButton(this, this, 263, 231, 100, GetCommonMessageText(3, u"Fermer"));
     BtnCancel->SetAnchors(akRight | akBottom);
-    SetPicture(BtnCancel, TQXStockPicture::Cancel);
+    SetStockPicture(BtnCancel, TQXStockPicture::Cancel);
     BtnCancel->SetModalResult(mrOk);
     BtnCancel->OnClick = [this](TObject* sender) { DefaultBtnClick(sender); };
 
