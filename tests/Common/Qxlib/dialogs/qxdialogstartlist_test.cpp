@@ -513,6 +513,36 @@ TEST_F(StartListEditorTest, InformationFieldAfterTheName) {
     EXPECT_EQ(editor->InfoField(), 0);
 }
 
+// A double click opens the number editor over the cell with the place's
+// number; what is typed becomes the place's number.
+TEST_F(StartListEditorTest, TypingANumberInTheGrid) {
+    OpenSmallRace();
+    auto editor = Editor();
+    Run(editor.get(), [&](TQXDialogStartList* e) {
+        e->SetCurrentCell(2, 3);
+        e->Grid->DblClick();
+        ASSERT_TRUE(e->GridEditNum->Visible());
+        EXPECT_EQ(e->GridEditNum->GetValue(), BuiltBib(3));
+        e->GridEditNum->SelectAll();
+        guitest::TypeText(e->GridEditNum, u"77");
+        guitest::PressKey(e->GridEditNum, VK_RETURN);
+        guitest::ProcessEvents();
+        EXPECT_EQ(e->Numbers().Get(3), 77);
+        // Enter goes on to the next place's number.
+        EXPECT_EQ(e->GridEditNum->CurrentRow(), 4);
+        EXPECT_EQ(e->GridEditNum->GetValue(), BuiltBib(4));
+        e->Grid->SetFocus();
+        guitest::ProcessEvents();
+        EXPECT_FALSE(e->GridEditNum->Visible());
+        // The name column opens no editor.
+        e->SetCurrentCell(3, 2);
+        e->Grid->DblClick();
+        EXPECT_FALSE(e->GridEditNum->Visible());
+        e->SetModalResult(3);
+    });
+    EXPECT_EQ(Cell(editor.get(), 3, 3), u""); // nobody wears 77
+}
+
 // In the number column a place is inserted or deleted, the following
 // numbers moving; the start times stay with their places. (The start-time
 // column, where a start time would move, is not shown.)
