@@ -319,9 +319,7 @@ void TQXDialogStartList::SetMaxRowCount(int count) {
     UpdateRowCount();
 }
 
-void TQXDialogStartList::SetSaveEmptyPlaces(bool on) {
-    saveEmptyPlaces_ = on;
-}
+void TQXDialogStartList::SetSaveEmptyPlaces(bool on) { saveEmptyPlaces_ = on; }
 
 void TQXDialogStartList::ClearNumbers() {
     numbers_.Clear();
@@ -347,13 +345,9 @@ bool TQXDialogStartList::IsChanged() const {
     return numbers_ != loadedNumbers_ || startTimes_ != loadedStartTimes_;
 }
 
-int TQXDialogStartList::CurrentRow() const {
-    return Grid->FromAbsRow(Grid->Row());
-}
+int TQXDialogStartList::CurrentRow() const { return Grid->FromAbsRow(Grid->Row()); }
 
-int TQXDialogStartList::CurrentColumn() const {
-    return Grid->FromAbsCol(Grid->Col());
-}
+int TQXDialogStartList::CurrentColumn() const { return Grid->FromAbsCol(Grid->Col()); }
 
 void TQXDialogStartList::SetCurrentCell(int column, int row) {
     Grid->SetCol(Grid->ToAbsCol(column));
@@ -369,9 +363,7 @@ void TQXDialogStartList::FormShow() {
     }
 }
 
-void TQXDialogStartList::FormActivate() {
-    Grid->AdjustColsToClient(false);
-}
+void TQXDialogStartList::FormActivate() { Grid->AdjustColsToClient(false); }
 
 void TQXDialogStartList::ReportUnreadList() {
     MsgError(GetMessageText("Common", "StartListNotRead",
@@ -470,9 +462,7 @@ void TQXDialogStartList::PaintGroupColors(int row) {
         canvas->Brush.Color = MixColors(clInfoBk, MixColors(clBtnShadow, clBtnFace));
 }
 
-WideString TQXDialogStartList::GetCellSuffix(int, int) {
-    return WideString();
-}
+WideString TQXDialogStartList::GetCellSuffix(int, int) { return WideString(); }
 
 WideString TQXDialogStartList::GetCellText(int column, int row) {
     WideString text;
@@ -568,9 +558,7 @@ void TQXDialogStartList::EditSearchNumEnter() {
     EditSearchNum->OnChange = std::move(change);
 }
 
-void TQXDialogStartList::EditSearchNumChange() {
-    GoToNumber(EditSearchNum->GetValue());
-}
+void TQXDialogStartList::EditSearchNumChange() { GoToNumber(EditSearchNum->GetValue()); }
 
 void TQXDialogStartList::EditSearchNameEnter() {
     TNotifyEvent change = std::move(EditSearchName->OnChange);

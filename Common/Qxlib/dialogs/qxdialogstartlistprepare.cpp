@@ -62,9 +62,7 @@ TQXButton* AddCaptionButton(TComponent* owner, TWinControl* parent, int left, in
     return button;
 }
 
-WideString Decimal(int value) {
-    return AsciiToWide(std::to_string(value));
-}
+WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
 
 } // namespace
 
@@ -128,9 +126,7 @@ TQXDialogStartListPrepare::~TQXDialogStartListPrepare() {
     filterList_.Clear();
 }
 
-void TQXDialogStartListPrepare::SetRanks(const std::map<int, int>& ranks) {
-    ranks_ = ranks;
-}
+void TQXDialogStartListPrepare::SetRanks(const std::map<int, int>& ranks) { ranks_ = ranks; }
 
 void TQXDialogStartListPrepare::UpdateCounts() {
     LabelInfoRanked->SetCaption(Decimal(candidates_.Count()));

@@ -40,9 +40,7 @@ TQXList2<int> GrowingCopy(const TQXList2<int>& list) {
 
 } // namespace
 
-int StartListGroupSize(int requested) {
-    return std::max(requested, 1);
-}
+int StartListGroupSize(int requested) { return std::max(requested, 1); }
 
 int StartListGroupOf(int row, int groupSize) {
     return (row - 1) / StartListGroupSize(groupSize) + 1;
