@@ -10,6 +10,7 @@
 #include "Common/Qxlib/controls/qxspeedbutton.h"
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogcalculator.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 
@@ -26,14 +27,6 @@ constexpr int kColumnPitch = 23;
 
 AnsiString FieldKey(int field) {
     return std::to_string(field);
-}
-
-template <typename T>
-T* AddControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
-    auto* control = new T(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
 }
 
 // A right-aligned label bound to the field, so that set-up captions it.

@@ -6,29 +6,16 @@
 // tables. Link qx_sample_event.
 
 #include "Common/Qxlib/db/qxlibdbparameters.h"
-#include "Common/Qxlib/db/qxlibmessages.h"
-#include "event/parameters.h"
-#include "tests/support/db_fixtures.h"
+#include "tests/support/event_working_folder.h"
 #include "tests/support/sample/sample_event.h"
-#include "tests/support/working_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
-class SampleRaceTest : public TempFolderTest {
+class SampleRaceTest : public EventWorkingFolderTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        // A day of a race season: birth years are bounded by the current year.
-        clock.SetNow({2026, 1, 15, 10, 0, 0, 0});
-        workingFolder_.emplace(folder.Path());
-    }
     void TearDown() override {
         other.Close();
-        FreeParameters();
-        TQXMessage::FreeInstance();
-        workingFolder_.reset();
+        EventWorkingFolderTest::TearDown();
     }
 
     // Builds the race and opens it in the context; false (with the reason
@@ -51,12 +38,6 @@ protected:
     // connection.
     bool OpenOther(const TQXDb& tableDb) { return other.Open(tableDb.FileName(), u"", u"", false); }
 
-    // The singleton, made in the working folder on first use.
-    TParameters& Context() { return *GetParameters(); }
-
     TSampleEvent race;
     TQXDb other{TQXDb::KindSqlite};
-
-private:
-    std::optional<ScopedWorkingFolder> workingFolder_;
 };

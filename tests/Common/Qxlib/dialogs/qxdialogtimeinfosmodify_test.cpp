@@ -20,6 +20,7 @@
 #include "Common/Qxlib/utils/qxlibtime.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/dbtimeinfos.h"
+#include "platform/gui/extctrls.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/sample/sample_event_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -183,6 +184,95 @@ TEST_F(TimeRecordEditorTest, TheControlsFollowTheFieldRulesOfTheTable) {
     // The penalty is bound to one control only.
     EXPECT_EQ(editor->EditPenaltyTime->DBIndex(), "3");
     EXPECT_EQ(editor->EditPenalty->DBIndex(), "");
+}
+
+TEST_F(TimeRecordEditorTest, ControlsAreBoundOnTheFormAndInGroupBoxesAtAnyDepthNotInPanels) {
+    const int bib = finishers[0].bib;
+    TimingProgramWrites(bib, TQXDbTimeInfos::FieldFirstData, 7);
+    TimingProgramWrites(bib, TQXDbTimeInfos::FieldFirstData + 1, 9);
+    TQXDialogTimeInfosModify editor(nullptr, competitors, table.get(), false);
+    auto* inner = new TQXGroupBox(&editor);
+    inner->SetParent(editor.GBInfos);
+    auto* nested = new TQXEditNum(&editor);
+    nested->SetParent(inner);
+    nested->SetDBIndex("22");
+    auto* onForm = new TQXEditAlpha(&editor);
+    onForm->SetParent(&editor);
+    onForm->SetDBIndex("30");
+    auto* panel = new TPanel(&editor);
+    panel->SetParent(&editor);
+    auto* inPanel = new TQXEditNum(&editor);
+    inPanel->SetParent(panel);
+    inPanel->SetDBIndex("23");
+    inPanel->SetValue(0);
+    // The bib edit sits on a panel too: a DBIndex there binds nothing.
+    editor.EditNum->SetDBIndex("2");
+    ForeignWrite(
+        other, name,
+        {"UPDATE " + name + " SET C_REASON='Faux départ' WHERE C_NUM=" + std::to_string(bib)});
+
+    editor.SelectBib(bib);
+    editor.Prepare();
+    EXPECT_EQ(nested->GetValue(), 7);
+    EXPECT_EQ(onForm->Text(), u"Faux départ");
+    EXPECT_EQ(inPanel->GetValue(), 0);
+    EXPECT_EQ(editor.EditNum->GetValue(), bib);
+
+    // The nested control saves like any other.
+    nested->SetValue(11);
+    EXPECT_TRUE(editor.FormClose());
+    EXPECT_EQ(Stored(bib, TQXDbTimeInfos::FieldFirstData), "11");
+    EXPECT_EQ(Stored(bib, TQXDbTimeInfos::FieldFirstData + 1), "9");
+}
+
+namespace {
+
+// An editor of a host that keeps more of the record: its hooks run inside
+// the editor's transactions.
+class HookedEditor : public TQXDialogTimeInfosModify {
+public:
+    using TQXDialogTimeInfosModify::TQXDialogTimeInfosModify;
+    void AfterLoad() override { log.push_back("load " + std::to_string(CurrentBib())); }
+    void AfterSave() override { log.push_back("saved " + std::to_string(CurrentBib())); }
+    void BeforeSaveCommit() override {
+        log.push_back("commit " + std::to_string(CurrentBib()));
+        if (failCommit)
+            throw TQXDbException(u"", u"the host's part failed");
+    }
+    bool IsExtraModified() override { return extraModified; }
+
+    bool extraModified = false;
+    bool failCommit = false;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(TimeRecordEditorTest, TheHostsHooksRunInsideTheLoadAndTheSave) {
+    const TSampleStart& line = finishers[0];
+    const int fresh = unwritten.front();
+    HookedEditor editor(nullptr, competitors, table.get(), false);
+    editor.SelectBib(fresh);
+    editor.Prepare();
+    // A change the host alone knows of saves the record (making its row).
+    editor.extraModified = true;
+    editor.SelectBib(line.bib);
+    EXPECT_TRUE(HasRow(fresh));
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"load " + std::to_string(fresh),
+                                                    "commit " + std::to_string(fresh),
+                                                    "saved " + std::to_string(fresh),
+                                                    "load " + std::to_string(line.bib)}));
+
+    // The host's part failing rolls the whole record back.
+    editor.log.clear();
+    editor.failCommit = true;
+    editor.EditTime->SetValue(line.time + 40);
+    editor.UDNumUp();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, u"the host's part failed");
+    EXPECT_EQ(editor.CurrentBib(), line.bib);
+    EXPECT_EQ(Stored(line.bib, TQXDbTimeInfos::FieldTime), std::to_string(line.time));
+    EXPECT_EQ(editor.log, std::vector<std::string>{"commit " + std::to_string(line.bib)});
 }
 
 // The form asks the table, so the display's own table (race codes, a status
