@@ -22,6 +22,7 @@
 #include "event/dbtimeinfos.h"
 #include "platform/gui/extctrls.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/list_items.h"
 #include "tests/support/sample/sample_event_fixture.h"
 #include "tests/support/scripted_message_boxes.h"
 
@@ -122,12 +123,6 @@ protected:
     WideString FullName(int bib) const {
         const TSampleCompetitor* c = race.Competitor(bib);
         return c ? c->lastName + u" " + c->firstName : WideString();
-    }
-    static std::vector<int> Items(const TQXList2<int>& list) {
-        std::vector<int> items;
-        for (int i = 1; i <= list.Count(); ++i)
-            items.push_back(list.Get(i));
-        return items;
     }
 
     std::unique_ptr<TDbTimeInfos> display;

@@ -6,6 +6,7 @@
 #include "Common/Qxlib/dialogs/qxtimeinfosrules.h"
 
 #include "platform/gui/types.h"
+#include "tests/support/list_items.h"
 #include "tests/support/scripted_message_boxes.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +16,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace {
-
-TQXList2<int> IntList(std::initializer_list<int> values) {
-    TQXList2<int> list;
-    for (int v : values)
-        list.Add(v);
-    return list;
-}
-
-std::vector<int> Items(const TQXList2<int>& list) {
-    std::vector<int> items;
-    for (int i = 1; i <= list.Count(); ++i)
-        items.push_back(list.Get(i));
-    return items;
-}
-
-} // namespace
 
 TEST(TimeRecordBibs, StepsToTheNearestBibAboveOrBelowWhateverTheListOrder) {
     struct Case {
