@@ -28,9 +28,7 @@ namespace {
 constexpr int kLoadAttempts = 3;
 constexpr int kLoadPauseMs = 75;
 
-WideString DecimalWide(int value) {
-    return AsciiToWide(std::to_string(value));
-}
+WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 // The kinds of control that a DBIndex binds; any other control never is.
 using TBoundControl =
@@ -67,9 +65,7 @@ template <typename Visit> void ForEachBoundControl(const TWinControl* parent, Vi
 }
 
 // The value of an input control as a save writes it.
-WideString ShownValue(const TQXEditAlpha* edit) {
-    return edit->Text();
-}
+WideString ShownValue(const TQXEditAlpha* edit) { return edit->Text(); }
 template <typename C> WideString ShownValue(const C* control) {
     return DecimalWide(control->GetValue());
 }
@@ -104,12 +100,8 @@ void ShowStored(C* control, const TQXDbCustomTimeInfos& table, int bib, int fiel
     control->SetValue(table.ValueInt(bib, field));
 }
 
-void ShowEmpty(TQXEditAlpha* edit) {
-    edit->SetText(WideString());
-}
-template <typename C> void ShowEmpty(C* control) {
-    control->SetValue(0);
-}
+void ShowEmpty(TQXEditAlpha* edit) { edit->SetText(WideString()); }
+template <typename C> void ShowEmpty(C* control) { control->SetValue(0); }
 
 } // namespace
 
@@ -333,9 +325,7 @@ bool TQXDialogCustomTimeInfosModify::IsModified() {
     }
 }
 
-void TQXDialogCustomTimeInfosModify::LockTimeFields() {
-    ApplyToControls(TMode::Restrict);
-}
+void TQXDialogCustomTimeInfosModify::LockTimeFields() { ApplyToControls(TMode::Restrict); }
 
 void TQXDialogCustomTimeInfosModify::SetBibList(const TQXList2<int>& bibs) {
     flow_.Bibs().Assign(bibs);
@@ -378,9 +368,7 @@ void TQXDialogCustomTimeInfosModify::DoShortCut(uint16_t key, bool& handled) {
     }
 }
 
-void TQXDialogCustomTimeInfosModify::EditNumChange() {
-    flow_.SwitchTo(EditNum->GetCurrentValue());
-}
+void TQXDialogCustomTimeInfosModify::EditNumChange() { flow_.SwitchTo(EditNum->GetCurrentValue()); }
 
 void TQXDialogCustomTimeInfosModify::StepTo(std::optional<int> bib) {
     if (bib)
@@ -406,10 +394,6 @@ void TQXDialogCustomTimeInfosModify::BtnCancelClick() {
     DefaultBtnClick(BtnCancel);
 }
 
-bool TQXDialogCustomTimeInfosModify::FormClose() {
-    return flow_.MayClose(ModalResult());
-}
+bool TQXDialogCustomTimeInfosModify::FormClose() { return flow_.MayClose(ModalResult()); }
 
-void TQXDialogCustomTimeInfosModify::ShowBib(int bib) {
-    EditNum->SetValue(bib);
-}
+void TQXDialogCustomTimeInfosModify::ShowBib(int bib) { EditNum->SetValue(bib); }

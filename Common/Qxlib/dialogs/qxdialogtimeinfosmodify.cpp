@@ -25,9 +25,7 @@ constexpr int kInputLeft = 164;
 constexpr int kColumnsTop = 132;
 constexpr int kColumnPitch = 23;
 
-AnsiString FieldKey(int field) {
-    return std::to_string(field);
-}
+AnsiString FieldKey(int field) { return std::to_string(field); }
 
 // A right-aligned label bound to the field, so that set-up captions it.
 TQXLabel* AddFieldLabel(TComponent* owner, TWinControl* parent, int left, int top, int width,

@@ -7,9 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-void TQXTimeRecordBibs::Assign(const TQXList2<int>& bibs) {
-    bibs_.Assign(bibs);
-}
+void TQXTimeRecordBibs::Assign(const TQXList2<int>& bibs) { bibs_.Assign(bibs); }
 
 void TQXTimeRecordBibs::AddBibs(const TQXList2<int>& bibs) {
     for (int i = 1; i <= bibs.Count(); ++i)
@@ -52,9 +50,7 @@ std::optional<int> TQXTimeRecordBibs::Previous(int value) const {
     return previous;
 }
 
-int BoundTimeInfoField(const AnsiString& dbIndex) {
-    return StrToIntDef(dbIndex, 0);
-}
+int BoundTimeInfoField(const AnsiString& dbIndex) { return StrToIntDef(dbIndex, 0); }
 
 void TQXTimeRecordFlow::Prepare() {
     loaded_ = form_.LoadRecord();
@@ -79,9 +75,7 @@ void TQXTimeRecordFlow::SwitchTo(int bib) {
     loaded_ = form_.LoadRecord();
 }
 
-void TQXTimeRecordFlow::Reload() {
-    loaded_ = form_.LoadRecord();
-}
+void TQXTimeRecordFlow::Reload() { loaded_ = form_.LoadRecord(); }
 
 bool TQXTimeRecordFlow::MayClose(int modalResult) {
     if (modalResult == kResultCloseBox || modalResult == kResultCancel)
