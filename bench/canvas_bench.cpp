@@ -34,7 +34,8 @@ void BM_GridOfCells(benchmark::State& state) {
             }
         bitmap.Pixel(0, 0); // ends the painting
     }
-    state.counters["cells/s"] = benchmark::Counter(200.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["cells/s"] =
+        benchmark::Counter(200.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GridOfCells)->Unit(benchmark::kMicrosecond);
 

@@ -55,18 +55,14 @@ void RunRefresh(benchmark::State& state, bool literal) {
     state.counters["ranked"] = ranking.Count();
 }
 
-void BM_TimeRankingRefreshKeyed(benchmark::State& state) {
-    RunRefresh(state, false);
-}
+void BM_TimeRankingRefreshKeyed(benchmark::State& state) { RunRefresh(state, false); }
 BENCHMARK(BM_TimeRankingRefreshKeyed)
     ->Arg(300)
     ->Arg(2000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_TimeRankingRefreshLiteral(benchmark::State& state) {
-    RunRefresh(state, true);
-}
+void BM_TimeRankingRefreshLiteral(benchmark::State& state) { RunRefresh(state, true); }
 BENCHMARK(BM_TimeRankingRefreshLiteral)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // A refresh as the display makes it every tick: then the ranks and the
@@ -128,9 +124,7 @@ void BM_TimeRankingCategoryRanksFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_TimeRankingCategoryRanksFirstPage)->Unit(benchmark::kMillisecond);
 
-void BM_TimeRankingCategoryRanksLastPage(benchmark::State& state) {
-    RunCategoryRanks(state, true);
-}
+void BM_TimeRankingCategoryRanksLastPage(benchmark::State& state) { RunCategoryRanks(state, true); }
 BENCHMARK(BM_TimeRankingCategoryRanksLastPage)->Unit(benchmark::kMillisecond);
 
 // A live line changes one bib's time; the ranking places that bib again.
@@ -155,14 +149,10 @@ void RunUpdate(benchmark::State& state, bool literal) {
     }
 }
 
-void BM_TimeRankingUpdateKeyed(benchmark::State& state) {
-    RunUpdate(state, false);
-}
+void BM_TimeRankingUpdateKeyed(benchmark::State& state) { RunUpdate(state, false); }
 BENCHMARK(BM_TimeRankingUpdateKeyed)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_TimeRankingUpdateLiteral(benchmark::State& state) {
-    RunUpdate(state, true);
-}
+void BM_TimeRankingUpdateLiteral(benchmark::State& state) { RunUpdate(state, true); }
 BENCHMARK(BM_TimeRankingUpdateLiteral)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

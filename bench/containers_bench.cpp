@@ -67,7 +67,8 @@ BENCHMARK(BM_UniqueDelete10k);
 // Narrow names as the competitor lists hold them: upper-case surnames with
 // accents, first names, some long club texts, in a fixed shuffled order.
 std::vector<AnsiString> Names() {
-    const char* surnames[] = {"MARTIN", "B\xC9RARD", "DUPONT", "\xC9TIENNE", "M\xDCLLER", "ODERMATT", "PINTURAULT"};
+    const char* surnames[] = {"MARTIN",    "B\xC9RARD", "DUPONT",    "\xC9TIENNE",
+                              "M\xDCLLER", "ODERMATT",  "PINTURAULT"};
     const char* firstNames[] = {"Jean", "\xC9lodie", "Marco", "Lara", "J\xF6rg", "Tessa"};
     std::vector<AnsiString> v;
     v.reserve(kSize);

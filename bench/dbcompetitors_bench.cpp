@@ -20,7 +20,8 @@ constexpr int kRecords = 10000;
 // One event database in the private temporary folder, filled once.
 struct Event {
     Event() {
-        std::string folder = platform::Utf16ToUtf8(platform::PrivateTempDirectory()) + "bench-XXXXXX";
+        std::string folder =
+            platform::Utf16ToUtf8(platform::PrivateTempDirectory()) + "bench-XXXXXX";
         if (!::mkdtemp(folder.data()))
             std::abort();
         path = folder;
@@ -50,7 +51,8 @@ Event& TheEvent() {
     return event;
 }
 
-void SelectNumbers(benchmark::State& state, TQXCompetitorsFilter& filter, const TQXList2<int>& sort) {
+void SelectNumbers(benchmark::State& state, TQXCompetitorsFilter& filter,
+                   const TQXList2<int>& sort) {
     Event& event = TheEvent();
     TQXList2<int> numbers;
     for (auto _ : state) {

@@ -15,9 +15,7 @@
 
 namespace {
 
-WideString Dec(int value) {
-    return platform::AsciiToWide(std::to_string(value));
-}
+WideString Dec(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 // A FIS alpine event (points in field 21) whose category grid has 46 rows,
 // the last the only one for old competitors.

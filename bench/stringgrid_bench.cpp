@@ -41,7 +41,9 @@ struct GridScreen {
                                                  : gctLinesCenter);
         for (int k = 0; k < 200; ++k)
             texts.push_back(platform::AsciiToWide(std::to_string(k * 37 % 1000)) +
-                            (k % 4 == 2 ? u"+BITMAP0" : k % 4 == 3 ? u"\r\nline" : u""));
+                            (k % 4 == 2   ? u"+BITMAP0"
+                             : k % 4 == 3 ? u"\r\nline"
+                                          : u""));
         grid->OnGetCellTitle = [](TObject*, int col, int, WideString& text, TQXGridColType&) {
             text = u"Title " + platform::AsciiToWide(std::to_string(col));
         };

@@ -23,8 +23,8 @@ struct HeatFile {
         TQXDbTransactionGuard guard;
         guard.BeginDb(&db);
         for (int bib = 1; bib <= kRows; ++bib) {
-            TQXDbCustomTimeInfos::TQXFieldValues values{
-                {1, std::to_string(bib % 17 == 0 ? 2 : 0)}, {2, std::to_string(60000 + bib * 37)}};
+            TQXDbCustomTimeInfos::TQXFieldValues values{{1, std::to_string(bib % 17 == 0 ? 2 : 0)},
+                                                        {2, std::to_string(60000 + bib * 37)}};
             for (int n = 1; n <= 4; ++n) {
                 values[3 + n] = std::to_string(15000 * n + bib);
                 values[12 + n] = std::to_string(80000 + bib);

@@ -89,13 +89,9 @@ bool IsPointsField(int field) {
     return (field >= cfFirstPoints && field <= cfLastPoints) || (field >= 27 && field <= 31);
 }
 
-bool IsMemberList(int list) {
-    return list == 39 || list == 42;
-}
+bool IsMemberList(int list) { return list == 39 || list == 42; }
 
-WideString Decimal(int value) {
-    return platform::AsciiToWide(std::to_string(value));
-}
+WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 AnsiString SettingKey(const char* name, int field) {
     return AnsiString("COMPETITORS_INFO_") + name + std::to_string(field);
@@ -144,13 +140,9 @@ void TDbCompetitors::AttachParametersTable(TQXDbParameters* parameters, bool own
     parameters_.Attach(parameters, owned);
 }
 
-void TDbCompetitors::SetListMode() {
-    listMode_ = true;
-}
+void TDbCompetitors::SetListMode() { listMode_ = true; }
 
-void TDbCompetitors::SetSeriesUsed(bool used) {
-    seriesUsed_ = used;
-}
+void TDbCompetitors::SetSeriesUsed(bool used) { seriesUsed_ = used; }
 
 // ---------------------------------------------------------------------------
 // Field descriptions
@@ -248,9 +240,7 @@ bool TDbCompetitors::IsUniqueField(int field) const {
            field == cfTransponder2 || field == cfCode || field == cfNatCode;
 }
 
-TQXCompetitorsFilter* TDbCompetitors::NewFilter() const {
-    return new TQXCompetitorsFilter();
-}
+TQXCompetitorsFilter* TDbCompetitors::NewFilter() const { return new TQXCompetitorsFilter(); }
 
 // ---------------------------------------------------------------------------
 // Captions and fields in use
@@ -342,9 +332,7 @@ WideString TDbCompetitors::DefaultValue(int field) const {
     return Decimal(maxPoints);
 }
 
-bool TDbCompetitors::HasDefaultValueSetting(int field) const {
-    return field == cfHandicap;
-}
+bool TDbCompetitors::HasDefaultValueSetting(int field) const { return field == cfHandicap; }
 
 void TDbCompetitors::SetDefaultValue(int field, const WideString& value) {
     if (parameters_ && HasDefaultValueSetting(field))

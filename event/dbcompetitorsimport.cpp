@@ -36,13 +36,9 @@ TListImporter SetListImporter(TListImporter importer) {
     return std::exchange(ListImporter(), std::move(importer));
 }
 
-const TListImporter& GetListImporter() {
-    return ListImporter();
-}
+const TListImporter& GetListImporter() { return ListImporter(); }
 
-bool ClaimCalendarImport() {
-    return !std::exchange(CalendarImported(), true);
-}
+bool ClaimCalendarImport() { return !std::exchange(CalendarImported(), true); }
 
 TDbCompetitorsImport::TDbCompetitorsImport(int listNumber, bool readOnly,
                                            const AnsiString& tableName, TParameters* context,
@@ -60,9 +56,7 @@ WideString TDbCompetitorsImport::DefaultCaption(int field) const {
     return GetInfoFieldCaption(listNumber_, field, Context());
 }
 
-WideString TDbCompetitorsImport::Caption(int field) const {
-    return DefaultCaption(field);
-}
+WideString TDbCompetitorsImport::Caption(int field) const { return DefaultCaption(field); }
 
 bool TDbCompetitorsImport::IsFieldActive(int field) const {
     return field != cfNumber && IsFieldUsedByList(listNumber_, field, Context());

@@ -22,9 +22,7 @@ constexpr std::array<const char*, 5> kColumns{
     "C_COMP_IDX", "C_DATE", "C_USED_BY_HEAT", "C_TIC_CODE", "C_TIC_TYPE",
 };
 
-WideString Decimal(int value) {
-    return platform::AsciiToWide(std::to_string(value));
-}
+WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 } // namespace
 
@@ -61,13 +59,9 @@ TQXDbCompetitorsFieldType TDbLicenceCodes::FieldType(int field) const {
     return field == TicketCodeField() || field > TicketTypeField() ? qftText : qftDecimal;
 }
 
-int TDbLicenceCodes::MaxValue(int) const {
-    return MaxIntValue();
-}
+int TDbLicenceCodes::MaxValue(int) const { return MaxIntValue(); }
 
-TQXCompetitorsFilter* TDbLicenceCodes::NewFilter() const {
-    return new TQXCompetitorsFilter();
-}
+TQXCompetitorsFilter* TDbLicenceCodes::NewFilter() const { return new TQXCompetitorsFilter(); }
 
 TQXDbCompetitors* TDbLicenceCodes::Competitors() const {
     return context_ ? context_->GetDbCompetitors() : nullptr;

@@ -19,9 +19,7 @@ namespace {
 constexpr int kMaxTeamNumber = 99999;
 constexpr int kMaxMemberValue = 99999999;
 
-WideString Decimal(int value) {
-    return platform::AsciiToWide(std::to_string(value));
-}
+WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 AnsiString SettingKey(const char* name, int field) {
     return AnsiString("TEAMS_INFO_") + name + std::to_string(field);
@@ -33,17 +31,6 @@ WideString Numbered(int text, const char16_t* defaultText, int n) {
 }
 
 } // namespace
-
-void IntersectLists(const TQXList2<int>& source, const TQXList2<int>& filter,
-                    TQXList2<int>& result) {
-    std::unordered_set<int> kept;
-    for (int i = 1; i <= filter.Count(); ++i)
-        kept.insert(filter.Get(i));
-    result.Clear();
-    for (int i = 1; i <= source.Count(); ++i)
-        if (kept.count(source.Get(i)))
-            result.Add(source.Get(i));
-}
 
 TDbTeams::TDbTeams(bool readOnly, const AnsiString& tableName, TParameters* context,
                    TQXDbParameters* parameters)
@@ -87,9 +74,7 @@ int TDbTeams::DisplayWidth(int field) const {
     return field == 8 || field == 9 || IsMemberField(field) ? 20 : 0;
 }
 
-int TDbTeams::MaxLength(int field) const {
-    return field == 9 ? 60 : 30;
-}
+int TDbTeams::MaxLength(int field) const { return field == 9 ? 60 : 30; }
 
 int TDbTeams::MaxValue(int field) const {
     if (field == 1)
@@ -97,9 +82,7 @@ int TDbTeams::MaxValue(int field) const {
     return IsMemberField(field) ? kMaxMemberValue : 0;
 }
 
-TQXCompetitorsFilter* TDbTeams::NewFilter() const {
-    return new TQXCompetitorsFilter();
-}
+TQXCompetitorsFilter* TDbTeams::NewFilter() const { return new TQXCompetitorsFilter(); }
 
 // ---------------------------------------------------------------------------
 // Captions and fields in use
@@ -133,9 +116,7 @@ void TDbTeams::SetCaption(int field, const WideString& caption) {
         parameters_->WriteWideString(SettingKey("NAME", field), caption);
 }
 
-bool TDbTeams::CanSwitchField(int field) const {
-    return field == 8 || field == 9;
-}
+bool TDbTeams::CanSwitchField(int field) const { return field == 8 || field == 9; }
 
 bool TDbTeams::IsFieldActive(int field) const {
     if (!IsFieldAvailable(field))

@@ -10,9 +10,7 @@ constexpr int kValueMax = 2000000000;
 constexpr int kLastRunValue = 4;
 constexpr int kLastRunScore = 3;
 
-bool InRange(int n, int first, int last) {
-    return n >= first && n <= last;
-}
+bool InRange(int n, int first, int last) { return n >= first && n <= last; }
 
 } // namespace
 
@@ -46,9 +44,7 @@ bool TDbTimeInfos::FieldEditable(int field) const {
     return TQXDbTimeInfos::FieldEditable(field) || InRange(field, FieldGate, FieldTelemarkJump);
 }
 
-int TDbTimeInfos::FieldMax(int field) const {
-    return field == FieldStatus ? StatusDic : kValueMax;
-}
+int TDbTimeInfos::FieldMax(int field) const { return field == FieldStatus ? StatusDic : kValueMax; }
 
 void TDbTimeInfos::FieldValueList(int field, TQXCodeTexts& list) const {
     if (field != FieldStatus)
@@ -60,9 +56,7 @@ void TDbTimeInfos::FieldValueList(int field, TQXCodeTexts& list) const {
     list[StatusDic] = u"DIC";
 }
 
-int TDbTimeInfos::GateOf(int bib) const {
-    return ValueInt(bib, FieldGate);
-}
+int TDbTimeInfos::GateOf(int bib) const { return ValueInt(bib, FieldGate); }
 
 int TDbTimeInfos::RunValueOf(int bib, int run) const {
     return InRange(run, 1, kLastRunValue) ? ValueInt(bib, FieldGate + run) : 0;
@@ -89,32 +83,22 @@ int TDbTimeInfos::NextRunOf(int bib) const {
     return runs + 1;
 }
 
-int TDbTimeInfos::TelemarkGateOf(int bib) const {
-    return ValueInt(bib, FieldTelemarkGate);
-}
+int TDbTimeInfos::TelemarkGateOf(int bib) const { return ValueInt(bib, FieldTelemarkGate); }
 
-int TDbTimeInfos::TelemarkJumpOf(int bib) const {
-    return ValueInt(bib, FieldTelemarkJump);
-}
+int TDbTimeInfos::TelemarkJumpOf(int bib) const { return ValueInt(bib, FieldTelemarkJump); }
 
-void TDbTimeInfos::SetGate(int bib, int value) {
-    SetValueInt(bib, FieldGate, value);
-}
+void TDbTimeInfos::SetGate(int bib, int value) { SetValueInt(bib, FieldGate, value); }
 
 void TDbTimeInfos::SetRunValue(int bib, int run, int value) {
     if (InRange(run, 1, kLastRunValue))
         SetValueInt(bib, FieldGate + run, value);
 }
 
-void TDbTimeInfos::SetRunScore(int bib, int run, int value) {
-    SetRunValue(bib, run, value);
-}
+void TDbTimeInfos::SetRunScore(int bib, int run, int value) { SetRunValue(bib, run, value); }
 
 TQXTimeInfosEditor* TDbTimeInfos::CreateEditDialog(int /*bib*/, TQXDbCompetitors* /*competitors*/,
                                                    bool /*restricted*/) {
     return nullptr;
 }
 
-AnsiString TDbTimeInfos::GetShotsText(int /*bib*/) const {
-    return AnsiString();
-}
+AnsiString TDbTimeInfos::GetShotsText(int /*bib*/) const { return AnsiString(); }

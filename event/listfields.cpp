@@ -118,9 +118,7 @@ Piece CS(const char* name, const char16_t* text) {
 Piece Snowboard(const char* name, const char16_t* text) {
     return {Piece::Named, 0, "CommonSnowboard", name, text};
 }
-Piece Fixed(const char16_t* text) {
-    return {Piece::Fixed, 0, nullptr, nullptr, text};
-}
+Piece Fixed(const char16_t* text) { return {Piece::Fixed, 0, nullptr, nullptr, text}; }
 
 using Caption = std::vector<Piece>;
 
@@ -137,9 +135,7 @@ struct FieldCaption {
 };
 using CaptionSet = std::vector<FieldCaption>;
 
-Caption Points(const char16_t* suffix) {
-    return {Common(658, u"Points"), Fixed(suffix)};
-}
+Caption Points(const char16_t* suffix) { return {Common(658, u"Points"), Fixed(suffix)}; }
 
 // Field 26 outside the lists that name it.
 Caption GenericHandicapField(TParameters* context) {

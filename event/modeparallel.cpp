@@ -52,6 +52,4 @@ int TModeParallel::GetSex() {
     return context_.GetDbParameters()->ReadIntegerRetry(key, 0);
 }
 
-TModeParallel* GetModeParallel() {
-    return &GetParameters()->GetModeParallel();
-}
+TModeParallel* GetModeParallel() { return &GetParameters()->GetModeParallel(); }

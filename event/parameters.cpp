@@ -47,9 +47,7 @@ TParameters* GetParameters() {
     return gParameters;
 }
 
-TParameters* CreateParameters() {
-    return new TParameters();
-}
+TParameters* CreateParameters() { return new TParameters(); }
 
 void FreeParameters() {
     TParameters* parameters = std::exchange(gParameters, nullptr);
@@ -155,14 +153,8 @@ void TParameters::WriteFirstRunSettings() {
     update.Commit();
 }
 
-TQXDbCompetitors* TParameters::GetDbCompetitors() const {
-    return competitors_.get();
-}
+TQXDbCompetitors* TParameters::GetDbCompetitors() const { return competitors_.get(); }
 
-TQXDbParameters* TParameters::GetSettings() {
-    return settings_.get();
-}
+TQXDbParameters* TParameters::GetSettings() { return settings_.get(); }
 
-bool TParameters::IsEdition(const AnsiString& edition) {
-    return edition == EditionWord;
-}
+bool TParameters::IsEdition(const AnsiString& edition) { return edition == EditionWord; }

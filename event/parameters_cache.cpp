@@ -20,9 +20,7 @@
 
 namespace {
 
-WideString Decimal(int n) {
-    return platform::AnsiToWide(std::to_string(n));
-}
+WideString Decimal(int n) { return platform::AnsiToWide(std::to_string(n)); }
 
 // The fraction of the field that a knock-out level counts from the final:
 // level 2 the semi-finals ("1/2"), level 3 the quarter-finals ("1/4"), ...
@@ -49,9 +47,7 @@ void WriteCounter(TQXDbParameters& parameters, const AnsiString& key, int value)
 
 } // namespace
 
-void TParameters::ClearCache() {
-    cache_ = SettingsCache();
-}
+void TParameters::ClearCache() { cache_ = SettingsCache(); }
 
 void TParameters::ResetTicketCounters() {
     tickets_ = TicketCounters();
@@ -95,21 +91,15 @@ int TParameters::CachedTicketCounter(int& entry, const AnsiString& key) {
     return IsEventOpen() ? CachedEventInteger(entry, key) : 0;
 }
 
-int TParameters::GetTicketFirst() {
-    return CachedTicketCounter(tickets_.first, "FFSTICFIRST");
-}
+int TParameters::GetTicketFirst() { return CachedTicketCounter(tickets_.first, "FFSTICFIRST"); }
 
-int TParameters::GetTicketCount() {
-    return CachedTicketCounter(tickets_.count, "FFSTICNUMBER");
-}
+int TParameters::GetTicketCount() { return CachedTicketCounter(tickets_.count, "FFSTICNUMBER"); }
 
 int TParameters::GetTicketReserved() {
     return CachedTicketCounter(tickets_.reserved, "FFSTICRESERVED");
 }
 
-int TParameters::GetTicketUsed() {
-    return CachedTicketCounter(tickets_.used, "FFSTICUSED");
-}
+int TParameters::GetTicketUsed() { return CachedTicketCounter(tickets_.used, "FFSTICUSED"); }
 
 int TParameters::GetTimeAccuracy() {
     return IsEventOpen() ? CachedEventInteger(cache_.timeAccuracy, "TIME_ACCURACY") : 5;

@@ -52,9 +52,7 @@ double VersionNumber(const WideString& text) {
     return StrToFloatAny(platform::WideToAnsi(text), false);
 }
 
-WideString OnOneLine(const WideString& text) {
-    return StringReplaceAllWide(text, u"\r\n", u" / ");
-}
+WideString OnOneLine(const WideString& text) { return StringReplaceAllWide(text, u"\r\n", u" / "); }
 
 // The category grids that replaced the grids of the first versions.
 int UpgradedGrid(int grid) {
@@ -127,9 +125,7 @@ int TParameters::SelectEvent(const WideString& title) {
     return chosen;
 }
 
-int TParameters::ChooseEvent() {
-    return SelectEvent(WideString());
-}
+int TParameters::ChooseEvent() { return SelectEvent(WideString()); }
 
 bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
     newEvent_ = false;

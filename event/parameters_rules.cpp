@@ -21,9 +21,7 @@ constexpr int kFreestyle = 11;
 constexpr int kSnowboard = 41;
 constexpr int kAny = -1;
 
-bool Matches(int rule, int value) {
-    return rule == kAny || rule == value;
-}
+bool Matches(int rule, int value) { return rule == kAny || rule == value; }
 
 bool IsOneOf(int value, std::initializer_list<int> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -191,9 +189,7 @@ int TParameters::CachedSettingInteger(int& entry, const AnsiString& key) {
 
 // Read as the event parameters stand: without an event the closed store
 // answers the default.
-int TParameters::GetRegulation() {
-    return CachedEventInteger(cache_.regulation, "REGULATION");
-}
+int TParameters::GetRegulation() { return CachedEventInteger(cache_.regulation, "REGULATION"); }
 
 int TParameters::GetLevel() {
     return IsEventOpen() ? CachedEventInteger(cache_.level, "LEVEL") : 0;
@@ -262,33 +258,21 @@ WideString TParameters::GetDisciplineName(int /*level*/, int disciplineType, int
     return WideString();
 }
 
-bool TParameters::IsParallelDiscipline(int discipline) {
-    return discipline == 15;
-}
+bool TParameters::IsParallelDiscipline(int discipline) { return discipline == 15; }
 
-bool TParameters::IsParallelQualifDiscipline(int discipline) {
-    return discipline == 14;
-}
+bool TParameters::IsParallelQualifDiscipline(int discipline) { return discipline == 14; }
 
-bool TParameters::IsCrossDiscipline(int discipline) {
-    return IsOneOf(discipline, {24, 42, 142});
-}
+bool TParameters::IsCrossDiscipline(int discipline) { return IsOneOf(discipline, {24, 42, 142}); }
 
-bool TParameters::IsCrossQualifDiscipline(int discipline) {
-    return IsOneOf(discipline, {41, 141});
-}
+bool TParameters::IsCrossQualifDiscipline(int discipline) { return IsOneOf(discipline, {41, 141}); }
 
 bool TParameters::IsJudgedDiscipline(int discipline) {
     return (discipline >= 81 && discipline <= 86) || discipline == 184 || discipline == 185;
 }
 
-bool TParameters::IsSpeedDiscipline(int /*discipline*/) {
-    return false;
-}
+bool TParameters::IsSpeedDiscipline(int /*discipline*/) { return false; }
 
-bool TParameters::IsTeamEvent(int /*disciplineType*/, int /*discipline*/) {
-    return false;
-}
+bool TParameters::IsTeamEvent(int /*disciplineType*/, int /*discipline*/) { return false; }
 
 // No discipline of this program is a team event, so no team has members.
 int TParameters::GetTeamMemberCount() {

@@ -35,9 +35,7 @@ constexpr const char* kTableNameCharacters =
 
 constexpr uint32_t kLoadPauseMs = 80;
 
-AnsiString Decimal(int n) {
-    return std::to_string(n);
-}
+AnsiString Decimal(int n) { return std::to_string(n); }
 
 // Loads a table just made: repeated 80 ms apart while the file is busy or
 // locked, within the writers' bounds. False when it gives up: the table is

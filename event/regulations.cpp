@@ -92,6 +92,4 @@ int GetCourseListRegulation(int listNumber) {
     return row ? row->regulation : 0;
 }
 
-bool IsCourseListNumber(int listNumber) {
-    return CourseListRow(listNumber) != nullptr;
-}
+bool IsCourseListNumber(int listNumber) { return CourseListRow(listNumber) != nullptr; }

@@ -71,21 +71,13 @@ void ShowDownloadFailed() {
 
 } // namespace
 
-void SetFlagsDownloadSettings(const TFlagsDownloadSettings& settings) {
-    Settings() = settings;
-}
+void SetFlagsDownloadSettings(const TFlagsDownloadSettings& settings) { Settings() = settings; }
 
-const TFlagsDownloadSettings& GetFlagsDownloadSettings() {
-    return Settings();
-}
+const TFlagsDownloadSettings& GetFlagsDownloadSettings() { return Settings(); }
 
-const TFlagsPackage* FlagsPackages() {
-    return kPackages;
-}
+const TFlagsPackage* FlagsPackages() { return kPackages; }
 
-int FlagsPackageCount() {
-    return static_cast<int>(std::size(kPackages));
-}
+int FlagsPackageCount() { return static_cast<int>(std::size(kPackages)); }
 
 const TFlagsPackage* FindFlagsPackage(std::string_view name) {
     for (const TFlagsPackage& p : kPackages)

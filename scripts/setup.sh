@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
 # Idempotent; run as root (or with sudo available) on a fresh Debian 12 machine.
+# With the argument "fuzz" it also installs what the fuzz targets need
+# (clang and its fuzzing runtime), which nothing else uses.
 set -euo pipefail
 
 packages=(
@@ -9,10 +11,17 @@ packages=(
   libsqlite3-dev sqlite3
   zlib1g-dev libminizip-dev
   libicu-dev libxml2-dev libcurl4-openssl-dev openssl
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev libxkbcommon-dev
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra fontconfig
   libreoffice-calc-nogui
+  clang-format-14
 )
+for set in "$@"; do
+  case "$set" in
+    fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "setup.sh: unknown package set '$set' (known: fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -32,7 +32,8 @@ public:
     uint64_t TickCountMs() override {
         timespec ts{};
         clock_gettime(CLOCK_BOOTTIME, &ts);
-        return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec / 1000000);
+        return static_cast<uint64_t>(ts.tv_sec) * 1000u +
+               static_cast<uint64_t>(ts.tv_nsec / 1000000);
     }
 
     void Pause(uint32_t milliseconds) override {

@@ -18,10 +18,12 @@ namespace {
 
 std::string NativePath(std::u16string_view path) { return Utf16ToUtf8(SlashPath(path)); }
 
-bool StatFollow(const std::string& path, struct stat& st) { return !path.empty() && ::stat(path.c_str(), &st) == 0; }
+bool StatFollow(const std::string& path, struct stat& st) {
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
 
 bool IsEntry(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -79,7 +81,8 @@ template <typename Take> bool ReadBlocks(int fd, Take take) {
 }
 
 bool CopyContents(int from, int to) {
-    return ReadBlocks(from, [to](const char* data, size_t size) { return WriteAll(to, data, size); });
+    return ReadBlocks(from,
+                      [to](const char* data, size_t size) { return WriteAll(to, data, size); });
 }
 
 std::string FolderOf(const std::string& path) {
@@ -104,10 +107,19 @@ mode_t NewFileMode() {
     return mode;
 }
 
+FileStamp StampOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 // A temporary file beside the target, filled by fill, flushed and given the
 // mode; then put in place by place(temp, target). Nothing remains on failure.
+// The written file's status goes to *written when asked for (the rename keeps
+// the inode and the time).
 template <typename Fill, typename Place>
-bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place) {
+bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place,
+                 struct stat* written = nullptr) {
     if (target.empty() || target.back() == '/')
         return false;
     const std::string folder = FolderOf(target);
@@ -115,8 +127,9 @@ bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place)
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
-    const bool written = fill(fd.get()) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
-    if (!fd.Close() || !written || !place(temp, target)) {
+    const bool filled = fill(fd.get()) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0 &&
+                        (!written || ::fstat(fd.get(), written) == 0);
+    if (!fd.Close() || !filled || !place(temp, target)) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -135,7 +148,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 bool CopyNative(const std::string& source, const std::string& target, bool overwrite) {
-    struct stat src{}, dst{};
+    struct stat src {};
+    struct stat dst {};
     if (!StatFollow(source, src) || S_ISDIR(src.st_mode))
         return false;
     if (StatFollow(target, dst) && (!overwrite || S_ISDIR(dst.st_mode) ||
@@ -175,7 +189,8 @@ std::string MatchIgnoringCase(const std::string& folder, const std::string& name
     const WideString wanted = LowerWide(Utf8ToUtf16(name));
     std::error_code ec;
     std::string best;
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string candidate = it->path().filename().string();
         if (LowerWide(Utf8ToUtf16(candidate)) == wanted && (best.empty() || candidate < best))
             best = candidate;
@@ -196,12 +211,12 @@ fs::path FsPath(std::u16string_view path) { return fs::path(NativePath(path)); }
 WideString WidePath(const fs::path& path) { return Utf8ToUtf16(path.native()); }
 
 bool FileExists(std::u16string_view path) {
-    struct stat st{};
+    struct stat st {};
     return StatFollow(NativePath(path), st) && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(std::u16string_view path) {
-    struct stat st{};
+    struct stat st {};
     return StatFollow(NativePath(path), st) && S_ISDIR(st.st_mode);
 }
 
@@ -231,32 +246,50 @@ bool ReplaceFile(std::u16string_view from, std::u16string_view to) {
     return !a.empty() && !b.empty() && ::rename(a.c_str(), b.c_str()) == 0;
 }
 
-bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
+bool WriteFileReplacing(std::u16string_view path, std::string_view bytes, FileStamp& stamp) {
     const std::string target = NativePath(path);
-    struct stat old{};
+    struct stat old {};
     const mode_t mode = StatFollow(target, old) ? (old.st_mode & 07777) : NewFileMode();
     auto fill = [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); };
-    auto place = [](const std::string& temp, const std::string& to) { return ::rename(temp.c_str(), to.c_str()) == 0; };
-    return WriteBeside(target, mode, fill, place);
+    auto place = [](const std::string& temp, const std::string& to) {
+        return ::rename(temp.c_str(), to.c_str()) == 0;
+    };
+    struct stat written {};
+    if (!WriteBeside(target, mode, fill, place, &written))
+        return false;
+    stamp = StampOf(written);
+    return true;
 }
 
-bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+bool WriteFileReplacing(std::u16string_view path, std::string_view bytes) {
+    FileStamp ignored;
+    return WriteFileReplacing(path, bytes, ignored);
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes, FileStamp& stamp) {
     bytes.clear();
     const std::string p = NativePath(path);
     if (p.empty())
         return false;
     Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     auto append = [&bytes](const char* data, size_t size) {
         bytes.append(data, size);
         return true;
     };
-    if (ReadBlocks(fd.get(), append))
+    if (ReadBlocks(fd.get(), append)) {
+        stamp = StampOf(st);
         return true;
+    }
     bytes.clear();
     return false;
+}
+
+bool ReadWholeFile(std::u16string_view path, std::string& bytes) {
+    FileStamp ignored;
+    return ReadWholeFile(path, bytes, ignored);
 }
 
 bool CreateDirectory(std::u16string_view path) {
@@ -285,17 +318,17 @@ std::vector<WideString> ListFolderFileNames(std::u16string_view folder) {
 }
 
 int64_t FileSize(std::u16string_view path) {
-    struct stat st{};
+    struct stat st {};
     if (!StatFollow(NativePath(path), st) || S_ISDIR(st.st_mode))
         return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
-int64_t FileModificationTime(std::u16string_view path) {
-    struct stat st{};
-    if (!StatFollow(NativePath(path), st))
-        return -1;
-    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+int64_t FileModificationTime(std::u16string_view path) { return FileStampOf(path).modified; }
+
+FileStamp FileStampOf(std::u16string_view path) {
+    struct stat st {};
+    return StatFollow(NativePath(path), st) ? StampOf(st) : FileStamp{};
 }
 
 WideString CurrentDirectoryPath() {
@@ -343,7 +376,8 @@ WideString FindPathIgnoringCase(std::u16string_view path) {
         if (!part.empty()) {
             std::string next = resolved + part;
             if (part != "." && part != ".." && !IsEntry(next)) {
-                const std::string match = MatchIgnoringCase(resolved.empty() ? "." : resolved, part);
+                const std::string match =
+                    MatchIgnoringCase(resolved.empty() ? "." : resolved, part);
                 if (match.empty())
                     return WideString();
                 next = resolved + match;

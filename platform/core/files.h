@@ -68,6 +68,26 @@ int64_t FileSize(std::u16string_view path);
 // give the same value.
 int64_t FileModificationTime(std::u16string_view path);
 
+// What tells one version of a file from the next. The modification time alone
+// does not: the kernel stamps it at its clock tick, so two saves within one
+// tick look alike. A replacing save (WriteFileReplacing, or another program's
+// rename over the file) gives the file a new identity (device and inode), and
+// most rewrites in place change the size. A missing file has the empty stamp.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modified = -1; // nanoseconds since 1970
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp FileStampOf(std::u16string_view path);
+// ReadWholeFile that also answers the stamp of the very file it read, taken
+// from the open descriptor, so a rewrite between the look and the read cannot
+// pair the old stamp with the new bytes.
+bool ReadWholeFile(std::u16string_view path, std::string& bytes, FileStamp& stamp);
+// WriteFileReplacing that also answers the stamp of the file it put in place.
+bool WriteFileReplacing(std::u16string_view path, std::string_view bytes, FileStamp& stamp);
+
 // The process's current folder with a trailing "/", read now.
 WideString CurrentDirectoryPath();
 

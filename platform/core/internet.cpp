@@ -22,7 +22,9 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool AllZero(const std::string& hex) { return !hex.empty() && hex.find_first_not_of('0') == std::string::npos; }
+bool AllZero(const std::string& hex) {
+    return !hex.empty() && hex.find_first_not_of('0') == std::string::npos;
+}
 
 unsigned long Hex(const std::string& s) { return std::strtoul(s.c_str(), nullptr, 16); }
 
@@ -61,7 +63,8 @@ std::atomic<InternetCheck*> registered{nullptr};
 // Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT
 bool Ipv4RoutesHaveDefault(std::string_view table) {
     return AnyLine(table, [](const std::vector<std::string>& w) {
-        return w.size() >= 8 && w[0] != "Iface" && AllZero(w[1]) && AllZero(w[7]) && Usable(w[0], Hex(w[3]));
+        return w.size() >= 8 && w[0] != "Iface" && AllZero(w[1]) && AllZero(w[7]) &&
+               Usable(w[0], Hex(w[3]));
     });
 }
 

@@ -67,7 +67,8 @@ std::string FormatOfIcuPattern(const std::string& pattern) {
 }
 
 std::string IcuShortDatePattern(const icu::Locale& locale) {
-    std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+    std::unique_ptr<icu::DateFormat> f(
+        icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
     if (!simple)
         return std::string();
@@ -83,11 +84,13 @@ char IcuDecimalSeparator(const icu::Locale& locale, char fallback) {
     icu::DecimalFormatSymbols symbols(locale, status);
     if (U_FAILURE(status))
         return fallback;
-    const icu::UnicodeString sep = symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
+    const icu::UnicodeString sep =
+        symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol);
     if (sep.length() != 1)
         return fallback;
     const int byte = UnitToCp1252(sep.charAt(0));
-    return byte < 0 || !SeparatorUsable(static_cast<char>(byte)) ? fallback : static_cast<char>(byte);
+    return byte < 0 || !SeparatorUsable(static_cast<char>(byte)) ? fallback
+                                                                 : static_cast<char>(byte);
 }
 
 void AppendNumber(std::string& out, int value, size_t minDigits) {
@@ -118,7 +121,8 @@ std::string NormalizeShortDateFormat(std::string_view format) {
             return std::string();
         fields[count++] = letter == 'y' ? std::string("yyyy") : std::string(n >= 2 ? 2 : 1, letter);
     }
-    if (count != 3 || fields[0][0] == fields[1][0] || fields[0][0] == fields[2][0] || fields[1][0] == fields[2][0])
+    if (count != 3 || fields[0][0] == fields[1][0] || fields[0][0] == fields[2][0] ||
+        fields[1][0] == fields[2][0])
         return std::string();
     const char sep = separator ? separator : '/';
     return fields[0] + sep + fields[1] + sep + fields[2];
@@ -140,7 +144,8 @@ LocaleSettings LocaleSettingsOf(const std::string& localeName) {
     const icu::Locale locale = icu::Locale::createFromName(name.c_str());
     LocaleSettings s;
     s.decimalSeparator = IcuDecimalSeparator(locale, s.decimalSeparator);
-    const std::string format = NormalizeShortDateFormat(FormatOfIcuPattern(IcuShortDatePattern(locale)));
+    const std::string format =
+        NormalizeShortDateFormat(FormatOfIcuPattern(IcuShortDatePattern(locale)));
     if (!format.empty())
         s.shortDateFormat = format;
     return s;

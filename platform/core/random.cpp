@@ -15,7 +15,9 @@ RandomGenerator& Current() {
 
 } // namespace
 
-RandomGenerator* SetRandomGenerator(RandomGenerator* generator) { return registered.exchange(generator); }
+RandomGenerator* SetRandomGenerator(RandomGenerator* generator) {
+    return registered.exchange(generator);
+}
 
 void SeedRandom(uint32_t seed) { Current().Seed(seed); }
 int NextRandom() { return Current().Next(); }

@@ -43,7 +43,8 @@ std::vector<WideString> SplitLines(std::u16string_view text) {
             break;
         }
         lines.emplace_back(text.substr(start, end - start));
-        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+        start =
+            end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
     return lines;
 }
@@ -74,12 +75,21 @@ std::string EncodeTextFile(const std::vector<WideString>& lines, TextFileEncodin
         text += u"\r\n";
     }
     switch (encoding) {
-    case TextFileEncoding::Utf8: return std::string(kUtf8Bom) + Utf16ToUtf8(text);
-    case TextFileEncoding::Utf16LE: return std::string(kUtf16LEBom) + EncodeUtf16(text, false);
-    case TextFileEncoding::Utf16BE: return std::string(kUtf16BEBom) + EncodeUtf16(text, true);
-    case TextFileEncoding::Ansi: break;
+    case TextFileEncoding::Utf8:
+        return std::string(kUtf8Bom) + Utf16ToUtf8(text);
+    case TextFileEncoding::Utf16LE:
+        return std::string(kUtf16LEBom) + EncodeUtf16(text, false);
+    case TextFileEncoding::Utf16BE:
+        return std::string(kUtf16BEBom) + EncodeUtf16(text, true);
+    case TextFileEncoding::Ansi:
+        break;
     }
-    return WideToAnsi(text);
+    std::string ansi = WideToAnsi(text);
+    // A first line such as "\u00EF\u00BB\u00BF..." would read back as a mark.
+    for (std::string_view mark : {kUtf8Bom, kUtf16LEBom, kUtf16BEBom})
+        if (ansi.starts_with(mark))
+            return EncodeTextFile(lines, TextFileEncoding::Utf8);
+    return ansi;
 }
 
 } // namespace platform

@@ -6,7 +6,10 @@
 //     CR-LF, CR or LF; a last line without a line end is a line, and a file
 //     that ends with a line end has no empty line after it.
 //   - writing: CR-LF after every line, the last one included; the ANSI form
-//     has no byte-order mark, the UTF-8 form starts with one.
+//     has no byte-order mark, the UTF-8 form starts with one. Text whose ANSI
+//     bytes would begin like a byte-order mark ("\u00EF\u00BB\u00BF",
+//     "\u00FF\u00FE" or "\u00FE\u00FF" at the start of the first line) is
+//     written in the UTF-8 form instead, so that it reads back as written.
 
 #include "platform/core/text.h"
 

@@ -552,8 +552,8 @@ TScreenSizeProvider& SizeProvider() {
 
 void SubstituteFonts() {
     const QStringList sans = {"Liberation Sans", "DejaVu Sans"};
-    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Segoe UI", "Verdana",
-                             "Arial", "Helvetica"})
+    for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Segoe UI",
+                             "Verdana", "Arial", "Helvetica"})
         QFont::insertSubstitutions(name, sans);
     for (const char* name : {"Courier", "Courier New"})
         QFont::insertSubstitutions(name, {"Liberation Mono", "DejaVu Sans Mono"});
@@ -706,7 +706,8 @@ TApplicationEvents::~TApplicationEvents() {
 void TApplicationEvents::CancelDispatch() { g_cancelDispatch = true; }
 
 bool TApplicationEvents::DispatchShortCut(TWMKey& message) {
-    std::vector<TComponentRef<TApplicationEvents>> listeners(Listeners().begin(), Listeners().end());
+    std::vector<TComponentRef<TApplicationEvents>> listeners(Listeners().begin(),
+                                                             Listeners().end());
     bool saved = g_cancelDispatch;
     g_cancelDispatch = false;
     bool handled = false;

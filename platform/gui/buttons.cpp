@@ -123,7 +123,8 @@ void TSpeedButton::Paint() {
     c->Brush.Color = Color();
     c->FillRect(r);
     if (!flat_ || sunken)
-        Frame3D(c, r, sunken ? clBtnShadow : clBtnHighlight, sunken ? clBtnHighlight : clBtnShadow, 1);
+        Frame3D(c, r, sunken ? clBtnShadow : clBtnHighlight, sunken ? clBtnHighlight : clBtnShadow,
+                1);
     int offset = sunken ? 1 : 0;
     c->Font = *Font();
     if (!Enabled())

@@ -10,9 +10,7 @@ namespace platform {
 
 // ---------------------------------------------------------------- up-down
 
-TCustomUpDown::TCustomUpDown(TComponent* owner) : TCustomControl(owner) {
-    SetBounds(0, 0, 17, 25);
-}
+TCustomUpDown::TCustomUpDown(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 17, 25); }
 
 void TCustomUpDown::SetPosition(int v) {
     position_ = std::clamp(v, std::min(min_, max_), std::max(min_, max_));
@@ -60,8 +58,9 @@ void TCustomUpDown::MouseUp(TMouseButton button, TShiftState shift, int x, int y
 void TCustomUpDown::Paint() {
     TCanvas* c = Canvas();
     bool vertical = orientation_ == udVertical;
-    TRect halves[2] = {vertical ? Rect(0, 0, Width(), Height() / 2) : Rect(Width() / 2, 0, Width(), Height()),
-                       vertical ? Rect(0, Height() / 2, Width(), Height()) : Rect(0, 0, Width() / 2, Height())};
+    TRect halves[2] = {
+        vertical ? Rect(0, 0, Width(), Height() / 2) : Rect(Width() / 2, 0, Width(), Height()),
+        vertical ? Rect(0, Height() / 2, Width(), Height()) : Rect(0, 0, Width() / 2, Height())};
     for (int i = 0; i < 2; ++i) {
         TRect r = halves[i];
         c->Brush.Style = bsSolid;

@@ -52,16 +52,20 @@ public:
         QMessageBox::information(nullptr, ToQString(caption), ToQString(text));
     }
     bool OpenFile(const TFileDialogRequest& r, WideString& path) override {
-        return Run(r, path, [](const QString& title, const QString& start, const QString& filter,
-                               QString* selected, QFileDialog::Options options) {
-            return QFileDialog::getOpenFileName(nullptr, title, start, filter, selected, options);
-        });
+        return Run(r, path,
+                   [](const QString& title, const QString& start, const QString& filter,
+                      QString* selected, QFileDialog::Options options) {
+                       return QFileDialog::getOpenFileName(nullptr, title, start, filter, selected,
+                                                           options);
+                   });
     }
     bool SaveFile(const TFileDialogRequest& r, WideString& path) override {
-        return Run(r, path, [](const QString& title, const QString& start, const QString& filter,
-                               QString* selected, QFileDialog::Options options) {
-            return QFileDialog::getSaveFileName(nullptr, title, start, filter, selected, options);
-        });
+        return Run(r, path,
+                   [](const QString& title, const QString& start, const QString& filter,
+                      QString* selected, QFileDialog::Options options) {
+                       return QFileDialog::getSaveFileName(nullptr, title, start, filter, selected,
+                                                           options);
+                   });
     }
     bool SelectFolder(const WideString& caption, const WideString& start,
                       WideString& folder) override {

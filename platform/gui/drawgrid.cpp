@@ -49,8 +49,8 @@ public:
     }
 
 private:
-    static void Set(QScrollBar* bar, bool shown, const QRect& geometry, int min, int max,
-                    int value, int page, bool tracking) {
+    static void Set(QScrollBar* bar, bool shown, const QRect& geometry, int min, int max, int value,
+                    int page, bool tracking) {
         const QSignalBlocker quiet(bar);
         bar->setVisible(shown);
         if (!shown)
@@ -333,8 +333,8 @@ void TCustomDrawGrid::InvalidateRow(int row) {
 void TCustomDrawGrid::InvalidateCol(int col) {
     int left, right;
     if (cols_.CellSpan(col, ClientWidth(), left, right))
-        Handle()->update(QRect(BorderWidth() + left, BorderWidth(),
-                               right - left + GridLineWidth(), ClientHeight()));
+        Handle()->update(QRect(BorderWidth() + left, BorderWidth(), right - left + GridLineWidth(),
+                               ClientHeight()));
 }
 
 void TCustomDrawGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
@@ -346,8 +346,8 @@ void TCustomDrawGrid::Paint() {
     TCanvas* canvas = Canvas();
     const int w = ClientWidth(), h = ClientHeight();
     if (BorderWidth() > 0) {
-        TRect frame = Rect(-BorderWidth(), -BorderWidth(), Width() - BorderWidth(),
-                           Height() - BorderWidth());
+        TRect frame =
+            Rect(-BorderWidth(), -BorderWidth(), Width() - BorderWidth(), Height() - BorderWidth());
         Frame3D(canvas, frame, clBtnShadow, clBtnHighlight, 1);
         Frame3D(canvas, frame, cl3DDkShadow, cl3DLight, 1);
     }

@@ -174,7 +174,8 @@ private:
     void LayoutChanged();
     void StartAfterFixedCells();
     void UpdateScrollBars();
-    void PaintLines(TCanvas* canvas, int fixedRight, int gridRight, int fixedBottom, int gridBottom);
+    void PaintLines(TCanvas* canvas, int fixedRight, int gridRight, int fixedBottom,
+                    int gridBottom);
     void PaintCell(TCanvas* canvas, int col, int row, const TRect& rect);
     // The column whose right border is under x in the title rows, -1 when none.
     int SizingColumnAt(int x, int y);
@@ -182,8 +183,8 @@ private:
 
     TGridAxis cols_{5, 1, 64};
     TGridAxis rows_{5, 1, 24};
-    TGridOptions options_ = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
-                            goRangeSelect;
+    TGridOptions options_ =
+        goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     int col_ = 1;
     int row_ = 1;
     TColor fixedColor_ = clBtnFace;

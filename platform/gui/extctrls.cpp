@@ -10,9 +10,7 @@ namespace platform {
 
 // ---------------------------------------------------------------- panel
 
-TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
-    SetBounds(0, 0, 185, 41);
-}
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 185, 41); }
 
 void TCustomPanel::SetBevelInner(TBevelCut b) {
     bevelInner_ = b;

@@ -192,7 +192,8 @@ void TCustomForm::SelectNext(TWinControl* current, bool forward, bool checkTabSt
         return;
     auto it = std::find(order.begin(), order.end(), current);
     size_t n = order.size();
-    size_t start = it == order.end() ? (forward ? n - 1 : 0) : static_cast<size_t>(it - order.begin());
+    size_t start =
+        it == order.end() ? (forward ? n - 1 : 0) : static_cast<size_t>(it - order.begin());
     for (size_t step = 1; step <= n; ++step) {
         size_t i = forward ? (start + step) % n : (start + n - step % n) % n;
         TWinControl* c = order[i];
@@ -266,7 +267,8 @@ void TCustomForm::SetVisible(bool visible) {
         w->winId();
         TCustomForm* parent = popupParent_.Get();
         if (!parent)
-            parent = Application()->ActiveModalForm() != this ? Application()->ActiveModalForm() : nullptr;
+            parent = Application()->ActiveModalForm() != this ? Application()->ActiveModalForm()
+                                                              : nullptr;
         if (!parent)
             parent = Screen()->ActiveForm() != this ? Screen()->ActiveForm() : nullptr;
         if (w->windowHandle())
@@ -298,7 +300,7 @@ void TCustomForm::PlaceOnFirstShow() {
     case poMainFormCenter:
     case poOwnerFormCenter: {
         TCustomForm* around = position_ == poOwnerFormCenter ? dynamic_cast<TCustomForm*>(Owner())
-                                                              : Application()->MainForm();
+                                                             : Application()->MainForm();
         if (around && around != this)
             SetBounds(around->Left() + (around->Width() - Width()) / 2,
                       around->Top() + (around->Height() - Height()) / 2, Width(), Height());

@@ -199,7 +199,8 @@ void TBitmap::Assign(const TGraphic& other) {
         return;
     const QImage& source = other.Internal().Image();
     impl_->Image();
-    impl_->image = source.isNull() ? QImage() : Opaque(source, canvas_ ? canvas_->Brush.Color : clWhite);
+    impl_->image =
+        source.isNull() ? QImage() : Opaque(source, canvas_ ? canvas_->Brush.Color : clWhite);
 }
 
 bool TBitmap::LoadFromFile(const WideString& path, TPictureFormat format) {

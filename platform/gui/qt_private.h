@@ -144,8 +144,7 @@ struct Events {
 // A Qt widget of class Base whose events go to a control.
 template <class Base> class TBridge : public Base {
 public:
-    template <class... Args>
-    explicit TBridge(Args&&... args) : Base(std::forward<Args>(args)...) {}
+    template <class... Args> explicit TBridge(Args&&... args) : Base(std::forward<Args>(args)...) {}
 
 protected:
     bool event(QEvent* e) override {

@@ -38,9 +38,7 @@ void SetBaseColor(QWidget* w, TColor color) {
 
 // ---------------------------------------------------------------- button
 
-TButton::TButton(TComponent* owner) : TButtonControl(owner) {
-    Init(new TBridge<QPushButton>());
-}
+TButton::TButton(TComponent* owner) : TButtonControl(owner) { Init(new TBridge<QPushButton>()); }
 
 TButton::TButton(TComponent* owner, QWidget* widget) : TButtonControl(owner) { Init(widget); }
 
@@ -99,7 +97,7 @@ TCheckBoxState TCheckBox::State() const {
 
 void TCheckBox::SetState(TCheckBoxState state) {
     auto* box = static_cast<QCheckBox*>(Handle());
-    box->setCheckState(state == cbChecked   ? Qt::Checked
+    box->setCheckState(state == cbChecked  ? Qt::Checked
                        : state == cbGrayed ? Qt::PartiallyChecked
                                            : Qt::Unchecked);
 }
@@ -112,7 +110,9 @@ void TCheckBox::SetAlignment(TAlignment a) {
     Handle()->setLayoutDirection(a == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
-WideString TCheckBox::GetText() const { return FromQString(static_cast<QCheckBox*>(Handle())->text()); }
+WideString TCheckBox::GetText() const {
+    return FromQString(static_cast<QCheckBox*>(Handle())->text());
+}
 void TCheckBox::SetTextValue(const WideString& text) {
     static_cast<QCheckBox*>(Handle())->setText(ToQString(text));
 }
@@ -164,7 +164,9 @@ int TCustomEdit::MaxLength() const {
     return n >= 32767 ? 0 : n;
 }
 
-void TCustomEdit::SetMaxLength(int length) { LineEdit(this)->setMaxLength(length <= 0 ? 32767 : length); }
+void TCustomEdit::SetMaxLength(int length) {
+    LineEdit(this)->setMaxLength(length <= 0 ? 32767 : length);
+}
 bool TCustomEdit::ReadOnly() const { return LineEdit(this)->isReadOnly(); }
 void TCustomEdit::SetReadOnly(bool on) { LineEdit(this)->setReadOnly(on); }
 
@@ -304,7 +306,8 @@ std::vector<WideString> TCustomLabel::Lines(int width) {
     size_t start = 0;
     for (;;) {
         size_t nl = text.find(u'\n', start);
-        WideString line = text.substr(start, nl == WideString::npos ? WideString::npos : nl - start);
+        WideString line =
+            text.substr(start, nl == WideString::npos ? WideString::npos : nl - start);
         if (!line.empty() && line.back() == u'\r')
             line.pop_back();
         while (wordWrap_ && !line.empty() && Canvas()->TextWidth(line) > width) {
@@ -327,6 +330,11 @@ std::vector<WideString> TCustomLabel::Lines(int width) {
         start = nl + 1;
     }
     return lines;
+}
+
+int TCustomLabel::LineCount(int width) {
+    Canvas()->Font = *Font();
+    return static_cast<int>(Lines(width).size());
 }
 
 void TCustomLabel::AdjustBounds() {
@@ -446,7 +454,9 @@ void TCustomMemo::SetAlignment(TAlignment a) {
     QTextCursor cursor(e->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setAlignment(a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft);
+    format.setAlignment(a == taCenter         ? Qt::AlignHCenter
+                        : a == taRightJustify ? Qt::AlignRight
+                                              : Qt::AlignLeft);
     cursor.mergeBlockFormat(format);
 }
 
@@ -483,7 +493,8 @@ int TCustomMemo::SelStart() const { return TextEdit(this)->textCursor().position
 
 void TCustomMemo::SetSelStart(int pos) {
     QTextCursor c = TextEdit(this)->textCursor();
-    c.setPosition(std::clamp(pos, 0, static_cast<int>(TextEdit(this)->document()->characterCount() - 1)));
+    c.setPosition(
+        std::clamp(pos, 0, static_cast<int>(TextEdit(this)->document()->characterCount() - 1)));
     TextEdit(this)->setTextCursor(c);
 }
 
@@ -494,7 +505,9 @@ void TCustomMemo::Change() {
         OnChange(this);
 }
 
-WideString TCustomMemo::GetText() const { return ToCrLf(FromQString(TextEdit(this)->toPlainText())); }
+WideString TCustomMemo::GetText() const {
+    return ToCrLf(FromQString(TextEdit(this)->toPlainText()));
+}
 
 void TCustomMemo::SetTextValue(const WideString& text) {
     QString q = ToQString(FromCrLf(text));
@@ -526,7 +539,8 @@ QComboBox* Combo(const TCustomComboBox* c) { return static_cast<QComboBox*>(c->H
 // Draws the items of an owner-drawn combo box through the control.
 class ComboDelegate : public QStyledItemDelegate {
 public:
-    explicit ComboDelegate(TCustomComboBox* box) : box_(box) {}
+    // The combo box's widget owns the delegate: setItemDelegate does not.
+    ComboDelegate(TCustomComboBox* box, QObject* owner) : QStyledItemDelegate(owner), box_(box) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         if (!box_->OwnerDrawn() || box_->Destroying()) {
@@ -541,7 +555,8 @@ public:
         if (!(option.state & QStyle::State_Enabled))
             state |= odDisabled;
         QRect r = option.rect;
-        box_->PaintItem(painter, index.row(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+        box_->PaintItem(painter, index.row(),
+                        Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -556,7 +571,7 @@ private:
 
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
     auto* combo = new TBridge<QComboBox>();
-    combo->setItemDelegate(new ComboDelegate(this));
+    combo->setItemDelegate(new ComboDelegate(this, combo));
     InitWidget(combo);
     SetTabStop(true);
     UpdateFocusPolicy();
@@ -606,14 +621,17 @@ void TCustomComboBox::SetMaxLength(int n) {
 }
 
 int TCustomComboBox::ItemCount() const { return Combo(this)->count(); }
-WideString TCustomComboBox::Item(int index) const { return FromQString(Combo(this)->itemText(index)); }
+WideString TCustomComboBox::Item(int index) const {
+    return FromQString(Combo(this)->itemText(index));
+}
 
 int TCustomComboBox::AddItem(const WideString& text) {
     QComboBox* c = Combo(this);
     int index = c->count();
     if (sorted_) {
         index = 0;
-        while (index < c->count() && c->itemText(index).compare(ToQString(text), Qt::CaseInsensitive) <= 0)
+        while (index < c->count() &&
+               c->itemText(index).compare(ToQString(text), Qt::CaseInsensitive) <= 0)
             ++index;
     }
     InsertItem(index, text);
@@ -678,7 +696,8 @@ void TCustomComboBox::SetDroppedDown(bool on) {
         Combo(this)->hidePopup();
 }
 
-void TCustomComboBox::PaintItem(QPainter* painter, int index, const TRect& rect, TOwnerDrawState state) {
+void TCustomComboBox::PaintItem(QPainter* painter, int index, const TRect& rect,
+                                TOwnerDrawState state) {
     auto* canvas = static_cast<internal::TWidgetCanvas*>(Canvas());
     canvas->BeginPaint(painter);
     canvas->Font = *Font();
@@ -712,14 +731,16 @@ void TCustomComboBox::Paint() {
     QStyleOptionComboBox option;
     option.initFrom(c);
     option.editable = c->isEditable();
-    QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
+    QRect field =
+        c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c);
     TOwnerDrawState state = odComboBoxEdit;
     if (Focused())
         state |= odSelected | odFocused;
     if (!Enabled())
         state |= odDisabled;
     QPainter painter(c);
-    PaintItem(&painter, ItemIndex(), Rect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state);
+    PaintItem(&painter, ItemIndex(),
+              Rect(field.left(), field.top(), field.right() + 1, field.bottom() + 1), state);
 }
 
 void TCustomComboBox::Change() {

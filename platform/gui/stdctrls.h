@@ -153,6 +153,9 @@ public:
 
     // The text as shown (accelerator marks removed).
     WideString DisplayText() const;
+    // The number of lines the text takes in the label's font at that width:
+    // its line breaks, and with word wrap the lines that wrapping adds.
+    int LineCount(int width);
 
 protected:
     void Paint() override;
@@ -247,8 +250,8 @@ enum TOwnerDrawStateFlag : uint16_t {
 using TOwnerDrawState = uint16_t;
 
 class TCustomComboBox;
-using TDrawItemEvent = std::function<void(TObject* control, int index, const TRect& rect,
-                                          TOwnerDrawState state)>;
+using TDrawItemEvent =
+    std::function<void(TObject* control, int index, const TRect& rect, TOwnerDrawState state)>;
 
 // A combo box: a list of texts, the selected index, an editable field for the
 // drop-down style; owner-drawn styles draw every item (and the closed box's
@@ -335,9 +338,15 @@ public:
 };
 
 // A static text (the label painting without automatic size).
+// A static text: a label whose text wraps at word boundaries whatever its
+// alignment, as a Windows static control's does, so that a long line is
+// never cut at the control's edges.
 class TStaticText : public TCustomLabel {
 public:
-    explicit TStaticText(TComponent* owner) : TCustomLabel(owner) { SetAutoSize(false); }
+    explicit TStaticText(TComponent* owner) : TCustomLabel(owner) {
+        SetAutoSize(false);
+        SetWordWrap(true);
+    }
 };
 
 } // namespace platform

@@ -40,7 +40,9 @@ struct TRect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool Contains(TPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(TPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
@@ -130,8 +132,12 @@ public:
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr uint16_t Bits() const { return bits_; }
     // Only the keyboard part (Shift, Alt, Ctrl).
-    constexpr TShiftState Keys() const { return TShiftState(uint16_t(bits_ & (ssShift | ssAlt | ssCtrl))); }
-    constexpr TShiftState operator|(TShiftState o) const { return TShiftState(uint16_t(bits_ | o.bits_)); }
+    constexpr TShiftState Keys() const {
+        return TShiftState(uint16_t(bits_ & (ssShift | ssAlt | ssCtrl)));
+    }
+    constexpr TShiftState operator|(TShiftState o) const {
+        return TShiftState(uint16_t(bits_ | o.bits_));
+    }
     constexpr TShiftState& operator|=(TShiftState o) {
         bits_ |= o.bits_;
         return *this;
@@ -141,7 +147,9 @@ public:
 private:
     uint16_t bits_ = 0;
 };
-constexpr TShiftState operator|(TShiftFlag a, TShiftFlag b) { return TShiftState(uint16_t(a | uint16_t(b))); }
+constexpr TShiftState operator|(TShiftFlag a, TShiftFlag b) {
+    return TShiftState(uint16_t(a | uint16_t(b)));
+}
 
 // A short-cut: the key code with the modifier bits on top (49229 is Ctrl+Alt+M).
 using TShortCut = uint16_t;

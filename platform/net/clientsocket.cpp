@@ -240,9 +240,7 @@ void ClientSocket::Close() {
         d.Fire(OnClosed, std::string());
 }
 
-SocketState ClientSocket::State() const {
-    return impl_->state;
-}
+SocketState ClientSocket::State() const { return impl_->state; }
 
 size_t ClientSocket::Receive(void* buffer, size_t max) {
     Impl& d = *impl_;
@@ -288,9 +286,7 @@ void ClientSocket::SetConnectTimeout(int milliseconds) {
     impl_->connectTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultConnectTimeoutMs;
 }
 
-int ClientSocket::ConnectTimeout() const {
-    return impl_->connectTimeoutMs;
-}
+int ClientSocket::ConnectTimeout() const { return impl_->connectTimeoutMs; }
 
 void ClientSocket::SetReceiveLimit(size_t bytes) {
     impl_->receiveLimit = bytes > 0 ? bytes : kDefaultReceiveLimit;
@@ -309,8 +305,6 @@ bool ClientSocket::KeepAliveEnabled() const {
            ::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_KEEPALIVE, &on, &size) == 0 && on != 0;
 }
 
-const std::string& ClientSocket::LastError() const {
-    return impl_->lastError;
-}
+const std::string& ClientSocket::LastError() const { return impl_->lastError; }
 
 } // namespace platform

@@ -72,9 +72,7 @@ UrlParts ParseUrl(const std::string& url) {
     return u;
 }
 
-bool IsWebScheme(const std::string& scheme) {
-    return scheme == "http" || scheme == "https";
-}
+bool IsWebScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 // A text from the library (its error buffer) with every secret of the URL
 // blotted out. The library does not echo those parts today; this keeps it so.
@@ -114,9 +112,7 @@ struct Exchange {
     }
 };
 
-bool Is2xx(long status) {
-    return status >= 200 && status < 300;
-}
+bool Is2xx(long status) { return status >= 200 && status < 300; }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto& x = *static_cast<Exchange*>(user);
@@ -220,9 +216,7 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-std::string Milliseconds(int ms) {
-    return std::to_string(ms) + " ms";
-}
+std::string Milliseconds(int ms) { return std::to_string(ms) + " ms"; }
 
 // Runs one exchange on the multi interface, so that the loop wakes up at
 // least every progress interval: the time-outs are checked and the caller's

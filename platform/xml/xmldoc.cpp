@@ -128,9 +128,7 @@ _xmlNode* TXmlElement::Find(std::string_view name) const {
     return nullptr;
 }
 
-bool TXmlElement::HasAttribute(std::string_view name) const {
-    return Find(name) != nullptr;
-}
+bool TXmlElement::HasAttribute(std::string_view name) const { return Find(name) != nullptr; }
 
 WideString TXmlElement::Attribute(std::string_view name) const {
     xmlNode* attr = Find(name);
@@ -144,13 +142,9 @@ WideString TXmlElement::Attribute(std::string_view name) const {
     return text;
 }
 
-TXmlDocument::TXmlDocument() {
-    InitOnce();
-}
+TXmlDocument::TXmlDocument() { InitOnce(); }
 
-TXmlDocument::~TXmlDocument() {
-    Release();
-}
+TXmlDocument::~TXmlDocument() { Release(); }
 
 void TXmlDocument::Release() {
     if (doc_)

@@ -28,9 +28,7 @@ protected:
     int Add(TQXFieldTextMap values) { return Table().AddRecord(values, 0); }
 };
 
-AnsiString Dec(int value) {
-    return std::to_string(value);
-}
+AnsiString Dec(int value) { return std::to_string(value); }
 
 TEST_F(CompetitorsTest, ANewTableHasTheExactLayout) {
     OpenEvent();

@@ -13,9 +13,7 @@
 
 namespace {
 
-AnsiString Dec(int value) {
-    return std::to_string(value);
-}
+AnsiString Dec(int value) { return std::to_string(value); }
 
 AnsiString OldColumn(int field) {
     char name[8];

@@ -11,9 +11,7 @@
 
 namespace {
 
-WideString Dec(int value) {
-    return platform::AsciiToWide(std::to_string(value));
-}
+WideString Dec(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 class LicenceCodesTest : public EventContextTest {
 protected:

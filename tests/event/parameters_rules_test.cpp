@@ -14,9 +14,7 @@ namespace {
 
 using RulesTest = EventContextTest;
 
-AnsiString Dec(int value) {
-    return std::to_string(value);
-}
+AnsiString Dec(int value) { return std::to_string(value); }
 
 // The rule inputs of an event.
 struct RuleInputs {

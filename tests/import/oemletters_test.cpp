@@ -6,9 +6,7 @@ namespace {
 
 // Bytes as a file holds them, carried in wide text as the importers carry
 // them (through Windows-1252).
-WideString FromBytes(std::string_view bytes) {
-    return platform::AnsiToWide(bytes);
-}
+WideString FromBytes(std::string_view bytes) { return platform::AnsiToWide(bytes); }
 
 TEST(OemToAnsiLetters, ConvertsEveryDosLetterOfCodePages437And850) {
     const struct {

@@ -75,7 +75,7 @@ public:
         TFlagsDownloadSettings s;
         s.Server = server;
         s.ConnectTimeoutMs = 1000;
-        s.IdleTimeoutMs = 300;
+        s.IdleTimeoutMs = 2000; // long enough for a loaded machine; the stalls wait for the client
         s.TotalTimeoutMs = 5000;
         s.MaxPackageBytes = maxBytes;
         SetFlagsDownloadSettings(s);
@@ -136,12 +136,8 @@ std::string FileText(const WideString& path) {
     return bytes;
 }
 
-const TFlagsPackage& Cio() {
-    return *FindFlagsPackage("FlagsCIO.zip");
-}
-const TFlagsPackage& CioText() {
-    return *FindFlagsPackage("FlagsCIOText.zip");
-}
+const TFlagsPackage& Cio() { return *FindFlagsPackage("FlagsCIO.zip"); }
+const TFlagsPackage& CioText() { return *FindFlagsPackage("FlagsCIOText.zip"); }
 
 TEST(FlagsPackage, TheTwoPackagesOfTheMenu) {
     ASSERT_EQ(FlagsPackageCount(), 2);

@@ -78,9 +78,7 @@ inline void FailTableWritesFrom(TQXDb& other, const AnsiString& table, int count
                QuoteSql(table) + "' AND NEW.UPDATEVALUE >= " + std::to_string(counter) +
                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
 }
-inline void StopFailingWrites(TQXDb& other) {
-    other.Exec("DROP TRIGGER TFAILWRITES");
-}
+inline void StopFailingWrites(TQXDb& other) { other.Exec("DROP TRIGGER TFAILWRITES"); }
 
 // A clock whose next pause first runs an action: the timing program lets go
 // of the file while a retry waits.

@@ -32,9 +32,7 @@ TQXCustomClassification::TQXCustomClassification() = default;
 
 TQXCustomClassification::~TQXCustomClassification() = default;
 
-bool TQXCustomClassification::GetSortKey(int bib, TQXSortKey& /*key*/) {
-    return IsRanked(bib);
-}
+bool TQXCustomClassification::GetSortKey(int bib, TQXSortKey& /*key*/) { return IsRanked(bib); }
 
 void TQXCustomClassification::Clear() {
     ranked_.Clear();
@@ -324,25 +322,15 @@ void TQXCustomClassification::FilterOff() {
 // ---------------------------------------------------------------------------
 // Readers
 
-int TQXCustomClassification::Count() const {
-    return Current().Count();
-}
+int TQXCustomClassification::Count() const { return Current().Count(); }
 
-int TQXCustomClassification::Item(int position) const {
-    return Current().Get(position);
-}
+int TQXCustomClassification::Item(int position) const { return Current().Get(position); }
 
-int TQXCustomClassification::IndexOf(int bib) const {
-    return Current().PositionOf(bib);
-}
+int TQXCustomClassification::IndexOf(int bib) const { return Current().PositionOf(bib); }
 
-int TQXCustomClassification::IndexOfUnfiltered(int bib) const {
-    return ranked_.PositionOf(bib);
-}
+int TQXCustomClassification::IndexOfUnfiltered(int bib) const { return ranked_.PositionOf(bib); }
 
-int TQXCustomClassification::RankOf(int bib) {
-    return Rank(IndexOf(bib));
-}
+int TQXCustomClassification::RankOf(int bib) { return Rank(IndexOf(bib)); }
 
 // A run of tied neighbours shares the rank of its first entry (1, 2, 2, 4).
 int TQXCustomClassification::Rank(int position) {
@@ -495,9 +483,7 @@ bool TQXClassification::IsBetter(int a, int b) {
     return a < b;
 }
 
-bool TQXClassification::IsEqual(int a, int b) {
-    return timeInfos_ && TotalOf(a) == TotalOf(b);
-}
+bool TQXClassification::IsEqual(int a, int b) { return timeInfos_ && TotalOf(a) == TotalOf(b); }
 
 // IsRanked and the total from one read of the status and the time.
 bool TQXClassification::GetSortKey(int bib, TQXSortKey& key) {
@@ -517,9 +503,7 @@ int TQXClassification::GetTime(int bib) {
     return SaturateToInt32(TotalOf(bib));
 }
 
-int TQXClassification::GetAddedTime(int bib) {
-    return timeInfos_ ? timeInfos_->PenaltyOf(bib) : 0;
-}
+int TQXClassification::GetAddedTime(int bib) { return timeInfos_ ? timeInfos_->PenaltyOf(bib) : 0; }
 
 int TQXClassification::GetCorrection(int bib) {
     return timeInfos_ && useCorrection_ ? timeInfos_->CorrectionOf(bib) : 0;

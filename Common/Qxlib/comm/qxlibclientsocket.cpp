@@ -60,9 +60,7 @@ bool TQXClientSocketEngine::Close() {
     return wasConnected;
 }
 
-bool TQXClientSocketEngine::IsConnected() {
-    return connected_;
-}
+bool TQXClientSocketEngine::IsConnected() { return connected_; }
 
 bool TQXClientSocketEngine::IsConnecting() {
     return socket_->State() == platform::SocketState::Connecting;
@@ -108,17 +106,13 @@ bool TQXClientSocketEngine::Write(const void* buffer, int length) {
     return socket_->Send(buffer, static_cast<size_t>(length)) && socket_->Flush();
 }
 
-bool TQXClientSocketEngine::Flush() {
-    return connected_ && socket_->Flush();
-}
+bool TQXClientSocketEngine::Flush() { return connected_ && socket_->Flush(); }
 
 bool TQXClientSocketEngine::HasPendingInput() {
     return head_ < queue_.size() || socket_->BytesAvailable() > 0;
 }
 
-void TQXClientSocketEngine::OnSessionConnected() {
-    connected_ = true;
-}
+void TQXClientSocketEngine::OnSessionConnected() { connected_ = true; }
 
 void TQXClientSocketEngine::OnSessionClosed(const std::string& error) {
     connected_ = false;
@@ -131,9 +125,7 @@ void TQXClientSocketEngine::OnConnectFailed(const std::string& error) {
     lastError_ = error;
 }
 
-void TQXClientSocketEngine::OnDataAvailable() {
-    TakeFromSocket();
-}
+void TQXClientSocketEngine::OnDataAvailable() { TakeFromSocket(); }
 
 void TQXClientSocketEngine::TakeFromSocket() {
     if (head_ > 0 && head_ >= queue_.size() / 2) {
@@ -177,46 +169,30 @@ bool TQXClientSocket::Close() {
     return engine_->Close();
 }
 
-bool TQXClientSocket::IsConnected() {
-    return engine_->IsConnected();
-}
+bool TQXClientSocket::IsConnected() { return engine_->IsConnected(); }
 
 bool TQXClientSocket::IsConnecting() {
     TQXClientSocketEngine* e = Engine();
     return e && e->IsConnecting();
 }
 
-bool TQXClientSocket::ReadByte(uint8_t& byte) {
-    return engine_->ReadByte(byte);
-}
+bool TQXClientSocket::ReadByte(uint8_t& byte) { return engine_->ReadByte(byte); }
 
-bool TQXClientSocket::WriteByte(uint8_t byte) {
-    return engine_->WriteByte(byte);
-}
+bool TQXClientSocket::WriteByte(uint8_t byte) { return engine_->WriteByte(byte); }
 
-bool TQXClientSocket::WriteText(const AnsiString& text) {
-    return engine_->WriteText(text);
-}
+bool TQXClientSocket::WriteText(const AnsiString& text) { return engine_->WriteText(text); }
 
 bool TQXClientSocket::Write(const void* buffer, int length) {
     return engine_->Write(buffer, length);
 }
 
-bool TQXClientSocket::Flush() {
-    return engine_->Flush();
-}
+bool TQXClientSocket::Flush() { return engine_->Flush(); }
 
-bool TQXClientSocket::HasPendingInput() {
-    return engine_->HasPendingInput();
-}
+bool TQXClientSocket::HasPendingInput() { return engine_->HasPendingInput(); }
 
-std::span<const uint8_t> TQXClientSocket::PeekInput() {
-    return engine_->PeekInput();
-}
+std::span<const uint8_t> TQXClientSocket::PeekInput() { return engine_->PeekInput(); }
 
-void TQXClientSocket::ConsumeInput(size_t count) {
-    engine_->ConsumeInput(count);
-}
+void TQXClientSocket::ConsumeInput(size_t count) { engine_->ConsumeInput(count); }
 
 AnsiString TQXClientSocket::GetLastError() {
     TQXClientSocketEngine* e = Engine();

@@ -14,12 +14,8 @@ namespace qxdetail {
 // Numbers are one value exactly when they are equal: a hash map will do. Texts
 // are one value when the collation rates them equal, which only an ordered map
 // on the same comparison can honour.
-template <typename T> struct UniqueMap {
-    using type = std::map<T, int32_t, QXListLess<T>>;
-};
-template <> struct UniqueMap<int> {
-    using type = std::unordered_map<int, int32_t>;
-};
+template <typename T> struct UniqueMap { using type = std::map<T, int32_t, QXListLess<T>>; };
+template <> struct UniqueMap<int> { using type = std::unordered_map<int, int32_t>; };
 
 } // namespace qxdetail
 

@@ -4,7 +4,9 @@
 
 using namespace platform;
 
-WideString ComboItemText(const WideString& text) { return TQXComboBox::Replace(text, u"\r\n", u" / "); }
+WideString ComboItemText(const WideString& text) {
+    return TQXComboBox::Replace(text, u"\r\n", u" / ");
+}
 
 int FirstIndexOfValue(const TQXItemValues& values, int value) {
     const auto it = std::find(values.begin(), values.end(), std::optional<int>(value));

@@ -35,8 +35,9 @@ TQXDatePlaces TQXDatePlaces::Of(std::string_view format) {
     Component order[3] = {{FirstPosition(format, 'd'), &places.Day},
                           {FirstPosition(format, 'm'), &places.Month},
                           {FirstPosition(format, 'y'), &places.Year}};
-    std::stable_sort(std::begin(order), std::end(order),
-                     [](const Component& a, const Component& b) { return a.position < b.position; });
+    std::stable_sort(
+        std::begin(order), std::end(order),
+        [](const Component& a, const Component& b) { return a.position < b.position; });
     for (int k = 0; k < 3; ++k)
         *order[k].place = k + 1;
     return places;
@@ -94,6 +95,7 @@ TQXDateLayout::Reading TQXDateLayout::Read(std::u16string_view text) const {
         return StrToIntDef(text.substr(f.Start, f.Length), 0);
     };
     const int year = field(places_.Year);
-    const int days = year < 1900 ? 0 : EncodeDateDays(year, field(places_.Month), field(places_.Day));
+    const int days =
+        year < 1900 ? 0 : EncodeDateDays(year, field(places_.Month), field(places_.Day));
     return {days, days != 0};
 }

@@ -12,8 +12,7 @@ TQXDrawGrid::TQXDrawGrid(TComponent* owner) : TCustomDrawGrid(owner) {
     SetToolkitFont(this);
 }
 
-void TQXDrawGrid::AttachControl(TControl* control, int column, int row,
-                                TQXGridControlAlign align) {
+void TQXDrawGrid::AttachControl(TControl* control, int column, int row, TQXGridControlAlign align) {
     if (!control)
         return;
     controls_.push_back({control, column, row, align});
@@ -152,8 +151,8 @@ void TQXDrawGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     } else if (button == mbRight && PopupMenu()) {
         // The popup menu acts on the clicked cell.
         const TGridRect sel = Selection();
-        const bool selected = cell.X >= sel.Left && cell.X <= sel.Right && cell.Y >= sel.Top &&
-                              cell.Y <= sel.Bottom;
+        const bool selected =
+            cell.X >= sel.Left && cell.X <= sel.Right && cell.Y >= sel.Top && cell.Y <= sel.Bottom;
         if (!selected && cell.Y >= FixedRows()) {
             SetCol(cell.X);
             SetRow(cell.Y);

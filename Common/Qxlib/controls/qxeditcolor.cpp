@@ -19,6 +19,4 @@ void TQXEditColor::ButtonClick(TObject*) {
         SetEditColor(dialog->Color);
 }
 
-void TQXEditColor::Paint() {
-    PaintColorSwatch(Canvas(), PreviewArea(), editColor_);
-}
+void TQXEditColor::Paint() { PaintColorSwatch(Canvas(), PreviewArea(), editColor_); }

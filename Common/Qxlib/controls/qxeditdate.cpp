@@ -5,7 +5,8 @@
 #include <algorithm>
 
 TQXEditDate::TQXEditDate(platform::TComponent* owner)
-    : TQXCustomEdit(owner), places_(TQXDatePlaces::Of(platform::GetLocaleSettings().shortDateFormat)) {
+    : TQXCustomEdit(owner),
+      places_(TQXDatePlaces::Of(platform::GetLocaleSettings().shortDateFormat)) {
     SetMaxLength(TQXDateLayout::kLength);
     SetWidth(100);
     SetAutoSelect(false);

@@ -5,9 +5,7 @@
 
 using namespace platform;
 
-TQXEditFont::TQXEditFont(TComponent* owner) : TQXEditWithButton(owner) {
-    font_.SetName("Arial");
-}
+TQXEditFont::TQXEditFont(TComponent* owner) : TQXEditWithButton(owner) { font_.SetName("Arial"); }
 
 void TQXEditFont::SetEditFont(const TFont* font) {
     if (font)
@@ -36,6 +34,4 @@ void TQXEditFont::ButtonClick(TObject*) {
     SetEditFont(dialog->Font());
 }
 
-void TQXEditFont::Paint() {
-    PaintFontPreview(Canvas(), PreviewArea(), font_, colorBk_);
-}
+void TQXEditFont::Paint() { PaintFontPreview(Canvas(), PreviewArea(), font_, colorBk_); }

@@ -116,7 +116,8 @@ protected:
     // Enter and Esc belong to the editor's key table, not to the form's
     // default or cancel button.
     bool WantsKey(uint16_t key, platform::TShiftState shift) const override {
-        return key == platform::VK_RETURN || key == platform::VK_ESCAPE || Base::WantsKey(key, shift);
+        return key == platform::VK_RETURN || key == platform::VK_ESCAPE ||
+               Base::WantsKey(key, shift);
     }
 
     // Moves the editor with its row when the grid's rows move under it.

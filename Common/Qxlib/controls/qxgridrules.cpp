@@ -73,8 +73,8 @@ std::vector<int> ScaleColumnWidths(const std::vector<int>& design, int clientWid
     return widths;
 }
 
-TQXGridCell GridMoveColTarget(TQXGridCell current, int delta, bool wrap, int colCount,
-                              int rowCount, int fixedCols, int fixedRows) {
+TQXGridCell GridMoveColTarget(TQXGridCell current, int delta, bool wrap, int colCount, int rowCount,
+                              int fixedCols, int fixedRows) {
     if (wrap) {
         if (delta > 0 && current.Col + delta >= colCount && current.Row + 1 < rowCount)
             return {fixedCols, current.Row + 1};
@@ -112,17 +112,26 @@ TQXGridKeyAction GridEditorKeyDown(TQXGridEditorKind kind, uint16_t key, bool ct
     }
     TQXGridKeyAction action;
     switch (key) {
-    case platform::VK_UP: action = Move(-1); break;
-    case platform::VK_DOWN: action = Move(+1); break;
-    case platform::VK_PRIOR: action = Move(-5); break;
-    case platform::VK_NEXT: action = Move(+5); break;
+    case platform::VK_UP:
+        action = Move(-1);
+        break;
+    case platform::VK_DOWN:
+        action = Move(+1);
+        break;
+    case platform::VK_PRIOR:
+        action = Move(-5);
+        break;
+    case platform::VK_NEXT:
+        action = Move(+5);
+        break;
     case platform::VK_LEFT:
     case platform::VK_RIGHT:
         if (!ctrlOnly || kind == K::ComboBox)
             return {};
         action = Wrap(key == platform::VK_LEFT ? -1 : +1);
         break;
-    default: return {};
+    default:
+        return {};
     }
     return kind == K::Num ? NumOnly(autoMove, action) : action;
 }

@@ -52,8 +52,8 @@ std::vector<int> ScaleColumnWidths(const std::vector<int>& design, int clientWid
 struct TQXGridCell {
     int Col = 0, Row = 0;
 };
-TQXGridCell GridMoveColTarget(TQXGridCell current, int delta, bool wrap, int colCount,
-                              int rowCount, int fixedCols, int fixedRows);
+TQXGridCell GridMoveColTarget(TQXGridCell current, int delta, bool wrap, int colCount, int rowCount,
+                              int fixedCols, int fixedRows);
 
 // The in-cell editors and what each key makes them do.
 enum class TQXGridEditorKind { Alpha, ComboBox, Memo, Num, Time };

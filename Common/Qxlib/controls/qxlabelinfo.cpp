@@ -11,7 +11,9 @@ using namespace platform;
 
 namespace {
 
-WideString OneLine(const WideString& caption) { return StringReplaceAllWide(caption, u"\r\n", u" "); }
+WideString OneLine(const WideString& caption) {
+    return StringReplaceAllWide(caption, u"\r\n", u" ");
+}
 
 // The board's colours.
 constexpr TColor kBoxRed = RGBColor(255, 90, 90);
@@ -58,7 +60,9 @@ int TQXLabelInfo::GetNumByPosForType5(const TPoint& point) const {
 // ---------------------------------------------------------------- helpers
 
 int TQXLabelInfo::CanvasTextHeight() { return ::CanvasTextHeight(Canvas(), u"Wp"); }
-int TQXLabelInfo::CanvasTextWidth(const WideString& text) { return ::CanvasTextWidth(Canvas(), text); }
+int TQXLabelInfo::CanvasTextWidth(const WideString& text) {
+    return ::CanvasTextWidth(Canvas(), text);
+}
 
 void TQXLabelInfo::CanvasTextOut(int x, int y, const WideString& text) {
     Canvas()->TextOut(x, y, text);
@@ -124,13 +128,26 @@ void TQXLabelInfo::Paint() {
         return;
     Canvas()->Pen.Width = 1;
     switch (labelType_) {
-    case 0: PaintType0(); break;
-    case 1: PaintType1(); break;
-    case 2: PaintType2(); break;
-    case 3: PaintType3(); break;
-    case 4: PaintType4(); break;
-    case 5: PaintType5(); break;
-    default: break;
+    case 0:
+        PaintType0();
+        break;
+    case 1:
+        PaintType1();
+        break;
+    case 2:
+        PaintType2();
+        break;
+    case 3:
+        PaintType3();
+        break;
+    case 4:
+        PaintType4();
+        break;
+    case 5:
+        PaintType5();
+        break;
+    default:
+        break;
     }
 }
 
@@ -275,12 +292,21 @@ void TQXLabelInfo::PaintBox(const TQXBoxToken& token, int x, int y) {
     using Look = TQXBoxToken::Look;
     TColor brush = clWhite, pen = clBlack;
     switch (token.Colour) {
-    case Look::Red: brush = kBoxRed; break;
-    case Look::Green: brush = kBoxGreen; break;
-    case Look::Blue: brush = kBoxBlue; break;
+    case Look::Red:
+        brush = kBoxRed;
+        break;
+    case Look::Green:
+        brush = kBoxGreen;
+        break;
+    case Look::Blue:
+        brush = kBoxBlue;
+        break;
     case Look::RedFlat:
-    case Look::RedCrossed: brush = pen = kBoxRed; break;
-    case Look::White: break;
+    case Look::RedCrossed:
+        brush = pen = kBoxRed;
+        break;
+    case Look::White:
+        break;
     }
     c->Brush.Style = bsSolid;
     c->Brush.Color = brush;
@@ -293,7 +319,8 @@ void TQXLabelInfo::PaintBox(const TQXBoxToken& token, int x, int y) {
         c->LineTo(x + 27, y + 28);
         c->LineTo(x + 30, y + 25);
     }
-    c->TextOut(x + (30 - c->TextWidth(token.Text)) / 2, y + (28 - CanvasTextHeight()) / 2, token.Text);
+    c->TextOut(x + (30 - c->TextWidth(token.Text)) / 2, y + (28 - CanvasTextHeight()) / 2,
+               token.Text);
 
     if (token.Tag != 0) {
         const int left = token.Tag == 1 ? x + 1 : x + 16;

@@ -78,8 +78,10 @@ TQXBoxToken ParseToken(std::u16string_view text) {
     const struct {
         char16_t letter;
         TQXBoxToken::Look look;
-    } looks[] = {{u'r', TQXBoxToken::Red},     {u'g', TQXBoxToken::Green},
-                 {u'b', TQXBoxToken::Blue},    {u'?', TQXBoxToken::RedFlat},
+    } looks[] = {{u'r', TQXBoxToken::Red},
+                 {u'g', TQXBoxToken::Green},
+                 {u'b', TQXBoxToken::Blue},
+                 {u'?', TQXBoxToken::RedFlat},
                  {u'x', TQXBoxToken::RedCrossed}};
     for (const auto& l : looks)
         if (t.back() == l.letter) {

@@ -16,9 +16,7 @@ WideString LimitTextLines(const WideString& text, int maxLine) {
     return out;
 }
 
-TQXMemo::TQXMemo(TComponent* owner) : TCustomMemo(owner) {
-    SetInputLook(this, true);
-}
+TQXMemo::TQXMemo(TComponent* owner) : TCustomMemo(owner) { SetInputLook(this, true); }
 
 void TQXMemo::SetEnabled(bool enabled) {
     TCustomMemo::SetEnabled(enabled);

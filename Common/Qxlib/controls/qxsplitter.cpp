@@ -47,9 +47,9 @@ void TQXSplitter::MouseMove(TShiftState, int x, int y) {
     const int d = InvertResize ? origin_ - pos : pos - origin_;
     TControl* second = SecondControl();
     auto size = [horizontal](const TControl* c) { return horizontal ? c->Width() : c->Height(); };
-    const int resized = SplitterResizedSize(size(first), d, second != nullptr,
-                                            second ? size(second) : 0, FirstControlMinSize,
-                                            SecondControlMinSize);
+    const int resized =
+        SplitterResizedSize(size(first), d, second != nullptr, second ? size(second) : 0,
+                            FirstControlMinSize, SecondControlMinSize);
     if (horizontal)
         first->SetWidth(resized);
     else

@@ -7,6 +7,8 @@
 #include "platform/gui/clipbrd.h"
 #include "platform/gui/extctrls.h"
 
+#include <new>
+#include <stdexcept>
 
 using namespace platform;
 
@@ -34,7 +36,8 @@ float CaptionShade(float a) {
 }
 
 bool HasMarkerPicture(TQXGridColType type) {
-    return type == gctLinesLeftImageRight || (type >= gctRightImageLeft && type <= gctCenterImageRight);
+    return type == gctLinesLeftImageRight ||
+           (type >= gctRightImageLeft && type <= gctCenterImageRight);
 }
 
 } // namespace
@@ -255,8 +258,7 @@ void TQXStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState
         DrawSquareMark(r);
 }
 
-void TQXStringGrid::DrawContent(TRect& r, const WideString& text, TQXGridColType type,
-                                int margin) {
+void TQXStringGrid::DrawContent(TRect& r, const WideString& text, TQXGridColType type, int margin) {
     const int h = r.Height();
     auto oneLine = [&](const WideString& line, int x) {
         CanvasTextRect(r, x, line, r.top + (h - CanvasTextHeight()) / 2);
@@ -278,13 +280,26 @@ void TQXStringGrid::DrawContent(TRect& r, const WideString& text, TQXGridColType
     }
     if (!HasMarkerPicture(type)) {
         switch (type) {
-        case gctLeft: oneLine(text, left(text)); break;
-        case gctCenter: oneLine(text, centred(text)); break;
-        case gctRight: oneLine(text, right(text)); break;
-        case gctLinesLeft: DrawLines(r, text, false, false); break;
-        case gctLinesCenter: DrawLines(r, text, true, false); break;
-        case gctLinesShrink: DrawLines(r, text, false, true); break;
-        default: break; // an unknown type draws no content
+        case gctLeft:
+            oneLine(text, left(text));
+            break;
+        case gctCenter:
+            oneLine(text, centred(text));
+            break;
+        case gctRight:
+            oneLine(text, right(text));
+            break;
+        case gctLinesLeft:
+            DrawLines(r, text, false, false);
+            break;
+        case gctLinesCenter:
+            DrawLines(r, text, true, false);
+            break;
+        case gctLinesShrink:
+            DrawLines(r, text, false, true);
+            break;
+        default:
+            break; // an unknown type draws no content
         }
         return;
     }
@@ -424,8 +439,10 @@ void TQXStringGrid::CopyToClipboard() {
                 }
             });
         Clipboard()->SetAsText(text);
-    } catch (...) {
-        // A copy that fails leaves the clipboard as it was.
+    } catch (const std::runtime_error&) {
+        // A copy that fails (a cell its owner could not read, say from the
+        // database) leaves the clipboard as it was; a fault passes.
+    } catch (const std::bad_alloc&) {
     }
     // The notice stays a moment, without holding up the user interface.
     noticeTimer_->SetEnabled(false);

@@ -110,8 +110,7 @@ protected:
 private:
     void DrawContent(platform::TRect& rect, const WideString& text, TQXGridColType type,
                      int margin);
-    void DrawLines(const platform::TRect& rect, const WideString& text, bool centred,
-                   bool shrink);
+    void DrawLines(const platform::TRect& rect, const WideString& text, bool centred, bool shrink);
     void DrawPicture(int index, int x, const platform::TRect& rect, int y = -1);
     void DrawSquareMark(platform::TRect& rect);
     void DrawGradient(const platform::TRect& rect, TColor first, TColor second, bool fixedBand);

@@ -45,8 +45,7 @@ int64_t TQXTimeCodec::MakeTime64(int hours, int minutes, int seconds, int millis
     return ComposeRaceTimeUs(hours, minutes, seconds, milliseconds, microseconds);
 }
 
-void TQXTimeCodec::DecodeTime(int time, int& hours, int& minutes, int& seconds,
-                              int& milliseconds) {
+void TQXTimeCodec::DecodeTime(int time, int& hours, int& minutes, int& seconds, int& milliseconds) {
     SplitRaceTime(time, hours, minutes, seconds, milliseconds);
 }
 

@@ -21,13 +21,9 @@ AnsiString CategoryKey(const AnsiString& prefix, int row, const char* item) {
     return prefix + "_CATEGORY" + std::to_string(row) + item;
 }
 
-AnsiString CategoryUpdateKey(const AnsiString& prefix) {
-    return prefix + "_CATEGORY_UPDATE";
-}
+AnsiString CategoryUpdateKey(const AnsiString& prefix) { return prefix + "_CATEGORY_UPDATE"; }
 
-TQXCategory::TQXCategory() {
-    Reset();
-}
+TQXCategory::TQXCategory() { Reset(); }
 
 void TQXCategory::Reset() {
     sexes_.Clear();

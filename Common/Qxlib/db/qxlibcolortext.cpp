@@ -92,8 +92,8 @@ bool ParseColorNumber(const AnsiString& text, int32_t& value) {
     const char* last = text.data() + text.size();
     int64_t magnitude = 0;
     std::from_chars_result result;
-    if (pos < text.size() && (text[pos] == '$' || text.compare(pos, 2, "0x") == 0 ||
-                              text.compare(pos, 2, "0X") == 0)) {
+    if (pos < text.size() &&
+        (text[pos] == '$' || text.compare(pos, 2, "0x") == 0 || text.compare(pos, 2, "0X") == 0)) {
         first += text[pos] == '$' ? 1 : 2;
         if (last - first > 8)
             return false;

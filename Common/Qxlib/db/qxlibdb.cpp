@@ -19,10 +19,14 @@ constexpr const char* kRollbackStatement = "ROLLBACK TRANSACTION T1";
 // after waiting this long.
 constexpr int kBusyTimeoutMs = 100;
 
+// The quote doubled and every NUL dropped: SQLite ends a statement's text at
+// its first NUL, so one inside a literal would cut the statement there.
 AnsiString DoubleChar(const AnsiString& text, char quote) {
     AnsiString out;
     out.reserve(text.size() + 2);
     for (char c : text) {
+        if (c == '\0')
+            continue;
         out += c;
         if (c == quote)
             out += c;
@@ -82,7 +86,8 @@ WideString CutFieldText(const WideString& text, int length) {
 
 TQXDbException::TQXDbException(const WideString& statement, const WideString& message,
                                int resultCode)
-    : statement_(statement), message_(message), resultCode_(resultCode) {}
+    : std::runtime_error(platform::Utf16ToUtf8(message)), statement_(statement), message_(message),
+      resultCode_(resultCode) {}
 
 bool TQXDbException::IsBusyOrLocked() const {
     return resultCode_ == SQLITE_BUSY || resultCode_ == SQLITE_LOCKED;
@@ -146,8 +151,8 @@ bool TQXDb::TableExists(const AnsiString& tableName) {
     if (!IsOpen())
         return false;
     try {
-        WideString found =
-            QueryWideValue("SELECT name FROM sqlite_master WHERE name='" + QuoteSql(tableName) + "'");
+        WideString found = QueryWideValue("SELECT name FROM sqlite_master WHERE name='" +
+                                          QuoteSql(tableName) + "'");
         return platform::CompareAnsi(platform::WideToAnsi(found), tableName) == 0;
     } catch (const TQXDbException&) {
         return false;
@@ -161,8 +166,8 @@ bool TQXDb::HasTable(const AnsiString& tableName) {
 }
 
 void TQXDb::Fail(const AnsiString& statement, int code) const {
-    throw TQXDbException(platform::AnsiToWide(statement), platform::AnsiToWide(ResultCodeText(code)),
-                         code);
+    throw TQXDbException(platform::AnsiToWide(statement),
+                         platform::AnsiToWide(ResultCodeText(code)), code);
 }
 
 void TQXDb::FollowAutocommit() {
@@ -210,6 +215,13 @@ void TQXDb::Exec(const AnsiString& statement) {
     int rc = sqlite3_exec(handle_, statement.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         Fail(statement, rc);
+}
+
+int TQXDb::ExecCounted(const AnsiString& statement) {
+    if (!IsOpen())
+        return 0;
+    Exec(statement);
+    return sqlite3_changes(handle_);
 }
 
 AnsiString TQXDb::QueryValue(const AnsiString& statement) {
@@ -264,14 +276,14 @@ void TQXDb::RaiseKeyValue(const AnsiString& tableName, int key) {
 void TQXDb::IncrementUpdateValue(const AnsiString& tableName) {
     if (!IsOpen())
         return;
-    Exec("UPDATE TUPDATEVALUES SET UPDATEVALUE = UPDATEVALUE + 1 WHERE TABLENAME='" +
-         QuoteSql(tableName) + "'");
-    if (sqlite3_changes(handle_) == 0)
+    if (ExecCounted("UPDATE TUPDATEVALUES SET UPDATEVALUE = UPDATEVALUE + 1 WHERE TABLENAME='" +
+                    QuoteSql(tableName) + "'") == 0)
         Exec("INSERT INTO TUPDATEVALUES VALUES('" + QuoteSql(tableName) + "','1')");
 }
 
 int TQXDb::GetUpdateValue(const AnsiString& tableName) {
-    return StrToIntDef(QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
+    return StrToIntDef(
+        QueryValue("SELECT UPDATEVALUE" + KeyRowCondition("TUPDATEVALUES", tableName)), 0);
 }
 
 AnsiString TQXDb::ResultCodeText(int code) {
@@ -349,9 +361,7 @@ AnsiString TQXDbQuery::Cell(int row, int column) const {
     return rows_[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)];
 }
 
-WideString TQXDbQuery::CellWide(int row, int column) const {
-    return Utf8ToWide(Cell(row, column));
-}
+WideString TQXDbQuery::CellWide(int row, int column) const { return Utf8ToWide(Cell(row, column)); }
 
 // ---------------------------------------------------------------------------
 
@@ -440,6 +450,10 @@ bool TQXDbCustomAccess::TableExists(const AnsiString& tableName) const {
 void TQXDbCustomAccess::Exec(const AnsiString& statement) const {
     if (db_ && !readOnly_)
         db_->Exec(statement);
+}
+
+int TQXDbCustomAccess::ExecCounted(const AnsiString& statement) const {
+    return db_ && !readOnly_ ? db_->ExecCounted(statement) : -1;
 }
 
 AnsiString TQXDbCustomAccess::QueryValue(const AnsiString& statement) const {

@@ -18,27 +18,32 @@
 #include "platform/core/text.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 struct sqlite3;
 class TQXIniFile;
 
-// The inside of an SQL text literal: every single quote doubled. The caller
-// writes the enclosing quotes.
+// The inside of an SQL text literal: every single quote doubled and every NUL
+// character dropped (SQLite would end the statement inside the literal). The
+// caller writes the enclosing quotes.
 AnsiString QuoteSql(const AnsiString& text);
-// The wide text UTF-8 encoded, then every single quote doubled.
+// The wide text UTF-8 encoded, then quoted as QuoteSql does.
 AnsiString QuoteSqlWide(const WideString& text);
-// A complete quoted identifier ("NAME" with every double quote doubled), for
-// table names that come from data. SQLite stores the name without the quotes,
-// so a quote-free name designates the same table as when written bare.
+// A complete quoted identifier ("NAME" with every double quote doubled and NULs
+// dropped), for table names that come from data. SQLite stores the name
+// without the quotes, so a quote-free name designates the same table as when
+// written bare.
 AnsiString QuoteSqlName(const AnsiString& name);
 // The first `length` code units of a text bound for a field of that length,
 // one fewer when the cut would split a surrogate pair: a field never holds
 // half a character. The whole text when length is negative.
 WideString CutFieldText(const WideString& text, int length);
 
-class TQXDbException {
+// A std::runtime_error whose what() is the message in UTF-8, so that a guard
+// catching std::exception shows SQLite's own words.
+class TQXDbException : public std::runtime_error {
 public:
     TQXDbException(const WideString& statement, const WideString& message, int resultCode = 0);
     TQXDbException(const TQXDbException&) = default;
@@ -95,6 +100,9 @@ public:
     void Rollback();
 
     void Exec(const AnsiString& statement);
+    // Exec that answers the number of rows the statement inserted, changed or
+    // deleted (0 when closed).
+    int ExecCounted(const AnsiString& statement);
     AnsiString QueryValue(const AnsiString& statement);
     WideString QueryWideValue(const AnsiString& statement);
 
@@ -187,6 +195,9 @@ public:
     bool InTransaction() const;
     bool TableExists(const AnsiString& tableName) const;
     void Exec(const AnsiString& statement) const;
+    // Exec that answers the rows the statement touched; -1 when it did not
+    // run (no connection, or a read-only table).
+    int ExecCounted(const AnsiString& statement) const;
     AnsiString QueryValue(const AnsiString& statement) const;
     WideString QueryWideValue(const AnsiString& statement) const;
     int NextKey(const AnsiString& tableName) const;

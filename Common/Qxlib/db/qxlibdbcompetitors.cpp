@@ -25,9 +25,13 @@ TQXFilterDialogMaker SetFilterDialogMaker(TQXFilterDialogMaker maker) {
     return std::exchange(FilterDialogMaker(), std::move(maker));
 }
 
-WideString qxcompetitors::Decimal(int64_t value) { return platform::AsciiToWide(std::to_string(value)); }
+WideString qxcompetitors::Decimal(int64_t value) {
+    return platform::AsciiToWide(std::to_string(value));
+}
 
-WideString ScrambleFieldText(const WideString& text) { return ScrambleText(text, ScrambleKeyText()); }
+WideString ScrambleFieldText(const WideString& text) {
+    return ScrambleText(text, ScrambleKeyText());
+}
 
 WideString UnscrambleFieldText(const WideString& text) {
     return UnscrambleText(text, ScrambleKeyText());
@@ -42,9 +46,7 @@ TQXDbCompetitors::~TQXDbCompetitors() = default;
 
 AnsiString TQXDbCompetitors::ClassName() const { return "TQXDbCompetitors"; }
 
-int TQXDbCompetitors::LastUpdateValue() const {
-    return sync_.LastUpdateValue();
-}
+int TQXDbCompetitors::LastUpdateValue() const { return sync_.LastUpdateValue(); }
 
 void TQXDbCompetitors::SetDb(TQXDb* db) {
     TQXDbCustomAccess::SetDb(db);
@@ -171,7 +173,8 @@ void TQXDbCompetitors::CreateSchema() {
     for (int f = 1; f <= fieldCount_; ++f) {
         const int type = FieldType(f);
         if (type == qftText || type == qftScrambledText)
-            statement += ", " + ColumnName(f) + " VARCHAR(" + std::to_string(2 * MaxLength(f)) + ")";
+            statement +=
+                ", " + ColumnName(f) + " VARCHAR(" + std::to_string(2 * MaxLength(f)) + ")";
         else if (type >= qftDecimal && type <= qftBoolean)
             statement += ", " + ColumnName(f) + " INTEGER";
     }

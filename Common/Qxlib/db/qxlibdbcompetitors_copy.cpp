@@ -17,7 +17,8 @@ void TQXDbCompetitors::CopyFrom(TQXDbCompetitors& source) {
         TQXFieldTextMap values;
         for (int f = 1; f <= fieldCount_; ++f) {
             const WideString stored = source.QueryFieldText(key, f);
-            values[f] = source.FieldType(f) == qftScrambledText ? UnscrambleFieldText(stored) : stored;
+            values[f] =
+                source.FieldType(f) == qftScrambledText ? UnscrambleFieldText(stored) : stored;
         }
         AddRecord(values, key);
     }

@@ -211,7 +211,8 @@ int TQXDbCompetitors::QueryFindLike(int field, const WideString& prefix,
     if (!condition.empty())
         statement += "(" + condition + ") AND ";
     if (field == JoinedNameField())
-        return QueryKey(statement + ValueCondition(field, prefix, "LIKE", "%") + OrderBy(NameField()));
+        return QueryKey(statement + ValueCondition(field, prefix, "LIKE", "%") +
+                        OrderBy(NameField()));
     const int type = FieldType(field);
     if (type == qftText || type == qftScrambledText)
         return QueryKey(statement + ValueCondition(field, prefix, "LIKE", "%") + OrderBy(field));

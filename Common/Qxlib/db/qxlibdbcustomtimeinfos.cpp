@@ -63,26 +63,27 @@ bool TQXDbCustomTimeInfos::Reload() {
 // A read that meets the timing program's lock leaves the rankings their last
 // good rows and counts.
 bool TQXDbCustomTimeInfos::Load() {
-    return sync_.Load(*this, tableName_, "SELECT * FROM " + tableName_, [&](const TQXDbQuery& query) {
-        Cache cache;
-        TQXList2<int> counts;
-        counts.SetFixed(false);
-        const int statusColumn = StatusField() + 1;
-        for (int r = 1; r <= query.RowCount(); ++r) {
-            const int bib = StrToIntDef(query.Cell(r, 1), 0);
-            if (bib == 0)
-                continue;
-            Row row;
-            row.reserve(static_cast<size_t>(fieldCount_));
-            for (int i = 1; i <= fieldCount_; ++i)
-                row.push_back(query.Cell(r, i + 1));
-            // Rows come in key order, so each one goes at the end.
-            cache.insert_or_assign(cache.end(), bib, std::move(row));
-            CountStatus(counts, StrToIntDef(query.Cell(r, statusColumn), 0), 1);
-        }
-        cache_.swap(cache);
-        statusCounts_ = counts;
-    });
+    return sync_.Load(*this, tableName_, "SELECT * FROM " + tableName_,
+                      [&](const TQXDbQuery& query) {
+                          Cache cache;
+                          TQXList2<int> counts;
+                          counts.SetFixed(false);
+                          const int statusColumn = StatusField() + 1;
+                          for (int r = 1; r <= query.RowCount(); ++r) {
+                              const int bib = StrToIntDef(query.Cell(r, 1), 0);
+                              if (bib == 0)
+                                  continue;
+                              Row row;
+                              row.reserve(static_cast<size_t>(fieldCount_));
+                              for (int i = 1; i <= fieldCount_; ++i)
+                                  row.push_back(query.Cell(r, i + 1));
+                              // Rows come in key order, so each one goes at the end.
+                              cache.insert_or_assign(cache.end(), bib, std::move(row));
+                              CountStatus(counts, StrToIntDef(query.Cell(r, statusColumn), 0), 1);
+                          }
+                          cache_.swap(cache);
+                          statusCounts_ = counts;
+                      });
 }
 
 // ---------------------------------------------------------------------------
@@ -154,8 +155,8 @@ void TQXDbCustomTimeInfos::WriteCounted(const std::function<void()>& statements)
     ::WriteCounted(*this, tableName_, statements);
 }
 
-void TQXDbCustomTimeInfos::NoteCacheWrite() {
-    sync_.NoteWrite(storageMode_ != ModeCacheOnly && !IsReadOnly());
+void TQXDbCustomTimeInfos::NoteCacheWrite(bool databaseTookIt) {
+    sync_.NoteWrite(databaseTookIt && storageMode_ != ModeCacheOnly && !IsReadOnly());
 }
 
 AnsiString TQXDbCustomTimeInfos::BibCondition(int bib) const {
@@ -174,21 +175,22 @@ bool TQXDbCustomTimeInfos::InsertRow(int bib) {
     return true;
 }
 
-void TQXDbCustomTimeInfos::UpdateField(int bib, int field, const AnsiString& value) {
-    WriteCounted([&] {
-        Exec("UPDATE " + tableName_ + " SET " + FieldName(field) + "='" + QuoteSql(value) + "'" +
-             BibCondition(bib));
-    });
+bool TQXDbCustomTimeInfos::UpdateField(int bib, int field, const AnsiString& value) {
+    return UpdateFields(bib, {{field, value}});
 }
 
-void TQXDbCustomTimeInfos::UpdateFields(int bib, const TQXFieldValues& values) {
+bool TQXDbCustomTimeInfos::UpdateFields(int bib, const TQXFieldValues& values) {
     AnsiString assignments;
     for (const auto& [field, value] : values) {
         if (!assignments.empty())
             assignments += ", ";
         assignments += FieldName(field) + "='" + QuoteSql(value) + "'";
     }
-    WriteCounted([&] { Exec("UPDATE " + tableName_ + " SET " + assignments + BibCondition(bib)); });
+    int changed = 0;
+    WriteCounted([&] {
+        changed = ExecCounted("UPDATE " + tableName_ + " SET " + assignments + BibCondition(bib));
+    });
+    return changed != 0;
 }
 
 void TQXDbCustomTimeInfos::AddRow(int bib) {
@@ -209,11 +211,10 @@ void TQXDbCustomTimeInfos::SetValue(int bib, int field, const AnsiString& text) 
     if (bib == 0)
         return;
     const AnsiString value = PrepareValue(field, text);
-    if (WritesDatabase())
-        UpdateField(bib, field, value);
+    const bool stored = !WritesDatabase() || UpdateField(bib, field, value);
     if (WritesCache()) {
         SetCachedField(CachedRow(bib), field, value);
-        NoteCacheWrite();
+        NoteCacheWrite(stored);
     }
 }
 
@@ -223,13 +224,12 @@ void TQXDbCustomTimeInfos::SetValues(int bib, const TQXFieldValues& values) {
     TQXFieldValues prepared;
     for (const auto& [field, text] : values)
         prepared.emplace(field, PrepareValue(field, text));
-    if (WritesDatabase())
-        UpdateFields(bib, prepared);
+    const bool stored = !WritesDatabase() || UpdateFields(bib, prepared);
     if (WritesCache()) {
         Row& row = CachedRow(bib);
         for (const auto& [field, value] : prepared)
             SetCachedField(row, field, value);
-        NoteCacheWrite();
+        NoteCacheWrite(stored);
     }
 }
 

@@ -170,8 +170,10 @@ public:
 protected:
     // Inserts a row of defaults unless the bib has one; true when it did.
     bool InsertRow(int bib);
-    void UpdateField(int bib, int field, const AnsiString& value);
-    void UpdateFields(int bib, const TQXFieldValues& values);
+    // Writes the values to the bib's row; false when the table has no row for
+    // the bib, so the statement changed nothing.
+    bool UpdateField(int bib, int field, const AnsiString& value);
+    bool UpdateFields(int bib, const TQXFieldValues& values);
 
 private:
     // The stored texts of fields 1 to N, field f at index f - 1.
@@ -181,7 +183,9 @@ private:
     bool WritesDatabase() const;
     bool WritesCache() const;
     void WriteCounted(const std::function<void()>& statements);
-    void NoteCacheWrite();
+    // databaseTookIt is false when the database part of the write changed no
+    // row: the cache then holds what no other process sees.
+    void NoteCacheWrite(bool databaseTookIt = true);
 
     // The cached text of a field, or null when the bib has no row or the
     // row no such field.

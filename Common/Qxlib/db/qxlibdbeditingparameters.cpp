@@ -117,9 +117,13 @@ TColor TQXDbEditingParameters::HtmlTitleZoneBackgroundColor() {
     return ReadColorRetry("HTML_BKCOLOR_TITLE_ZONE");
 }
 
-TQXFont TQXDbEditingParameters::HtmlTitleZoneFont() { return ReadFontRetry("HTML_FONT_TITLE_ZONE"); }
+TQXFont TQXDbEditingParameters::HtmlTitleZoneFont() {
+    return ReadFontRetry("HTML_FONT_TITLE_ZONE");
+}
 
-TColor TQXDbEditingParameters::HtmlZoneBackgroundColor() { return ReadColorRetry("HTML_BKCOLOR_ZONE"); }
+TColor TQXDbEditingParameters::HtmlZoneBackgroundColor() {
+    return ReadColorRetry("HTML_BKCOLOR_ZONE");
+}
 
 TQXFont TQXDbEditingParameters::HtmlZoneFont() { return ReadFontRetry("HTML_FONT_ZONE"); }
 

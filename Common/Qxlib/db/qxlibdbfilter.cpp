@@ -11,9 +11,7 @@ namespace {
 
 const WideString kLineEnd = u"\r\n";
 
-WideString WithoutLineBreaks(std::u16string_view text) {
-    return RemoveCharsWide(text, "\r\n");
-}
+WideString WithoutLineBreaks(std::u16string_view text) { return RemoveCharsWide(text, "\r\n"); }
 
 WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
@@ -174,9 +172,10 @@ void TQXCompetitorsFilter::LoadFromText(const WideString& text) {
         WideString fieldLine = GetTextLineWide(text, line);
         if (fieldLine.empty())
             break;
-        AddCondition(ReadInt(fieldLine),
-                     static_cast<TQXCompetitorsFilterOperation>(ReadInt(GetTextLineWide(text, line + 1))),
-                     GetTextLineWide(text, line + 2));
+        AddCondition(
+            ReadInt(fieldLine),
+            static_cast<TQXCompetitorsFilterOperation>(ReadInt(GetTextLineWide(text, line + 1))),
+            GetTextLineWide(text, line + 2));
     }
 }
 
@@ -198,7 +197,8 @@ AnsiString TQXCompetitorsFilter::BuildWhere(TQXDbCompetitors* table, bool lowerC
         const int field = Fields.Get(i);
         if (field != 0)
             AppendSqlCondition(
-                where, ConditionSql(table, field, Operations.Get(i), Values.Get(i), lowerCaseCompare),
+                where,
+                ConditionSql(table, field, Operations.Get(i), Values.Get(i), lowerCaseCompare),
                 Mode);
     }
     return where;

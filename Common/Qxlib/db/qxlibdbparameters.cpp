@@ -66,9 +66,7 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
     }
 }
 
-void TQXDbParameters::NoteOwnWrite() {
-    sync_.NoteWrite(!IsReadOnly());
-}
+void TQXDbParameters::NoteOwnWrite() { sync_.NoteWrite(!IsReadOnly()); }
 
 bool TQXDbParameters::CreateTable() {
     return CreateTableOnce(tableName_, "CREATE TABLE " + Table() +
@@ -243,7 +241,9 @@ void TQXDbParameters::WriteInteger(const AnsiString& key, int value) {
     WriteValue(key, std::to_string(value));
 }
 
-void TQXDbParameters::WriteBool(const AnsiString& key, bool value) { WriteValue(key, FlagText(value)); }
+void TQXDbParameters::WriteBool(const AnsiString& key, bool value) {
+    WriteValue(key, FlagText(value));
+}
 
 void TQXDbParameters::WriteColor(const AnsiString& key, TColor color) {
     WriteValue(key, ColorToString(color));
@@ -251,6 +251,7 @@ void TQXDbParameters::WriteColor(const AnsiString& key, TColor color) {
 
 void TQXDbParameters::WriteFont(const AnsiString& key, const TQXFont& font) {
     WriteValue(key, platform::WideToAnsi(font.Name) + ";" + std::to_string(font.Size) + ";" +
-                        ColorToString(font.Color) + ";" + FlagText(font.Bold) + FlagText(font.Italic) +
-                        FlagText(font.StrikeOut) + FlagText(font.Underline));
+                        ColorToString(font.Color) + ";" + FlagText(font.Bold) +
+                        FlagText(font.Italic) + FlagText(font.StrikeOut) +
+                        FlagText(font.Underline));
 }

@@ -30,10 +30,11 @@ AnsiString TQXDbScoreRecords::ColumnName(int column) const {
 }
 
 bool TQXDbScoreRecords::CreateTable() {
-    AnsiString statement = "CREATE TABLE " + TableName() + " (C_LINE INTEGER NOT NULL, C_NUM INTEGER";
+    AnsiString statement =
+        "CREATE TABLE " + TableName() + " (C_LINE INTEGER NOT NULL, C_NUM INTEGER";
     for (int c = 1; c <= ColumnTotal; ++c)
-        statement += ", " + ColumnName(c) +
-                     (c == ColumnTransponderNum ? " VARCHAR(20)" : " INTEGER");
+        statement +=
+            ", " + ColumnName(c) + (c == ColumnTransponderNum ? " VARCHAR(20)" : " INTEGER");
     return CreateTableOnce(TableName(), statement + ", PRIMARY KEY(C_LINE))");
 }
 
@@ -96,9 +97,8 @@ uint8_t TQXDbScoreRecords::StatusAt(int line) const {
 int TQXDbScoreRecords::ScoreOf(int number, int judge, int scoreIndex) const {
     if (scoreIndex < 1 || scoreIndex > ScoreCount)
         return 0;
-    const AnsiString statement = "SELECT " + ColumnName(scoreIndex + ColumnFirstScore - 1) +
-                                 " FROM " + TableName() + " WHERE C_NUM =" +
-                                 std::to_string(number) + " AND C_JUDGE =" +
-                                 std::to_string(judge) + ";";
+    const AnsiString statement =
+        "SELECT " + ColumnName(scoreIndex + ColumnFirstScore - 1) + " FROM " + TableName() +
+        " WHERE C_NUM =" + std::to_string(number) + " AND C_JUDGE =" + std::to_string(judge) + ";";
     return StrToIntDef(QueryValue(statement), 0);
 }

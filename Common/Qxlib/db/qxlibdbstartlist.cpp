@@ -77,8 +77,8 @@ void TQXDbStartList::Add(int bib, int start) {
     int tableLine = line;
     WriteCounted([&] {
         tableLine = StrToIntDef(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0) + 1;
-        Exec("INSERT INTO " + tableName_ + " VALUES('" + Decimal(tableLine) + "','" +
-             Decimal(bib) + "','" + Decimal(start) + "')");
+        Exec("INSERT INTO " + tableName_ + " VALUES('" + Decimal(tableLine) + "','" + Decimal(bib) +
+             "','" + Decimal(start) + "')");
     });
     if (tableLine != line)
         sync_.MarkDiverged();

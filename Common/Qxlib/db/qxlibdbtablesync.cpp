@@ -18,14 +18,20 @@ bool TQXDbMemorySync::Refresh(const TQXDbCustomAccess& table, const AnsiString& 
 bool TQXDbMemorySync::Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
                            const AnsiString& select,
                            const std::function<void(const TQXDbQuery&)>& take) {
+    return Refresh(table, tableName, [&] {
+        TQXDbQuery query;
+        query.SetDb(table.GetDb());
+        query.Execute(select);
+        take(query);
+    });
+}
+
+bool TQXDbMemorySync::IsCurrent(const TQXDbCustomAccess& table, const AnsiString& tableName) const {
+    if (!IsLoaded() || diverged_)
+        return false;
     try {
-        return Refresh(table, tableName, [&] {
-            TQXDbQuery query;
-            query.SetDb(table.GetDb());
-            query.Execute(select);
-            take(query);
-        });
-    } catch (...) {
+        return table.GetUpdateValue(tableName) == lastUpdateValue_;
+    } catch (const TQXDbException&) {
         return false;
     }
 }

@@ -19,6 +19,10 @@ class TQXDbMemorySync {
 public:
     int LastUpdateValue() const { return lastUpdateValue_; }
     bool IsLoaded() const { return lastUpdateValue_ != -1; }
+    // Whether memory holds the table as it stands now: loaded, not diverged,
+    // and the table's counter still the one remembered. False when the
+    // counter cannot be read.
+    bool IsCurrent(const TQXDbCustomAccess& table, const AnsiString& tableName) const;
     // Forgets the last load, so the next one reads the table.
     void Forget() { lastUpdateValue_ = -1; }
 
@@ -44,10 +48,10 @@ public:
                  const std::function<void()>& reload);
     // Refresh by reading the table with the statement: `take` builds fresh
     // structures from the result and swaps them in; it runs only when the
-    // whole result was read, so a failed read leaves memory as it was. Never
-    // raises.
-    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName,
-              const AnsiString& select, const std::function<void(const TQXDbQuery&)>& take);
+    // whole result was read, so a failed read leaves memory as it was. A
+    // database error answers false; anything else (a fault in `take`) passes.
+    bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName, const AnsiString& select,
+              const std::function<void(const TQXDbQuery&)>& take);
 
 private:
     int lastUpdateValue_ = -1;

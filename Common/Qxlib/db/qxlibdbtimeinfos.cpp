@@ -105,9 +105,7 @@ bool TQXDbTimeInfos::FieldEditable(int field) const {
     return field == FieldPenalty || field == FieldReason;
 }
 
-int TQXDbTimeInfos::FieldLength(int field) const {
-    return field == FieldReason ? ReasonLength : 0;
-}
+int TQXDbTimeInfos::FieldLength(int field) const { return field == FieldReason ? ReasonLength : 0; }
 
 int TQXDbTimeInfos::FieldMin(int /*field*/) const { return 0; }
 

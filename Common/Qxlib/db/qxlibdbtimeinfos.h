@@ -19,9 +19,9 @@ public:
     static constexpr int FieldStatus = 1;
     static constexpr int FieldTime = 2;
     static constexpr int FieldPenalty = 3;
-    static constexpr int FieldFirstInter = 4;   // intermediate n is field n + 3
-    static constexpr int FieldFirstSpeed = 13;  // speed n is field n + 12
-    static constexpr int FieldFirstData = 22;   // data value n is field n + 21
+    static constexpr int FieldFirstInter = 4;  // intermediate n is field n + 3
+    static constexpr int FieldFirstSpeed = 13; // speed n is field n + 12
+    static constexpr int FieldFirstData = 22;  // data value n is field n + 21
     static constexpr int FieldReason = 30;
     static constexpr int FieldTotal = 30;
     static constexpr int InterCount = 9;

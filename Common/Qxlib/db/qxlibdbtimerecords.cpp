@@ -57,7 +57,9 @@ void TQXDbCustomTimeRecords::GetUpdateValues(int& remembered, int& database) con
     }
 }
 
-int TQXDbCustomTimeRecords::NumberAt(int line) const { return IsRow(line) ? numbers_.Get(line) : 0; }
+int TQXDbCustomTimeRecords::NumberAt(int line) const {
+    return IsRow(line) ? numbers_.Get(line) : 0;
+}
 
 AnsiString TQXDbCustomTimeRecords::TextAt(int line, int column) const {
     if (!IsRow(line) || !IsColumn(column))
@@ -156,7 +158,8 @@ void TQXDbCustomTimeRecords::SetValues(int line, const TQXColumnValues& values) 
                 assignments += ", ";
             assignments += ColumnName(column) + "='" + QuoteSql(text) + "'";
         }
-        WriteCounted([&] { Exec("UPDATE " + tableName_ + " SET " + assignments + LineCondition(line)); });
+        WriteCounted(
+            [&] { Exec("UPDATE " + tableName_ + " SET " + assignments + LineCondition(line)); });
     }
     if (!WritesMemory())
         return;

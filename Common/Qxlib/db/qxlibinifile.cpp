@@ -68,7 +68,7 @@ TQXIniFile::TQXIniFile(const WideString& fileName) : fileName_(InCurrentDirector
 TQXIniFile::~TQXIniFile() = default;
 
 void TQXIniFile::LoadIfChanged() {
-    if (usable_ && platform::FileModificationTime(fileName_) != fileAge_)
+    if (usable_ && platform::FileStampOf(fileName_) != stamp_)
         Load();
 }
 
@@ -77,25 +77,24 @@ void TQXIniFile::LoadIfIdle() {
         LoadIfChanged();
 }
 
-// A failed load keeps the lines and the age: the next look tries again.
+// A failed load keeps the lines and the stamp: the next look tries again.
 void TQXIniFile::Load() {
     if (!usable_)
         return;
-    int64_t age = platform::FileModificationTime(fileName_);
     std::string bytes;
-    if (!platform::ReadWholeFile(fileName_, bytes))
+    platform::FileStamp stamp;
+    if (!platform::ReadWholeFile(fileName_, bytes, stamp))
         return;
     platform::TextFileContent content = platform::DecodeTextFile(bytes);
     lines_ = std::move(content.lines);
     encoding_ = content.encoding;
-    fileAge_ = age;
+    stamp_ = stamp;
 }
 
 void TQXIniFile::Save() {
     if (!usable_)
         return;
-    if (platform::WriteFileReplacing(fileName_, platform::EncodeTextFile(lines_, encoding_)))
-        fileAge_ = platform::FileModificationTime(fileName_);
+    platform::WriteFileReplacing(fileName_, platform::EncodeTextFile(lines_, encoding_), stamp_);
 }
 
 int TQXIniFile::FindSection(const WideString& section) const {
@@ -143,7 +142,8 @@ void TQXIniFile::WriteString(const WideString& section, const WideString& key,
     } else {
         size_t at = static_cast<size_t>(SectionEnd(header));
         // Before the next section, keep the blank separator below the new key.
-        if (at < lines_.size() && at - 1 > static_cast<size_t>(header) && IsBlankLine(lines_[at - 1]))
+        if (at < lines_.size() && at - 1 > static_cast<size_t>(header) &&
+            IsBlankLine(lines_[at - 1]))
             --at;
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
     }
@@ -210,4 +210,3 @@ void TQXIniFile::SaveIfIdle() {
     if (!updating_)
         Save();
 }
-

@@ -9,17 +9,17 @@
 // in that encoding; any other file is Windows-1252.
 //
 // Outside an update every read first reloads the file when another program
-// rewrote it, and every write saves the whole file at once. Between
-// BeginUpdate and EndUpdate writes stay in memory; CancelUpdate drops them.
-// A save writes a temporary file in the same folder and renames it over the
-// old one, so a failed save never destroys the last good copy.
+// rewrote it (told by the file's identity, size and time, not the time
+// alone, which two saves within one clock tick share), and every write saves the whole file at
+// once. Between BeginUpdate and EndUpdate writes stay in memory; CancelUpdate drops them. A save
+// writes a temporary file in the same folder and renames it over the old one, so a failed save
+// never destroys the last good copy.
 
 #include "Common/Qxlib/containers/qxlist2.h"
+#include "platform/core/files.h"
 #include "platform/core/text.h"
 #include "platform/core/textfile.h"
 
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 class TQXIniFile {
@@ -61,10 +61,9 @@ private:
     std::vector<WideString> lines_;
     platform::TextFileEncoding encoding_ = platform::TextFileEncoding::Ansi;
     bool usable_ = true;
-    // The file's modification time at the last load or save; nothing matches
-    // it before the first load.
-    int64_t fileAge_ = std::numeric_limits<int64_t>::min();
+    // The file as it was at the last load or save. The empty stamp matches
+    // no existing file, so the first look loads.
+    platform::FileStamp stamp_;
     bool updating_ = false;
     bool changed_ = false;
 };
-

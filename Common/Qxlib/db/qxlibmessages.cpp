@@ -56,13 +56,9 @@ void TQXMessage::CloseLanguageFile() {
     cache_.clear();
 }
 
-void TQXMessage::ClearCache() {
-    cache_.clear();
-}
+void TQXMessage::ClearCache() { cache_.clear(); }
 
-bool TQXMessage::IsOpen() const {
-    return db_ && db_->IsOpen();
-}
+bool TQXMessage::IsOpen() const { return db_ && db_->IsOpen(); }
 
 bool TQXMessage::ListReferenceNames(TQXList2<AnsiString>& sections, TQXList2<AnsiString>& names) {
     sections.Clear();
@@ -137,9 +133,7 @@ WideString GetCommonMessageText(int number, const WideString& defaultText) {
     return GetMessageText("Common", name, defaultText);
 }
 
-WideString GetLabelSuffix() {
-    return TQXMessage::Instance()->LabelSuffix();
-}
+WideString GetLabelSuffix() { return TQXMessage::Instance()->LabelSuffix(); }
 
 void TranslateActionList(const AnsiString& section, TQXActionList* actions) {
     if (!actions)

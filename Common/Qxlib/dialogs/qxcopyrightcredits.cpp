@@ -17,9 +17,7 @@ constexpr int kHiddenEdge = 5;
 constexpr int kTextLeft = 15;
 constexpr int kBaseSize = 8;
 
-int FadeGrey(int depth) {
-    return depth * 255 / kFadeEdge;
-}
+int FadeGrey(int depth) { return depth * 255 / kFadeEdge; }
 
 } // namespace
 

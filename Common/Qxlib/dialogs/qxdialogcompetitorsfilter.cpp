@@ -14,6 +14,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 #include "Common/Qxlib/dialogs/qxfilterrules.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
@@ -30,17 +31,7 @@ namespace {
 constexpr int kRowsTop = 22;
 constexpr int kRowPitch = 32;
 
-WideString DecimalWide(int value) {
-    return AsciiToWide(std::to_string(value));
-}
-
-template <typename T>
-T* AddControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
-    auto* control = new T(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
+WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int left, int top,
                       const WideString& caption) {
@@ -181,9 +172,7 @@ void TQXDialogCompetitorsFilter::ConnectHandlers(bool connected) {
     RB2->OnClick = handler(modeClick);
 }
 
-void TQXDialogCompetitorsFilter::FormShow() {
-    ShowFilter(filter_);
-}
+void TQXDialogCompetitorsFilter::FormShow() { ShowFilter(filter_); }
 
 void TQXDialogCompetitorsFilter::FormClose() {
     if (ModalResult() == mrOk)
@@ -425,9 +414,7 @@ void TQXDialogCompetitorsFilter::ValueChange() {
     UpdateSelectionCount();
 }
 
-void TQXDialogCompetitorsFilter::ModeClick() {
-    UpdateSelectionCount();
-}
+void TQXDialogCompetitorsFilter::ModeClick() { UpdateSelectionCount(); }
 
 void TQXDialogCompetitorsFilter::BtnLoadClick() {
     TQXDialogOpenSave* files = GetOpenSaveDialog();

@@ -25,9 +25,7 @@ using namespace platform;
 
 namespace {
 
-WideString DecimalWide(int value) {
-    return AsciiToWide(std::to_string(value));
-}
+WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 TQXButton* AddListButton(TComponent* owner, TWinControl* parent, int left, int top, int width,
                          int height) {
@@ -267,9 +265,7 @@ void TQXDialogCompetitorsFiltersList::GridGetCell(int col, int row, WideString& 
     }
 }
 
-void TQXDialogCompetitorsFiltersList::GridDblClickCell() {
-    ActionModifyExecute();
-}
+void TQXDialogCompetitorsFiltersList::GridDblClickCell() { ActionModifyExecute(); }
 
 void TQXDialogCompetitorsFiltersList::ActionNewExecute() {
     TQXCompetitorsFilter* filter = table_->NewFilter();

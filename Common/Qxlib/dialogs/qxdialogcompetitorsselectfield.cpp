@@ -57,9 +57,7 @@ TQXDialogCompetitorsSelectField::TQXDialogCompetitorsSelectField(
     ComboBox->SetValue(initialField);
 }
 
-int TQXDialogCompetitorsSelectField::GetField() const {
-    return ComboBox->GetValue();
-}
+int TQXDialogCompetitorsSelectField::GetField() const { return ComboBox->GetValue(); }
 
 int PickCompetitorField(TQXDbCompetitors* table, int initialField, bool includeNumberField,
                         bool includeJoinedName, bool markRecommended, const WideString& caption,

@@ -176,9 +176,7 @@ TQXDialogEdit::TQXDialogEdit(TComponent* owner) : TForm(owner) {
 }
 
 // The hook goes first, so that no key reaches a half-destroyed popup.
-TQXDialogEdit::~TQXDialogEdit() {
-    ApplicationEvents = SmartPtr<TApplicationEvents>();
-}
+TQXDialogEdit::~TQXDialogEdit() { ApplicationEvents = SmartPtr<TApplicationEvents>(); }
 
 void TQXDialogEdit::Prepare(const WideString& caption, const std::vector<WideString>& items, int x,
                             int y) {

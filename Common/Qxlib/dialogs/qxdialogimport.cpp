@@ -67,9 +67,7 @@ TQXButton* AddImportButton(TComponent* owner, TWinControl* parent, int left, int
     return button;
 }
 
-WideString Decimal(int n) {
-    return AsciiToWide(std::to_string(n));
-}
+WideString Decimal(int n) { return AsciiToWide(std::to_string(n)); }
 
 WideString IgnoreText(int column) {
     return StringReplaceAllWide(GetCommonMessageText(342, u"Ignorer le champ %d"), u"%d",
@@ -222,9 +220,7 @@ void TQXDialogImport::SetModalResult(int result) {
     TQXDialog::SetModalResult(result);
 }
 
-bool TQXDialogImport::CloseQuery() {
-    return !importing_ && TQXDialog::CloseQuery();
-}
+bool TQXDialogImport::CloseQuery() { return !importing_ && TQXDialog::CloseQuery(); }
 
 // ---------------------------------------------------------------- loading
 
@@ -441,6 +437,4 @@ void TQXDialogImport::BtnDetailsClick() {
     SetHeight(Height() + (details_ ? kDetailsHeight : -kDetailsHeight));
 }
 
-void TQXDialogImport::BtnCloseClick() {
-    Close();
-}
+void TQXDialogImport::BtnCloseClick() { Close(); }

@@ -44,9 +44,7 @@ void TQXDialogImportInfo::ShowTimeFormat(const WideString& caption,
         EditTimeFormat->SetText(AnsiToWide(defaultPattern));
 }
 
-AnsiString TQXDialogImportInfo::GetTimeFormat() const {
-    return WideToAnsi(EditTimeFormat->Text());
-}
+AnsiString TQXDialogImportInfo::GetTimeFormat() const { return WideToAnsi(EditTimeFormat->Text()); }
 
 void TQXDialogImportInfo::GetFieldValues(int field, TQXList2<WideString>& target) const {
     if (field < 1)

@@ -4,7 +4,6 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
-#include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/clock.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
@@ -197,12 +196,13 @@ void KeepOnScreen(TQXDialogMsg* box) {
 // Shows one box and answers its modal result.
 int ShowMessageBox(const TQXMsgKind& kind, const WideString& text) {
     SmartPtr<TQXDialogMsg> box(new TQXDialogMsg(nullptr, kind.FocusNo, 0));
-    const int lines = CountTextLinesWide(text);
+    box->StaticText->SetCaption(text);
+    // The static text wraps long lines: the height counts the lines shown.
+    const int lines = box->StaticText->LineCount(box->ClientWidth());
     if (lines > 3)
         box->SetClientHeight(MsgBoxClientHeight(lines));
     box->SetCaption(Application()->Title());
     box->Label->SetCaption(GetCommonMessageText(kind.Header, kind.HeaderDefault));
-    box->StaticText->SetCaption(text);
     (box.get()->*kind.Picture)->SetVisible(true);
     if (kind.Question) {
         ShowButton(box->Button1, 66, u"Oui");
@@ -216,13 +216,9 @@ int ShowMessageBox(const TQXMsgKind& kind, const WideString& text) {
 
 } // namespace
 
-void TQXDialogMessageBoxes::Error(const WideString& text) {
-    ShowMessageBox(kError, text);
-}
+void TQXDialogMessageBoxes::Error(const WideString& text) { ShowMessageBox(kError, text); }
 
-void TQXDialogMessageBoxes::Warning(const WideString& text) {
-    ShowMessageBox(kWarning, text);
-}
+void TQXDialogMessageBoxes::Warning(const WideString& text) { ShowMessageBox(kWarning, text); }
 
 void TQXDialogMessageBoxes::Information(const WideString& text) {
     ShowMessageBox(kInformation, text);

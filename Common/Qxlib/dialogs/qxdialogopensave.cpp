@@ -11,9 +11,7 @@ namespace {
 
 TQXDialogOpenSave* g_dialog = nullptr;
 
-bool IsAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 WideString CaseInsensitivePatterns(const WideString& patterns) {
     WideString out;
@@ -85,9 +83,7 @@ bool TQXDialogOpenSave::Save(const WideString& filter, bool overwritePrompt) {
     return true;
 }
 
-bool TQXDialogOpenSave::SaveFile(const WideString& filter, bool) {
-    return Save(filter, true);
-}
+bool TQXDialogOpenSave::SaveFile(const WideString& filter, bool) { return Save(filter, true); }
 
 TQXDialogOpenSave* GetOpenSaveDialog() {
     if (!g_dialog) {

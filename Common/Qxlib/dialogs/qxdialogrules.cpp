@@ -6,21 +6,13 @@
 #include <numeric>
 #include <vector>
 
-int FittedDialogWidth(int screenWidth) {
-    return std::clamp(screenWidth - 250, 725, 1205);
-}
+int FittedDialogWidth(int screenWidth) { return std::clamp(screenWidth - 250, 725, 1205); }
 
-int FittedDialogHeight(int screenHeight) {
-    return std::clamp(screenHeight - 250, 525, 949);
-}
+int FittedDialogHeight(int screenHeight) { return std::clamp(screenHeight - 250, 525, 949); }
 
-int MsgBoxClientHeight(int lineCount) {
-    return lineCount > 3 ? 13 * lineCount + 89 : 128;
-}
+int MsgBoxClientHeight(int lineCount) { return lineCount > 3 ? 13 * lineCount + 89 : 128; }
 
-int MsgBoxOuterHeightLimit(int screenHeight) {
-    return screenHeight - 120;
-}
+int MsgBoxOuterHeightLimit(int screenHeight) { return screenHeight - 120; }
 
 std::optional<int> ProgressPercent(int32_t position, int32_t maximum) {
     if (maximum == 0)

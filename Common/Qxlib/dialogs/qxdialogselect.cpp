@@ -62,9 +62,9 @@ TQXDialogSelect::TQXDialogSelect(TComponent* owner, bool fitHeight)
     PanelButtons->SetHeight(54);
 
     QXImageList1 = new TQXImageList(this);
-    for (TQXStockPicture p : {TQXStockPicture::LightGreen, TQXStockPicture::LightYellow,
-                              TQXStockPicture::LightRed, TQXStockPicture::Sheet,
-                              TQXStockPicture::Clock}) {
+    for (TQXStockPicture p :
+         {TQXStockPicture::LightGreen, TQXStockPicture::LightYellow, TQXStockPicture::LightRed,
+          TQXStockPicture::Sheet, TQXStockPicture::Clock}) {
         TPngImage picture;
         LoadStockPicture(p, picture);
         QXImageList1->Add(picture);
@@ -116,8 +116,8 @@ void TQXDialogSelect::FillRows(int sortColumn) {
     RowOrder = PickerRowOrder(count, Dates, sortColumn == 3);
     Grid->SetRowCount(count + Grid->FixedRows());
     for (int row = 1; row <= count; ++row)
-        Grid->SetRowHeights(Grid->ToAbsRow(row),
-                            PickerRowHeight(Titles.Get(RowOrder.Get(row)), Grid->DefaultRowHeight()));
+        Grid->SetRowHeights(Grid->ToAbsRow(row), PickerRowHeight(Titles.Get(RowOrder.Get(row)),
+                                                                 Grid->DefaultRowHeight()));
 }
 
 void TQXDialogSelect::GoToEntry(int n) {

@@ -29,19 +29,13 @@ int OperatorOfCaption(const WideString& caption) {
     return -1;
 }
 
-WideString DecimalWide(int value) {
-    return platform::AsciiToWide(std::to_string(value));
-}
+WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
-AnsiString CountKey(const AnsiString& prefix) {
-    return prefix + "_COUNT";
-}
+AnsiString CountKey(const AnsiString& prefix) { return prefix + "_COUNT"; }
 AnsiString IndexKey(const AnsiString& prefix, int i) {
     return prefix + "_INDEX" + std::to_string(i);
 }
-AnsiString DateTimeKey(const AnsiString& prefix) {
-    return prefix + "_DATETIME";
-}
+AnsiString DateTimeKey(const AnsiString& prefix) { return prefix + "_DATETIME"; }
 
 // Moves the list stored under one backup prefix to another, date and time
 // included.
@@ -174,9 +168,7 @@ void ReportFileNotSaved(const WideString& path) {
              GetLabelSuffix() + u" " + path);
 }
 
-AnsiString FilterBackupPrefix(int n) {
-    return kFilterListFilePrefix + std::to_string(n);
-}
+AnsiString FilterBackupPrefix(int n) { return kFilterListFilePrefix + std::to_string(n); }
 
 bool ReadFilterListTexts(TQXDbParameters& parameters, const AnsiString& prefix,
                          TQXList2<WideString>& texts) {

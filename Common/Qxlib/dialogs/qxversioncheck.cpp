@@ -19,9 +19,7 @@ TQXMakerSettings& Settings() {
     return settings;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Digits only, 1 to 9 of them (so the value fits in 32 bits).
 std::optional<int32_t> ReadNumber(std::string_view text) {
@@ -51,13 +49,9 @@ WideString VersionText(const TQXVersionNumbers& v) {
 
 } // namespace
 
-void SetMakerSettings(const TQXMakerSettings& settings) {
-    Settings() = settings;
-}
+void SetMakerSettings(const TQXMakerSettings& settings) { Settings() = settings; }
 
-const TQXMakerSettings& GetMakerSettings() {
-    return Settings();
-}
+const TQXMakerSettings& GetMakerSettings() { return Settings(); }
 
 std::optional<TQXVersionNumbers> ReadVersionReply(std::string_view reply) {
     std::string_view line = reply.substr(0, reply.find_first_of("\r\n"));

@@ -22,13 +22,9 @@ TQXOnlineResultsSettings& Settings() {
     return settings;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 AnsiString LowerAscii(std::string_view text) {
     AnsiString out(text);
@@ -128,13 +124,9 @@ platform::HttpFormField Field(const AnsiString& name, const AnsiString& value,
 
 } // namespace
 
-void SetOnlineResultsSettings(const TQXOnlineResultsSettings& settings) {
-    Settings() = settings;
-}
+void SetOnlineResultsSettings(const TQXOnlineResultsSettings& settings) { Settings() = settings; }
 
-const TQXOnlineResultsSettings& GetOnlineResultsSettings() {
-    return Settings();
-}
+const TQXOnlineResultsSettings& GetOnlineResultsSettings() { return Settings(); }
 
 AnsiString OnlineResultsEndpoint(const AnsiString& server) {
     if (server.empty())
@@ -166,9 +158,7 @@ TQXOnlineResults::TQXOnlineResults() = default;
 
 TQXOnlineResults::~TQXOnlineResults() = default;
 
-AnsiString TQXOnlineResults::GetEndpoint() {
-    return OnlineResultsEndpoint(Settings().Server);
-}
+AnsiString TQXOnlineResults::GetEndpoint() { return OnlineResultsEndpoint(Settings().Server); }
 
 AnsiString TQXOnlineResults::PublishOnlineResults(const AnsiString& dataType,
                                                   const AnsiString& eventId, int readTimeoutMs,
@@ -347,9 +337,7 @@ bool TQXOnlineResults::SendEventParameters() {
     return SendEventForm(CallerEventParameters, EventParameters, true);
 }
 
-bool TQXOnlineResults::SendEventType() {
-    return SendEventForm(CallerEventType, EventType, false);
-}
+bool TQXOnlineResults::SendEventType() { return SendEventForm(CallerEventType, EventType, false); }
 
 bool TQXOnlineResults::SendHeatParameters(int heat) {
     EnsureEventSent(CallerHeatParameters);

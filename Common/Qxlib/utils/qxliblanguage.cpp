@@ -6,9 +6,7 @@ TQXLanguageTextLookup g_lookup = nullptr;
 
 } // namespace
 
-void SetLanguageTextLookup(TQXLanguageTextLookup lookup) {
-    g_lookup = lookup;
-}
+void SetLanguageTextLookup(TQXLanguageTextLookup lookup) { g_lookup = lookup; }
 
 WideString LanguageText(const AnsiString& section, const AnsiString& name,
                         const WideString& defaultText) {

@@ -8,13 +8,9 @@ TQXListPicker* gPicker = nullptr;
 
 } // namespace
 
-TQXListPicker* SetListPicker(TQXListPicker* picker) {
-    return std::exchange(gPicker, picker);
-}
+TQXListPicker* SetListPicker(TQXListPicker* picker) { return std::exchange(gPicker, picker); }
 
-TQXListPicker* GetListPicker() {
-    return gPicker;
-}
+TQXListPicker* GetListPicker() { return gPicker; }
 
 int PickFromList(const WideString& title, const TQXList2<WideString>& titles,
                  const TQXList2<int>& dates, int preselected) {

@@ -153,8 +153,9 @@ public:
     // Where the text holds "-" under the pattern's "+", counted from the left.
     size_t SignPosition() const {
         size_t k = p_.find('+');
-        return k != std::string_view::npos && k < t_.size() && t_[k] == '-' ? k
-                                                                           : std::string_view::npos;
+        return k != std::string_view::npos && k < t_.size() && t_[k] == '-'
+                   ? k
+                   : std::string_view::npos;
     }
 
 private:
@@ -311,8 +312,7 @@ int32_t ComposeRaceTime(int hours, int minutes, int seconds, int milliseconds) {
                     milliseconds);
 }
 
-int64_t ComposeRaceTimeUs(int hours, int minutes, int seconds, int milliseconds,
-                          int microseconds) {
+int64_t ComposeRaceTimeUs(int hours, int minutes, int seconds, int milliseconds, int microseconds) {
     const int64_t totalSeconds = int64_t{hours} * 3600 + int64_t{minutes} * 60 + seconds;
     return (totalSeconds * 1000 + milliseconds) * 1000 + microseconds;
 }
@@ -323,11 +323,16 @@ int32_t UsToMs(int64_t microseconds) { return Saturate(microseconds / 1000); }
 
 int32_t TruncateMsToDecimals(int32_t time, int decimals) {
     switch (decimals) {
-    case 0: return time / 1000 * 1000;
-    case 1: return time / 100 * 100;
-    case 2: return time / 10 * 10;
-    case 3: return time;
-    default: return 0;
+    case 0:
+        return time / 1000 * 1000;
+    case 1:
+        return time / 100 * 100;
+    case 2:
+        return time / 10 * 10;
+    case 3:
+        return time;
+    default:
+        return 0;
     }
 }
 

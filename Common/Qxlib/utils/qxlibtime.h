@@ -74,8 +74,7 @@ void SplitRaceTime(int32_t time, int& hours, int& minutes, int& seconds, int& mi
 // hours x 3600000 + minutes x 60000 + seconds x 1000 + milliseconds, saturated.
 int32_t ComposeRaceTime(int hours, int minutes, int seconds, int milliseconds);
 // The same in microseconds, exact in 64 bits for any 32-bit arguments.
-int64_t ComposeRaceTimeUs(int hours, int minutes, int seconds, int milliseconds,
-                          int microseconds);
+int64_t ComposeRaceTimeUs(int hours, int minutes, int seconds, int milliseconds, int microseconds);
 
 int64_t MsToUs(int32_t time);
 // Divided by 1000 toward zero, saturated to the race-time range.
@@ -135,11 +134,11 @@ struct TQXRaceClock {
 
     bool Enabled = false;
     bool Synchronized = false;
-    int32_t MissCount = 0;      // strict mode: late samples ignored in a row
-    int32_t SampleIndex = 0;    // ring position of the newest sample
-    int16_t SyncDay = -1;       // day of the month of the samples; -1: none
-    int64_t Offset = 0;         // average of the samples: PC time - chronometer time
+    int32_t MissCount = 0;             // strict mode: late samples ignored in a row
+    int32_t SampleIndex = 0;           // ring position of the newest sample
+    int16_t SyncDay = -1;              // day of the month of the samples; -1: none
+    int64_t Offset = 0;                // average of the samples: PC time - chronometer time
     int64_t Samples[SampleCount] = {}; // the last offsets, a ring
-    int64_t TickBase = 0;       // tick time - chronometer time at the last sample
-    int64_t LastDifference = 0; // the clock's estimate - chronometer, at the last sample
+    int64_t TickBase = 0;              // tick time - chronometer time at the last sample
+    int64_t LastDifference = 0;        // the clock's estimate - chronometer, at the last sample
 };

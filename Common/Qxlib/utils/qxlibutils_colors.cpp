@@ -4,9 +4,13 @@
 
 namespace {
 
-int32_t Channel(TColor rgb, int shift) { return static_cast<int32_t>((static_cast<uint32_t>(rgb) >> shift) & 0xFFu); }
+int32_t Channel(TColor rgb, int shift) {
+    return static_cast<int32_t>((static_cast<uint32_t>(rgb) >> shift) & 0xFFu);
+}
 
-int32_t Clamp(int64_t channel) { return static_cast<int32_t>(std::clamp<int64_t>(channel, 0, 255)); }
+int32_t Clamp(int64_t channel) {
+    return static_cast<int32_t>(std::clamp<int64_t>(channel, 0, 255));
+}
 
 } // namespace
 

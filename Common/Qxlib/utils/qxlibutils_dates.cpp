@@ -35,8 +35,9 @@ std::array<Part, 3> FieldOrder() {
     };
     const int pos[3] = {position('d'), position('m'), position('y')};
     std::array<Part, 3> order = {Part::Day, Part::Month, Part::Year};
-    std::stable_sort(order.begin(), order.end(),
-                     [&pos](Part a, Part b) { return pos[static_cast<int>(a)] < pos[static_cast<int>(b)]; });
+    std::stable_sort(order.begin(), order.end(), [&pos](Part a, Part b) {
+        return pos[static_cast<int>(a)] < pos[static_cast<int>(b)];
+    });
     return order;
 }
 
@@ -87,6 +88,7 @@ int32_t ParseDateText(std::u16string_view text) {
     int32_t parts[3] = {0, 0, 0}; // day, month, year
     const std::array<Part, 3> order = FieldOrder();
     for (int k = 0; k < 3; ++k)
-        parts[static_cast<int>(order[k])] = StrToIntDef(GetSeparatedFieldWide(text, k + 1, sep, u"", true), 0);
+        parts[static_cast<int>(order[k])] =
+            StrToIntDef(GetSeparatedFieldWide(text, k + 1, sep, u"", true), 0);
     return EncodeDateDays(parts[2], parts[1], parts[0]);
 }

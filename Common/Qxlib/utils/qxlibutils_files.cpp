@@ -108,7 +108,9 @@ bool CopyFileWide(const WideString& source, const WideString& target, bool overw
 }
 
 bool DeleteFileWide(const WideString& path) { return platform::DeleteFile(path); }
-bool RenameFileWide(const WideString& from, const WideString& to) { return platform::RenameFile(from, to); }
+bool RenameFileWide(const WideString& from, const WideString& to) {
+    return platform::RenameFile(from, to);
+}
 bool CreateDirWide(const WideString& folder) { return platform::CreateDirectory(folder); }
 bool RemoveDirWide(const WideString& folder) { return platform::RemoveDirectory(folder); }
 
@@ -123,7 +125,7 @@ int32_t FileSizeOf(const WideString& path) {
     if (size < 0)
         return 0;
     return size > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
-                                                       : static_cast<int32_t>(size);
+                                                      : static_cast<int32_t>(size);
 }
 
 bool IsInternetConnected() { return platform::IsInternetConnected(); }

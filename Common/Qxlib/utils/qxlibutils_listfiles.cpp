@@ -78,10 +78,11 @@ bool LoadListFromFile(TQXList2<WideString>& list, const WideString& path) {
 
 bool SaveListToFile(const TQXList2<WideString>& list, const WideString& path) {
     const std::vector<WideString> lines = ToVector(list);
-    const bool fitsAnsi = std::all_of(lines.begin(), lines.end(),
-                                      [](const WideString& l) { return platform::WideFitsAnsi(l); });
+    const bool fitsAnsi = std::all_of(
+        lines.begin(), lines.end(), [](const WideString& l) { return platform::WideFitsAnsi(l); });
     return WriteLines(path, lines,
-                      fitsAnsi ? platform::TextFileEncoding::Ansi : platform::TextFileEncoding::Utf8);
+                      fitsAnsi ? platform::TextFileEncoding::Ansi
+                               : platform::TextFileEncoding::Utf8);
 }
 
 bool LoadListFromFileAnsi(TQXList2<AnsiString>& list, const WideString& path) {

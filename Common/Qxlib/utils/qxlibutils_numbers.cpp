@@ -34,7 +34,8 @@ template <typename Char> bool IsSignedDigits(std::basic_string_view<Char> text) 
     return true;
 }
 
-template <typename Char> int32_t ParseInt32(std::basic_string_view<Char> text, int32_t defaultValue) {
+template <typename Char>
+int32_t ParseInt32(std::basic_string_view<Char> text, int32_t defaultValue) {
     if (!IsSignedDigits(text))
         return defaultValue;
     const bool negative = text[0] == '-';
@@ -75,7 +76,9 @@ int32_t RoundToInt(double x) {
     return Saturate(n);
 }
 
-AnsiString DecimalSeparatorText() { return AnsiString(1, platform::GetLocaleSettings().decimalSeparator); }
+AnsiString DecimalSeparatorText() {
+    return AnsiString(1, platform::GetLocaleSettings().decimalSeparator);
+}
 
 AnsiString FormatScaledInt(int32_t value, int32_t precision) {
     const size_t decimals = static_cast<size_t>(std::clamp(precision, 0, kMaxPrecision));
@@ -89,10 +92,26 @@ AnsiString FormatScaledInt(int32_t value, int32_t precision) {
     return v < 0 ? "-" + digits : digits;
 }
 
-int32_t StrToIntDef(std::string_view text, int32_t defaultValue) { return ParseInt32(text, defaultValue); }
-int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) { return ParseInt32(text, defaultValue); }
+int32_t StrToIntDef(std::string_view text, int32_t defaultValue) {
+    return ParseInt32(text, defaultValue);
+}
+int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) {
+    return ParseInt32(text, defaultValue);
+}
 
-double StrToFloatAny(std::string_view text, bool joinThirdGroup) {
+double StrToFloatAny(std::string_view input, bool joinThirdGroup) {
+    // The program's own separator, when it is another character, reads as
+    // "."; a "-" that separates is never the leading sign.
+    const char own = platform::GetLocaleSettings().decimalSeparator;
+    std::string translated;
+    std::string_view text = input;
+    if (own != '.' && own != ',' && input.find_first_of(".,") == std::string_view::npos) {
+        translated = input;
+        for (size_t i = own == '-' ? 1 : 0; i < translated.size(); ++i)
+            if (translated[i] == own)
+                translated[i] = '.';
+        text = translated;
+    }
     const bool negative = text.find('-') != std::string_view::npos;
     const std::string_view mark = text.find('.') != std::string_view::npos   ? "."
                                   : text.find(',') != std::string_view::npos ? ","

@@ -34,7 +34,10 @@ int32_t StrToIntDef(std::string_view text, int32_t defaultValue);
 int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue);
 
 // A decimal number written with "." or "," as its decimal mark; "." wins when
-// the text holds both, and a "-" anywhere makes it negative. The integer part
+// the text holds both, and a "-" anywhere makes it negative. In a text with
+// neither, the program's own decimal separator (say "'" or "/") is the mark, so
+// FormatScaledInt's texts read back; when that separator is "-", only a
+// leading "-" is a sign. The integer part
 // is read as StrToIntDef reads it (0 when it is no 32-bit integer). The decimal
 // group is read exactly whatever its length ("0.1000000000000001" gives 0.1).
 // With joinThirdGroup, a third "."-separated group is appended to the

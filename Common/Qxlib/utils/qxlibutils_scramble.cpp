@@ -21,8 +21,7 @@ WideString gKeyText = kDefaultKeyText;
 
 // Each unit of the text moved by a drawn key unit, forward or back; the
 // arithmetic wraps at the width of the unit.
-template <typename Text>
-Text ShiftText(const Text& text, const Text& key, int direction) {
+template <typename Text> Text ShiftText(const Text& text, const Text& key, int direction) {
     if (key.empty())
         return text;
     using Unit = typename Text::value_type;
@@ -31,7 +30,8 @@ Text ShiftText(const Text& text, const Text& key, int direction) {
     const auto keyLength = static_cast<int32_t>(key.size());
     Text out = text;
     for (auto& unit : out) {
-        const auto k = static_cast<Unsigned>(key[static_cast<size_t>(RandomRange(1, keyLength) - 1)]);
+        const auto k =
+            static_cast<Unsigned>(key[static_cast<size_t>(RandomRange(1, keyLength) - 1)]);
         const auto u = static_cast<Unsigned>(unit);
         unit = static_cast<Unit>(static_cast<Unsigned>(direction > 0 ? u + k : u - k));
     }
@@ -52,7 +52,8 @@ void ShiftBytes(std::string& bytes, const WideString& key, int direction,
     for (size_t start = 0; start < bytes.size(); start += kFileBlockSize) {
         const size_t end = std::min(start + kFileBlockSize, bytes.size());
         for (size_t i = start; i < end; ++i) {
-            const auto k = static_cast<uint8_t>(key[static_cast<size_t>(RandomRange(1, keyLength) - 1)]);
+            const auto k =
+                static_cast<uint8_t>(key[static_cast<size_t>(RandomRange(1, keyLength) - 1)]);
             const auto r = static_cast<uint8_t>(RandomRange(1, 255));
             const auto b = static_cast<uint8_t>(bytes[i]);
             bytes[i] = static_cast<char>(direction > 0 ? b + k + r : b - k - r);

@@ -17,9 +17,7 @@ void SetSpreadsheetConverter(const platform::TSheetConverter& converter) {
     Converter() = converter;
 }
 
-platform::TSheetConverter GetSpreadsheetConverter() {
-    return Converter();
-}
+platform::TSheetConverter GetSpreadsheetConverter() { return Converter(); }
 
 bool ConvertSpreadsheetToText(const WideString& source, const WideString& target) {
     if (!FileExistsWide(source))

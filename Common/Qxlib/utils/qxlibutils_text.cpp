@@ -84,8 +84,7 @@ template <typename C> Text<C> RemoveText(View<C> text, View<C> pattern) {
 bool SameText(std::string_view a, std::string_view b) { return platform::CompareAnsi(a, b) == 0; }
 bool SameText(std::u16string_view a, std::u16string_view b) { return a == b; }
 
-template <typename C>
-Text<C> ReplaceAll(View<C> text, View<C> pattern, View<C> replacement) {
+template <typename C> Text<C> ReplaceAll(View<C> text, View<C> pattern, View<C> replacement) {
     if (pattern.empty() || SameText(pattern, replacement))
         return Text<C>(text);
     if (replacement.empty())
@@ -97,8 +96,7 @@ Text<C> ReplaceAll(View<C> text, View<C> pattern, View<C> replacement) {
     return out;
 }
 
-template <typename C>
-Text<C> ReplaceFirst(View<C> text, View<C> pattern, View<C> replacement) {
+template <typename C> Text<C> ReplaceFirst(View<C> text, View<C> pattern, View<C> replacement) {
     size_t at = pattern.empty() ? View<C>::npos : text.find(pattern);
     if (at == View<C>::npos)
         return Text<C>(text);
@@ -209,7 +207,8 @@ char UpperNarrow(char c) {
 }
 
 bool StartsWithOneOf(std::u16string_view text, std::u16string_view initials) {
-    return !text.empty() && initials.find(platform::LowerUnit(text.front())) != std::u16string_view::npos;
+    return !text.empty() &&
+           initials.find(platform::LowerUnit(text.front())) != std::u16string_view::npos;
 }
 
 } // namespace
@@ -298,9 +297,8 @@ AnsiString GetSeparatedFieldAnsi(std::string_view line, int32_t n, std::string_v
                                  std::string_view quote, bool clean) {
     return SeparatedField(line, n, separator, quote, clean);
 }
-WideString GetSeparatedFieldWide(std::u16string_view line, int32_t n,
-                                 std::u16string_view separator, std::u16string_view quote,
-                                 bool clean) {
+WideString GetSeparatedFieldWide(std::u16string_view line, int32_t n, std::u16string_view separator,
+                                 std::u16string_view quote, bool clean) {
     return SeparatedField(line, n, separator, quote, clean);
 }
 

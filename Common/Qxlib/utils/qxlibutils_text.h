@@ -89,9 +89,8 @@ WideString GetTextLineWide(std::u16string_view text, int32_t n);
 // read whole and the field keeps its spaces.
 AnsiString GetSeparatedFieldAnsi(std::string_view line, int32_t n, std::string_view separator,
                                  std::string_view quote, bool clean);
-WideString GetSeparatedFieldWide(std::u16string_view line, int32_t n,
-                                 std::u16string_view separator, std::u16string_view quote,
-                                 bool clean);
+WideString GetSeparatedFieldWide(std::u16string_view line, int32_t n, std::u16string_view separator,
+                                 std::u16string_view quote, bool clean);
 
 // Case conversion, one character at a time (lengths never change).
 AnsiString LowerCaseAnsi(std::string_view text);

@@ -13,13 +13,9 @@ namespace {
 constexpr size_t kMaxNameUnits = 1024;
 constexpr size_t kMaxPartBytes = 255;
 
-bool IsSeparator(char16_t c) {
-    return c == u'/' || c == u'\\';
-}
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 
-bool IsControl(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 std::vector<WideString> SplitName(const WideString& name) {
     std::vector<WideString> parts(1);
@@ -37,9 +33,7 @@ bool HasDrive(const WideString& part) {
            ((part[0] >= u'A' && part[0] <= u'Z') || (part[0] >= u'a' && part[0] <= u'z'));
 }
 
-platform::TZipEntryPlan Refuse() {
-    return {platform::TZipEntryPlan::Refuse, {}};
-}
+platform::TZipEntryPlan Refuse() { return {platform::TZipEntryPlan::Refuse, {}}; }
 
 platform::TZipEntryPlan PlanEntry(const platform::TZipEntryInfo& entry, bool flatten,
                                   const TQXUnzipNameFilter& filter) {

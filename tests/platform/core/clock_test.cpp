@@ -18,9 +18,8 @@ TEST(CalendarDays, KnownDates) {
         int64_t days;
     };
     const Case cases[] = {
-        {1970, 1, 1, 0},          {1899, 12, 30, -25569},  {2000, 1, 1, 10957},
-        {2000, 2, 29, 11016},     {1900, 3, 1, -25508},    {1600, 3, 1, -135080},
-        {1, 1, 1, -719162},       {9999, 12, 31, 2932896},
+        {1970, 1, 1, 0},      {1899, 12, 30, -25569}, {2000, 1, 1, 10957}, {2000, 2, 29, 11016},
+        {1900, 3, 1, -25508}, {1600, 3, 1, -135080},  {1, 1, 1, -719162},  {9999, 12, 31, 2932896},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DaysFromCivil(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
@@ -39,7 +38,8 @@ TEST(CalendarDays, ConsecutiveDaysFollowTheCalendar) {
         int ny, nm, nd;
         CivilFromDays(day + 1, ny, nm, nd);
         const bool sameMonth = ny == y && nm == m && nd == d + 1;
-        const bool nextMonth = (ny == y && nm == m + 1 && nd == 1) || (ny == y + 1 && nm == 1 && m == 12 && nd == 1);
+        const bool nextMonth =
+            (ny == y && nm == m + 1 && nd == 1) || (ny == y + 1 && nm == 1 && m == 12 && nd == 1);
         ASSERT_TRUE(sameMonth || nextMonth) << day;
         ASSERT_EQ(DaysFromCivil(ny, nm, nd), day + 1);
         y = ny, m = nm, d = nd;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ void Link(const WideString& target, const WideString& link) {
 }
 
 mode_t Mode(const WideString& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(Native(path).c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -250,6 +251,50 @@ TEST_F(Files, ModificationTimeFollowsWrites) {
     ASSERT_TRUE(WriteFileReplacing(f, "y"));
     EXPECT_NE(FileModificationTime(f), int64_t{1700000000} * 1000000000 + 123456789);
     EXPECT_EQ(FileModificationTime(dir / u"missing"), -1);
+}
+
+// Two versions of a file that share their modification time (as two saves
+// within one clock tick do) still have different stamps.
+TEST_F(Files, StampsTellVersionsApartWithinOneClockTick) {
+    const WideString f = dir.Write(u"f", "abc");
+    const timespec times[2] = {{1000, 0}, {1700000000, 5}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Native(f).c_str(), times, 0), 0);
+    const FileStamp first = FileStampOf(f);
+    EXPECT_EQ(first.size, 3);
+    EXPECT_EQ(first.modified, int64_t{1700000000} * 1000000000 + 5);
+
+    struct Case {
+        const char* name;
+        std::function<void()> rewrite;
+    } cases[] = {
+        {"replaced, same size", [&] { ASSERT_TRUE(WriteFileReplacing(f, "xyz")); }},
+        {"rewritten in place, other size", [&] { dir.Write(u"f", "abcd"); }},
+    };
+    for (const Case& c : cases) {
+        const FileStamp before = FileStampOf(f);
+        c.rewrite();
+        ASSERT_EQ(::utimensat(AT_FDCWD, Native(f).c_str(), times, 0), 0);
+        EXPECT_EQ(FileStampOf(f).modified, before.modified) << c.name;
+        EXPECT_NE(FileStampOf(f), before) << c.name;
+    }
+    EXPECT_EQ(FileStampOf(dir / u"missing"), FileStamp{});
+}
+
+// The stamps that a read and a save answer are those of the file they touched.
+TEST_F(Files, ReadsAndSavesAnswerTheStampOfTheirFile) {
+    const WideString f = dir / u"f";
+    FileStamp saved, read;
+    ASSERT_TRUE(WriteFileReplacing(f, "hello", saved));
+    EXPECT_EQ(saved, FileStampOf(f));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(f, bytes, read));
+    EXPECT_EQ(read, saved);
+    EXPECT_EQ(bytes, "hello");
+    ASSERT_TRUE(WriteFileReplacing(f, "world", saved));
+    EXPECT_NE(saved, read);
+    const FileStamp before = read;
+    EXPECT_FALSE(ReadWholeFile(dir / u"missing", bytes, read));
+    EXPECT_EQ(read, before); // a failed read leaves the stamp alone
 }
 
 TEST(CurrentDirectory, EndsWithASlash) {

@@ -8,7 +8,8 @@
 using namespace platform;
 
 namespace {
-const char* kIpv4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const char* kIpv4Header =
+    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 }
 
 TEST(InternetCheck, Ipv4DefaultRoutes) {
@@ -18,7 +19,8 @@ TEST(InternetCheck, Ipv4DefaultRoutes) {
     };
     const Case cases[] = {
         {"eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n", true},
-        {"eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", false}, // local network only
+        {"eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n",
+         false}, // local network only
         {"eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n", false}, // not up
         {"lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", false},
         {"eth0\t00000000\t0102A8C0\t0203\t0\t0\t100\t00000000\t0\t0\t0\n", false}, // reject route
@@ -26,7 +28,8 @@ TEST(InternetCheck, Ipv4DefaultRoutes) {
         {"garbage\n", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Ipv4RoutesHaveDefault(std::string(kIpv4Header) + c.routes), c.connected) << c.routes;
+        EXPECT_EQ(Ipv4RoutesHaveDefault(std::string(kIpv4Header) + c.routes), c.connected)
+            << c.routes;
         EXPECT_EQ(Ipv4RoutesHaveDefault(c.routes), c.connected) << c.routes;
     }
 }
@@ -41,7 +44,8 @@ TEST(InternetCheck, Ipv6DefaultRoutes) {
     const Case cases[] = {
         {zero + " 00 " + zero + " 00 " + gw + " 00000400 00000001 00000000 00000003 wlan0", true},
         {zero + " 00 " + zero + " 00 " + zero + " ffffffff 00000001 00000000 00200200 lo", false},
-        {"fe800000000000000000000000000000 40 " + zero + " 00 " + zero + " 00000100 00000001 00000000 00000001 eth0",
+        {"fe800000000000000000000000000000 40 " + zero + " 00 " + zero +
+             " 00000100 00000001 00000000 00000001 eth0",
          false},
     };
     for (const Case& c : cases)

@@ -17,9 +17,9 @@ TEST(ShortDateFormat, NormalisedToNumbersAndFourYearDigits) {
         {"M/d/yy", "m/d/yyyy"},
         {"y-MM-dd", "yyyy-mm-dd"},
         {"ddd/mmmm/y", "dd/mm/yyyy"},
-        {"yyyy. mm. dd.", "yyyy.mm.dd"},      // literal blanks dropped
-        {"dd.mm.yyyy 'r.'", "dd.mm.yyyy"},    // literal text dropped
-        {"dd mm yyyy", "dd/mm/yyyy"},         // no usable separator
+        {"yyyy. mm. dd.", "yyyy.mm.dd"},   // literal blanks dropped
+        {"dd.mm.yyyy 'r.'", "dd.mm.yyyy"}, // literal text dropped
+        {"dd mm yyyy", "dd/mm/yyyy"},      // no usable separator
         {"ddmmyy", "dd/mm/yyyy"},
         {"dd/mm", ""},
         {"dd/mm/yyyy dd", ""},

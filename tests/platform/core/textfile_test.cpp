@@ -77,14 +77,19 @@ TEST(TextFile, WithoutMarkTheBytesAreWindows1252) {
 }
 
 TEST(TextFile, OddUtf16ByteIsMarkedNotDropped) {
-    EXPECT_EQ(DecodeTextFile(std::string("\xFF\xFE" "a\0b", 5)).lines, (Lines{u"a\uFFFD"}));
+    EXPECT_EQ(DecodeTextFile(std::string("\xFF\xFE"
+                                         "a\0b",
+                                         5))
+                  .lines,
+              (Lines{u"a\uFFFD"}));
     EXPECT_EQ(DecodeTextFile("\xFF\xFE").lines, Lines{});
 }
 
 TEST(TextFile, WritingPutsCrLfAfterEveryLine) {
     const Lines lines{u"a", u"", u"\u00E9"};
     EXPECT_EQ(EncodeTextFile(lines, TextFileEncoding::Ansi), "a\r\n\r\n\xE9\r\n");
-    EXPECT_EQ(EncodeTextFile(lines, TextFileEncoding::Utf8), "\xEF\xBB\xBF" "a\r\n\r\n\xC3\xA9\r\n");
+    EXPECT_EQ(EncodeTextFile(lines, TextFileEncoding::Utf8), "\xEF\xBB\xBF"
+                                                             "a\r\n\r\n\xC3\xA9\r\n");
     EXPECT_EQ(EncodeTextFile(Lines{u"a"}, TextFileEncoding::Utf16BE),
               std::string("\xFE\xFF\0a\0\r\0\n", 8));
     EXPECT_EQ(EncodeTextFile({}, TextFileEncoding::Ansi), "");

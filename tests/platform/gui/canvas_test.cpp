@@ -62,12 +62,9 @@ TEST(RecordingCanvas, LineToLeavesItsEndPoint) {
         TPoint from, to;
         std::set<std::pair<int, int>> pixels;
     } cases[] = {
-        {{1, 1}, {5, 1}, Span(1, 1, 5, 2)},
-        {{5, 1}, {1, 1}, Span(2, 1, 6, 2)},
-        {{2, 0}, {2, 3}, Span(2, 0, 3, 3)},
-        {{2, 3}, {2, 0}, Span(2, 1, 3, 4)},
-        {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-        {{4, 4}, {4, 4}, {}},
+        {{1, 1}, {5, 1}, Span(1, 1, 5, 2)},         {{5, 1}, {1, 1}, Span(2, 1, 6, 2)},
+        {{2, 0}, {2, 3}, Span(2, 0, 3, 3)},         {{2, 3}, {2, 0}, Span(2, 1, 3, 4)},
+        {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}}, {{4, 4}, {4, 4}, {}},
     };
     for (const auto& k : cases) {
         TRecordingCanvas c;
@@ -283,9 +280,8 @@ TEST(Pictures, LoadingByFormat) {
     auto red = [](int, int) { return 0xFFFF0000u; };
     ASSERT_TRUE(guitest::WriteTestImage(dir + u"a.bmp", "bmp", 4, 3, red));
     ASSERT_TRUE(guitest::WriteTestImage(dir + u"a.jpg", "jpg", 8, 8, red));
-    ASSERT_TRUE(guitest::WriteTestImage(dir + u"a.png", "png", 5, 5, [](int x, int) {
-        return x < 2 ? 0x00000000u : 0xFF0000FFu;
-    }));
+    ASSERT_TRUE(guitest::WriteTestImage(
+        dir + u"a.png", "png", 5, 5, [](int x, int) { return x < 2 ? 0x00000000u : 0xFF0000FFu; }));
     TBitmap b;
     EXPECT_TRUE(b.LoadFromFile(dir + u"a.bmp", TPictureFormat::Bmp));
     EXPECT_EQ(b.Width(), 4);

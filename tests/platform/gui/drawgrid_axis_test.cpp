@@ -30,11 +30,16 @@ TEST(GridAxis, CellSpansWithFixedCellsAndScrolling) {
         bool shown;
         int start, end;
     } cases[] = {
-        {1, 0, 200, true, 0, 64},    {1, 1, 200, true, 65, 129},  {1, 2, 200, true, 130, 194},
+        {1, 0, 200, true, 0, 64},
+        {1, 1, 200, true, 65, 129},
+        {1, 2, 200, true, 130, 194},
         {1, 3, 200, true, 195, 200}, // the partly visible cell is cut at the extent
-        {1, 4, 200, false, 0, 0},    {2, 1, 200, false, 0, 0},    // scrolled away
-        {2, 2, 200, true, 65, 129},  {2, 0, 200, true, 0, 64},    // fixed cells stay
-        {1, 5, 200, false, 0, 0},    {1, -1, 200, false, 0, 0},
+        {1, 4, 200, false, 0, 0},
+        {2, 1, 200, false, 0, 0}, // scrolled away
+        {2, 2, 200, true, 65, 129},
+        {2, 0, 200, true, 0, 64}, // fixed cells stay
+        {1, 5, 200, false, 0, 0},
+        {1, -1, 200, false, 0, 0},
         {1, 1, 64, false, 0, 0}, // nothing beyond the extent
     };
     for (const auto& c : cases) {
@@ -55,9 +60,8 @@ TEST(GridAxis, CellUnderACoordinate) {
     const struct {
         int pos, cell;
     } cases[] = {
-        {0, 0},  {63, 0},  {64, 0},   // the line after a cell belongs to it
-        {65, 2}, {129, 2}, {130, 3},  {194, 3}, {195, 4}, {259, 4},
-        {260, -1}, // past the last cell
+        {0, 0},   {63, 0},  {64, 0}, // the line after a cell belongs to it
+        {65, 2},  {129, 2}, {130, 3}, {194, 3}, {195, 4}, {259, 4}, {260, -1}, // past the last cell
         {-1, -1},
     };
     for (const auto& c : cases)
@@ -70,12 +74,10 @@ TEST(GridAxis, VisibleCountsAndTheLastFirst) {
     const struct {
         int extent, first, lastFull, visible, maxFirst;
     } cases[] = {
-        {250, 1, 9, 9, 11},    // 25 + 9 x 25 = 250: nine whole rows (the last line may be cut)
-        {249, 1, 9, 9, 11},    // the ninth row still ends at 248
-        {248, 1, 8, 8, 12},
-        {250, 11, 19, 9, 11},
-        {250, 15, 19, 5, 11},  // fewer rows left than fit
-        {10, 1, 1, 1, 19},     // not even one row fits: one counts
+        {250, 1, 9, 9, 11}, // 25 + 9 x 25 = 250: nine whole rows (the last line may be cut)
+        {249, 1, 9, 9, 11}, // the ninth row still ends at 248
+        {248, 1, 8, 8, 12}, {250, 11, 19, 9, 11}, {250, 15, 19, 5, 11}, // fewer rows left than fit
+        {10, 1, 1, 1, 19}, // not even one row fits: one counts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "extent " << c.extent << " first " << c.first);
@@ -124,8 +126,8 @@ TEST(GridAxis, FirstThatShowsACell) {
     const struct {
         int first, cell, expected;
     } cases[] = {
-        {1, 5, 1},   {1, 9, 1},  {1, 10, 2}, {1, 19, 11}, {5, 3, 3},
-        {5, 0, 5}, // a fixed cell never scrolls
+        {1, 5, 1},   {1, 9, 1}, {1, 10, 2},
+        {1, 19, 11}, {5, 3, 3}, {5, 0, 5}, // a fixed cell never scrolls
         {5, 25, 5},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -16,19 +17,57 @@ using namespace platform;
 using namespace guitest;
 
 // Counts the allocations of this test program, so that a test can tell
-// whether painting allocates per cell.
+// whether painting allocates per cell. Every form of the global operator new
+// and delete is replaced, all on malloc and free: a program that replaced
+// some forms only would free with one allocator what another one gave (the
+// address sanitizer reports each such pair).
 namespace {
 std::atomic<long> gAllocations{0};
+
+void* Allocate(std::size_t size, std::size_t alignment) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    size = size ? size : 1;
+    if (alignment <= alignof(std::max_align_t))
+        return std::malloc(size);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
 }
 
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
+void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
+    if (void* p = Allocate(size, alignment))
         return p;
     throw std::bad_alloc();
 }
+} // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a) {
+    return AllocateOrThrow(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return AllocateOrThrow(size, static_cast<std::size_t>(a));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Allocate(size, static_cast<std::size_t>(a));
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -159,17 +198,17 @@ TEST(DrawGrid, CellRectWithFixedRowsAndScrolling) {
         {2, 1, 4, 2, Rect(260, 50, 300, 74)}, // the partly visible column is cut
         {2, 1, 1, 9, Rect(65, 225, 129, 249)},
         {2, 1, 1, 10, Rect(65, 250, 129, 250)}, // starts at the client's bottom: cut to nothing
-        {5, 1, 1, 2, TRect()},                   // scrolled away
+        {5, 1, 1, 2, TRect()},                  // scrolled away
         {5, 1, 1, 5, Rect(65, 50, 129, 74)},
         {5, 1, 1, 1, Rect(65, 25, 129, 49)}, // a fixed row stays
         {5, 2, 2, 5, Rect(65, 50, 129, 74)},
         {5, 2, 0, 5, Rect(0, 50, 64, 74)}, // a fixed column stays
-        {2, 1, 5, 2, TRect()},              // outside the grid
+        {2, 1, 5, 2, TRect()},             // outside the grid
         {2, 1, 1, -1, TRect()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "top " << c.top << " left " << c.left << " cell (" << c.col
-                                        << ", " << c.row << ")");
+        SCOPED_TRACE(testing::Message() << "top " << c.top << " left " << c.left << " cell ("
+                                        << c.col << ", " << c.row << ")");
         g->SetTopRow(c.top);
         g->SetLeftCol(c.left);
         ASSERT_EQ(g->TopRow(), c.top);
@@ -189,8 +228,8 @@ TEST(DrawGrid, MouseCoordNumbersCellsWithFixedRows) {
     const struct {
         int x, y, col, row;
     } cases[] = {
-        {10, 10, 0, 0}, {70, 30, 1, 1},  {70, 55, 1, 4},  {70, 80, 1, 5},
-        {64, 24, 0, 0}, // a grid line belongs to the cell before it
+        {10, 10, 0, 0},    {70, 30, 1, 1},    {70, 55, 1, 4},
+        {70, 80, 1, 5},    {64, 24, 0, 0}, // a grid line belongs to the cell before it
         {299, 249, 4, 11}, {305, 10, -1, -1}, {-1, 10, -1, -1},
     };
     for (const auto& c : cases) {
@@ -257,11 +296,11 @@ TEST(DrawGrid, KeyboardNavigation) {
         TShiftState shift;
         int col, row, top;
     } steps[] = {
-        {VK_DOWN, {}, 1, 2, 1},    {VK_RIGHT, {}, 2, 2, 1},    {VK_RIGHT, {}, 3, 2, 1},
-        {VK_RIGHT, {}, 4, 2, 1},   {VK_RIGHT, {}, 4, 2, 1},    {VK_NEXT, {}, 4, 11, 10},
-        {VK_NEXT, {}, 4, 19, 11},  {VK_PRIOR, {}, 4, 10, 2},   {VK_HOME, {}, 1, 10, 2},
+        {VK_DOWN, {}, 1, 2, 1},      {VK_RIGHT, {}, 2, 2, 1},    {VK_RIGHT, {}, 3, 2, 1},
+        {VK_RIGHT, {}, 4, 2, 1},     {VK_RIGHT, {}, 4, 2, 1},    {VK_NEXT, {}, 4, 11, 10},
+        {VK_NEXT, {}, 4, 19, 11},    {VK_PRIOR, {}, 4, 10, 2},   {VK_HOME, {}, 1, 10, 2},
         {VK_END, ssCtrl, 4, 19, 11}, {VK_HOME, ssCtrl, 1, 1, 1}, {VK_UP, {}, 1, 1, 1},
-        {VK_LEFT, {}, 1, 1, 1},    {VK_DOWN, ssCtrl, 1, 1, 2}, // Ctrl scrolls only
+        {VK_LEFT, {}, 1, 1, 1},      {VK_DOWN, ssCtrl, 1, 1, 2}, // Ctrl scrolls only
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(testing::Message() << "key " << s.key);
@@ -373,9 +412,9 @@ TEST(DrawGrid, DefaultDrawingAndGridLinesOnPixels) {
     g->SetColor(clWhite);
     g->SetFixedColor(clYellow);
     const TBitmap shot = Grab(g);
-    EXPECT_TRUE(NearColor(shot.Pixel(30, 10), clYellow));  // fixed cell
-    EXPECT_TRUE(NearColor(shot.Pixel(100, 100), clWhite)); // data cell
-    EXPECT_TRUE(NearColor(shot.Pixel(64, 10), clBlack));   // line in the title row
+    EXPECT_TRUE(NearColor(shot.Pixel(30, 10), clYellow));   // fixed cell
+    EXPECT_TRUE(NearColor(shot.Pixel(100, 100), clWhite));  // data cell
+    EXPECT_TRUE(NearColor(shot.Pixel(64, 10), clBlack));    // line in the title row
     EXPECT_TRUE(NearColor(shot.Pixel(129, 100), clSilver)); // line between data cells
     EXPECT_TRUE(NearColor(shot.Pixel(100, 49), clSilver));
     // Without default drawing the grid paints only its lines: the cells are

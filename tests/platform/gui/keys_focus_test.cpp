@@ -104,7 +104,9 @@ TEST(Keys, KeyDownThenKeyPressAndZeroConsumes) {
     d.first->SetSelStart(0);
     PressKey(d.first, VK_DELETE);
     EXPECT_EQ(d.first->Text(), u"a,cx");
-    EXPECT_EQ(log, "down65 press97 down66 press98 down190 press46 down67 press99 down88 press120 down46 ");
+    EXPECT_EQ(
+        log,
+        "down65 press97 down66 press98 down190 press46 down67 press99 down88 press120 down46 ");
 }
 
 TEST(Keys, ControlCharactersReachKeyPress) {
@@ -177,7 +179,9 @@ TEST(Keys, AKeyReachesTheFocusedControlAndAPreviewingFormOnce) {
     };
     d.form->OnKeyDown = logKey("form");
     d.form->OnKeyUp = logKey("formUp");
-    d.form->OnKeyPress = [&](TObject*, char16_t& ch) { log += "formChar" + std::to_string(ch) + " "; };
+    d.form->OnKeyPress = [&](TObject*, char16_t& ch) {
+        log += "formChar" + std::to_string(ch) + " ";
+    };
     panel->OnKeyDown = logKey("panel");
     inner->OnKeyDown = logKey("edit");
     ShowAndActivate(d.form.get());

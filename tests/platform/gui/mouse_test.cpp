@@ -18,8 +18,8 @@ TEST(Mouse, ClickAndDoubleClickSequence) {
     box->SetBounds(0, 0, 50, 50);
     std::string log;
     box->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int x, int y) {
-        log += "down" + std::to_string(b) + (s.Contains(ssDouble) ? "d" : "") + "@" + std::to_string(x) +
-               "," + std::to_string(y) + " ";
+        log += "down" + std::to_string(b) + (s.Contains(ssDouble) ? "d" : "") + "@" +
+               std::to_string(x) + "," + std::to_string(y) + " ";
     };
     box->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { log += "up "; };
     box->OnClick = [&](TObject*) { log += "click "; };
@@ -49,8 +49,12 @@ TEST(Mouse, EventsReachOnlyTheControlUnderTheMouse) {
     label->SetBounds(100, 100, 50, 20);
     std::string log;
     auto logControl = [&log](TControl* c, const std::string& who) {
-        c->OnMouseDown = [&log, who](TObject*, TMouseButton, TShiftState, int, int) { log += who + "Down "; };
-        c->OnMouseUp = [&log, who](TObject*, TMouseButton, TShiftState, int, int) { log += who + "Up "; };
+        c->OnMouseDown = [&log, who](TObject*, TMouseButton, TShiftState, int, int) {
+            log += who + "Down ";
+        };
+        c->OnMouseUp = [&log, who](TObject*, TMouseButton, TShiftState, int, int) {
+            log += who + "Up ";
+        };
         c->OnMouseMove = [&log, who](TObject*, TShiftState, int, int) { log += who + "Move "; };
         c->OnClick = [&log, who](TObject*) { log += who + "Click "; };
         c->OnDblClick = [&log, who](TObject*) { log += who + "Dbl "; };
@@ -86,10 +90,10 @@ TEST(Mouse, UpDownStepsAndTellsTheButton) {
     std::string log;
     updown->OnClick = [&](TObject*, TUDBtnType b) { log += b == btNext ? "next " : "prev "; };
     form.Show();
-    Click(updown, 8, 3);   // upper half
+    Click(updown, 8, 3); // upper half
     Click(updown, 8, 3);
-    Click(updown, 8, 3);   // clamped at 10
-    Click(updown, 8, 20);  // lower half
+    Click(updown, 8, 3);  // clamped at 10
+    Click(updown, 8, 20); // lower half
     EXPECT_EQ(log, "next next next prev ");
     EXPECT_EQ(updown->Position(), 6);
     form.Hide();

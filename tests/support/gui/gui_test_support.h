@@ -40,7 +40,8 @@ void PressKey(platform::TWinControl* target, uint16_t vk, platform::TShiftState 
 // Types the text character by character.
 void TypeText(platform::TWinControl* target, const WideString& text);
 // Mouse clicks at a point of the control.
-void Click(platform::TControl* control, int x, int y, platform::TMouseButton button = platform::mbLeft);
+void Click(platform::TControl* control, int x, int y,
+           platform::TMouseButton button = platform::mbLeft);
 void DoubleClick(platform::TControl* control, int x, int y);
 // The window's close box.
 void ClickCloseBox(TCustomForm* form);
@@ -83,7 +84,8 @@ public:
     void ShowMessage(const WideString& text, const WideString& caption) override;
     bool OpenFile(const platform::TFileDialogRequest& request, WideString& path) override;
     bool SaveFile(const platform::TFileDialogRequest& request, WideString& path) override;
-    bool SelectFolder(const WideString& caption, const WideString& start, WideString& folder) override;
+    bool SelectFolder(const WideString& caption, const WideString& start,
+                      WideString& folder) override;
     bool ChooseColor(TColor& color) override;
     bool ChooseFont(platform::TFont& font, bool effects) override;
 

@@ -374,9 +374,7 @@ LoopbackHttpServer::LoopbackHttpServer(int lifetimeMs)
         state_->acceptor = std::thread([s = state_.get()] { s->Accept(); });
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() {
-    Stop();
-}
+LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
 
 void LoopbackHttpServer::Stop() {
     State& s = *state_;
@@ -396,9 +394,7 @@ void LoopbackHttpServer::Stop() {
     }
 }
 
-int LoopbackHttpServer::Port() const {
-    return state_->port;
-}
+int LoopbackHttpServer::Port() const { return state_->port; }
 
 std::string LoopbackHttpServer::Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(state_->port) + std::string(path);

@@ -117,9 +117,7 @@ LoopbackTcpServer::LoopbackTcpServer(int lifetimeMs) : state_(std::make_shared<S
         state_->thread = std::thread([s = state_.get()] { s->Run(); });
 }
 
-LoopbackTcpServer::~LoopbackTcpServer() {
-    Stop();
-}
+LoopbackTcpServer::~LoopbackTcpServer() { Stop(); }
 
 void LoopbackTcpServer::Stop() {
     state_->stop.Stop();
@@ -131,9 +129,7 @@ void LoopbackTcpServer::Stop() {
     }
 }
 
-int LoopbackTcpServer::Port() const {
-    return state_->port;
-}
+int LoopbackTcpServer::Port() const { return state_->port; }
 
 void LoopbackTcpServer::ScriptConnection(std::string bytes, bool closeAfter) {
     std::lock_guard<std::mutex> lock(state_->mutex);

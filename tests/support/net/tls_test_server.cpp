@@ -18,9 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string Native(const WideString& path) {
-    return platform::Utf16ToUtf8(path);
-}
+std::string Native(const WideString& path) { return platform::Utf16ToUtf8(path); }
 
 // Starts a child running the shell command in the folder, its output going
 // to the file (or nowhere); answers its process id, -1 on failure.
@@ -129,9 +127,7 @@ std::string TlsTestServer::Url(std::string_view path) const {
     return "https://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
-WideString TlsTestServer::CaFile() const {
-    return folder_ / u"ca.pem";
-}
+WideString TlsTestServer::CaFile() const { return folder_ / u"ca.pem"; }
 
 void TlsTestServer::Serve(const std::string& name, const std::string& content) const {
     folder_.Write(u"www/" + platform::Utf8ToUtf16(name), content);

@@ -105,13 +105,9 @@ constexpr std::array<int, kKnockoutField> kBracket{1, 16, 8, 9,  5, 12, 4, 13,
 constexpr std::array<std::array<int, kCrossHeatSize>, 4> kCrossHeats{
     {{1, 8, 9, 16}, {4, 5, 12, 13}, {2, 7, 10, 15}, {3, 6, 11, 14}}};
 
-WideString Wide(const std::string& text) {
-    return platform::AsciiToWide(text);
-}
+WideString Wide(const std::string& text) { return platform::AsciiToWide(text); }
 
-AnsiString Decimal(int n) {
-    return std::to_string(n);
-}
+AnsiString Decimal(int n) { return std::to_string(n); }
 
 bool IsKnockout(int discipline) {
     return discipline == kParallel || discipline == 24 || discipline == 42 || discipline == 142;
@@ -157,9 +153,7 @@ std::vector<TSampleCompetitor> MakeCompetitors(int count, uint32_t seed) {
 }
 
 // How fast a competitor is: 0 the best of the field, 1 the slowest.
-double Ability(const TSampleCompetitor& c) {
-    return c.points / 30000.0;
-}
+double Ability(const TSampleCompetitor& c) { return c.points / 30000.0; }
 
 // The statuses of a heat's starters: about 3 % did not start, 8 % did not
 // finish and 2 % were disqualified, at least one of each in a field of ten

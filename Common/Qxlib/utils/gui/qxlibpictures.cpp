@@ -2,10 +2,14 @@
 
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 
+#include <new>
+
 using platform::TBitmap;
 using platform::TCanvas;
 using platform::TPictureFormat;
 
+// A picture too large for memory is a picture that cannot be loaded or drawn;
+// any other exception is a fault and passes.
 bool LoadPictureToBitmap(TBitmap* bitmap, const WideString& path) {
     if (!bitmap || path.empty())
         return false;
@@ -20,7 +24,7 @@ bool LoadPictureToBitmap(TBitmap* bitmap, const WideString& path) {
             return bitmap->LoadFromFile(file, TPictureFormat::Jpeg);
         if (extension == u"png")
             return LoadPngToBitmap(bitmap, file, clWhite);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
     }
     return false;
 }
@@ -37,7 +41,7 @@ bool LoadPngToBitmap(TBitmap* bitmap, const WideString& path, TColor background)
         bitmap->SetSize(png.Width(), png.Height());
         bitmap->Canvas()->StretchDraw(platform::Rect(0, 0, png.Width(), png.Height()), png);
         return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }
@@ -74,7 +78,7 @@ bool DrawBitmapSafe(TBitmap* bitmap, TCanvas* canvas, int x, int y) {
     try {
         canvas->Draw(x, y, *bitmap);
         return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

@@ -30,5 +30,5 @@ void StretchBitmap(platform::TBitmap* bitmap, int width, int height);
 void AddBitmapFrame(platform::TBitmap* bitmap, TColor color);
 
 // Draws the bitmap with its top-left corner at (x, y); false without a canvas
-// or bitmap, or when drawing failed.
+// or bitmap, or when memory ran out while drawing.
 bool DrawBitmapSafe(platform::TBitmap* bitmap, platform::TCanvas* canvas, int x, int y);

@@ -54,9 +54,7 @@ const PathCase kCases[] = {
                                                                      62, 64, 33, 83, 27, 95}}},
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class SortPathsTest : public HeatTest, public ::testing::WithParamInterface<PathCase> {};
 

@@ -26,9 +26,7 @@ struct Case {
     std::vector<Step> steps;
 };
 
-std::string Repeat(char c, size_t n) {
-    return std::string(n, c);
-}
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {

@@ -53,12 +53,9 @@ TEST(List2Compare, EqualityAndCountOrder) {
         IV a, b;
         bool eq, lt, gt;
     } cases[] = {
-        {{1, 2}, {1, 2}, true, false, false},
-        {{1, 2}, {2, 1}, false, false, false},
-        {{9}, {1, 2}, false, true, false},
-        {{1, 2}, {9}, false, false, true},
-        {{}, {}, true, false, false},
-        {{0}, {}, false, false, true},
+        {{1, 2}, {1, 2}, true, false, false}, {{1, 2}, {2, 1}, false, false, false},
+        {{9}, {1, 2}, false, true, false},    {{1, 2}, {9}, false, false, true},
+        {{}, {}, true, false, false},         {{0}, {}, false, false, true},
     };
     for (const auto& c : cases) {
         TQXIntList a, b;
@@ -154,7 +151,9 @@ TEST(List2Edit, TableOfCases) {
         {"delete empty", {}, true, [](auto& l) { l.Delete(1); }, {}},
         {"exchange same", {5, 7}, true, [](auto& l) { l.Exchange(2, 2); }, {5, 7}},
         {"exchange", {5, 7}, true, [](auto& l) { l.Exchange(2, 1); }, {7, 5}},
-        {"clear keeps growth", {5, 7}, false,
+        {"clear keeps growth",
+         {5, 7},
+         false,
          [](auto& l) {
              l.Clear();
              l.Set(3, 9);

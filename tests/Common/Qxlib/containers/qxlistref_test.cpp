@@ -86,24 +86,32 @@ TEST(KeyedList, EditingTable) {
         {"delete last", abc, [](auto& l) { l.Delete(3); }, {{10, 1}, {20, 2}}},
         {"delete 0", abc, [](auto& l) { l.Delete(0); }, abc},
         {"delete past end", abc, [](auto& l) { l.Delete(4); }, abc},
-        {"delete then re-add goes last", abc,
+        {"delete then re-add goes last",
+         abc,
          [](auto& l) {
              l.Delete(1);
              l.Add(10, 5);
          },
          {{20, 2}, {30, 3}, {10, 5}}},
-        {"clear then add starts at 1", abc,
+        {"clear then add starts at 1",
+         abc,
          [](auto& l) {
              l.Clear();
              l.Add(7, 8);
          },
          {{7, 8}}},
-        {"sort stable", {{1, 5}, {2, 3}, {3, 5}, {4, 3}}, [](auto& l) { l.Sort(); },
+        {"sort stable",
+         {{1, 5}, {2, 3}, {3, 5}, {4, 3}},
+         [](auto& l) { l.Sort(); },
          {{2, 3}, {4, 3}, {1, 5}, {3, 5}}},
-        {"sort descending stable", {{1, 5}, {2, 3}, {3, 5}, {4, 3}},
-         [](auto& l) { l.SortDescending(); }, {{1, 5}, {3, 5}, {2, 3}, {4, 3}}},
-        {"sort negative values", {{1, 0}, {2, -7}, {3, 2147483647}, {4, -2147483647 - 1}},
-         [](auto& l) { l.Sort(); }, {{4, -2147483647 - 1}, {2, -7}, {1, 0}, {3, 2147483647}}},
+        {"sort descending stable",
+         {{1, 5}, {2, 3}, {3, 5}, {4, 3}},
+         [](auto& l) { l.SortDescending(); },
+         {{1, 5}, {3, 5}, {2, 3}, {4, 3}}},
+        {"sort negative values",
+         {{1, 0}, {2, -7}, {3, 2147483647}, {4, -2147483647 - 1}},
+         [](auto& l) { l.Sort(); },
+         {{4, -2147483647 - 1}, {2, -7}, {1, 0}, {3, 2147483647}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,7 +40,8 @@ TEST(UniqueList, EditingTable) {
         {"insert far", {5, 3, 7}, [](auto& l) { l.Insert(5, 9); }, {5, 3, 7}},
         {"insert present", {5, 3, 7}, [](auto& l) { l.Insert(1, 7); }, {5, 3, 7}},
         {"delete first", {5, 9, 3, 7}, [](auto& l) { l.Delete(1); }, {9, 3, 7}},
-        {"delete then re-add", {5, 9, 3, 7},
+        {"delete then re-add",
+         {5, 9, 3, 7},
          [](auto& l) {
              l.Delete(1);
              l.Add(5);
@@ -49,7 +50,8 @@ TEST(UniqueList, EditingTable) {
         {"delete 0", {9, 3, 7}, [](auto& l) { l.Delete(0); }, {9, 3, 7}},
         {"delete past", {9, 3, 7}, [](auto& l) { l.Delete(4); }, {9, 3, 7}},
         {"exchange", {9, 3, 7}, [](auto& l) { l.Exchange(1, 3); }, {7, 3, 9}},
-        {"exchange outside even loose", {9, 3, 7},
+        {"exchange outside even loose",
+         {9, 3, 7},
          [](auto& l) {
              l.SetFixed(false);
              l.Exchange(1, 4);
@@ -62,7 +64,8 @@ TEST(UniqueList, EditingTable) {
         {"set past", {7, 4, 9}, [](auto& l) { l.Set(4, 1); }, {7, 4, 9}},
         {"sort", {3, -1, 2}, [](auto& l) { l.Sort(); }, {-1, 2, 3}},
         {"sort descending", {3, -1, 2}, [](auto& l) { l.SortDescending(); }, {3, 2, -1}},
-        {"clear then add", {3, 1},
+        {"clear then add",
+         {3, 1},
          [](auto& l) {
              l.Clear();
              l.Add(3);

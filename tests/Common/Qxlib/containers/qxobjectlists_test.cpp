@@ -74,11 +74,9 @@ TEST(ObjectLists, SortByAddressAndCode) {
     TQXCompetitorsFilter arr[3];
     auto l = MakeList<FilterList>({&arr[2], nullptr, &arr[0], &arr[1]});
     l.Sort();
-    EXPECT_EQ(Values(l),
-              (std::vector<TQXCompetitorsFilter*>{nullptr, &arr[0], &arr[1], &arr[2]}));
+    EXPECT_EQ(Values(l), (std::vector<TQXCompetitorsFilter*>{nullptr, &arr[0], &arr[1], &arr[2]}));
     l.SortDescending();
-    EXPECT_EQ(Values(l),
-              (std::vector<TQXCompetitorsFilter*>{&arr[2], &arr[1], &arr[0], nullptr}));
+    EXPECT_EQ(Values(l), (std::vector<TQXCompetitorsFilter*>{&arr[2], &arr[1], &arr[0], nullptr}));
 
     using Op = TQXCompetitorsFilterOperation;
     auto codes = MakeList<TQXList2<Op>>({Op(3), Op(0), Op(5), Op(1), Op(-1)});

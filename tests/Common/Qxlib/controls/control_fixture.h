@@ -32,5 +32,7 @@ template <typename Control> struct ControlForm {
         guitest::ProcessEvents();
     }
     void Type(const WideString& text) { guitest::TypeText(control, text); }
-    void Press(uint16_t key, platform::TShiftState shift = {}) { guitest::PressKey(control, key, shift); }
+    void Press(uint16_t key, platform::TShiftState shift = {}) {
+        guitest::PressKey(control, key, shift);
+    }
 };

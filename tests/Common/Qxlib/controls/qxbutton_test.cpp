@@ -36,9 +36,8 @@ TEST(PictureButtons, PictureOrigin) {
         int x, y;
     } cases[] = {
         {100, 30, 32, 32, 14, false, false, 17, -1}, // left of the caption "Ok"
-        {100, 30, 32, 32, 14, false, true, 18, 0},
-        {100, 30, 32, 32, 7, true, false, 34, -1},
-        {101, 31, 16, 16, 40, false, false, 12, 7}, // (101 - 40) / 2 - 8 - 10
+        {100, 30, 32, 32, 14, false, true, 18, 0},   {100, 30, 32, 32, 7, true, false, 34, -1},
+        {101, 31, 16, 16, 40, false, false, 12, 7},  // (101 - 40) / 2 - 8 - 10
         {10, 10, 16, 16, 40, false, false, -33, -3}, // truncated toward zero
     };
     for (const auto& c : cases) {
@@ -165,11 +164,21 @@ TEST(GroupBox, PaintsAFrameAndItsCaption) {
 
 TEST(StockPictures, AllLoadWithTransparency) {
     const TQXStockPicture all[] = {
-        TQXStockPicture::Ok,          TQXStockPicture::Cancel,        TQXStockPicture::ArrowLeftGrey,
-        TQXStockPicture::ArrowDownBlue, TQXStockPicture::ArrowUpBlue, TQXStockPicture::ArrowRightBlue,
-        TQXStockPicture::LightGreen,  TQXStockPicture::LightYellow,   TQXStockPicture::LightOrange,
-        TQXStockPicture::LightRed,    TQXStockPicture::LightGrey,     TQXStockPicture::Sheet,
-        TQXStockPicture::Clock,       TQXStockPicture::OkSmall,       TQXStockPicture::CancelSmall,
+        TQXStockPicture::Ok,
+        TQXStockPicture::Cancel,
+        TQXStockPicture::ArrowLeftGrey,
+        TQXStockPicture::ArrowDownBlue,
+        TQXStockPicture::ArrowUpBlue,
+        TQXStockPicture::ArrowRightBlue,
+        TQXStockPicture::LightGreen,
+        TQXStockPicture::LightYellow,
+        TQXStockPicture::LightOrange,
+        TQXStockPicture::LightRed,
+        TQXStockPicture::LightGrey,
+        TQXStockPicture::Sheet,
+        TQXStockPicture::Clock,
+        TQXStockPicture::OkSmall,
+        TQXStockPicture::CancelSmall,
     };
     for (TQXStockPicture p : all) {
         TPngImage picture;

@@ -103,7 +103,9 @@ TEST(ComboBox, LookAndOwnerDrawing) {
     // Each item is drawn by the box, then OnDrawItem may draw over it.
     box->SetItem(1, u"one");
     std::vector<int> drawn;
-    box->OnDrawItem = [&](TObject*, int index, const TRect&, TOwnerDrawState) { drawn.push_back(index); };
+    box->OnDrawItem = [&](TObject*, int index, const TRect&, TOwnerDrawState) {
+        drawn.push_back(index);
+    };
     guitest::Grab(box);
     EXPECT_FALSE(drawn.empty());
 }

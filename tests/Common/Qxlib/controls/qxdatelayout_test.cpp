@@ -11,10 +11,14 @@ TEST(DateLayout, PlacesFromTheShortDateFormat) {
         const char* format;
         int day, month, year;
     } cases[] = {
-        {"dd/MM/yyyy", 1, 2, 3}, {"M/d/yyyy", 2, 1, 3}, {"yyyy-MM-dd", 3, 2, 1},
-        {"dd.mm.yyyy", 1, 2, 3}, {"yyyy/dd/mm", 2, 3, 1},
+        {"dd/MM/yyyy", 1, 2, 3},
+        {"M/d/yyyy", 2, 1, 3},
+        {"yyyy-MM-dd", 3, 2, 1},
+        {"dd.mm.yyyy", 1, 2, 3},
+        {"yyyy/dd/mm", 2, 3, 1},
         // a missing letter sorts first; equal positions keep day, month, year
-        {"mm/yyyy", 1, 2, 3},    {"", 1, 2, 3},
+        {"mm/yyyy", 1, 2, 3},
+        {"", 1, 2, 3},
     };
     for (const auto& c : cases) {
         const TQXDatePlaces p = TQXDatePlaces::Of(c.format);

@@ -35,14 +35,17 @@ struct GridForm {
         grid->SetDefaultRowHeight(24);
         auto cellLogger = [this](const char* name) {
             return [this, name](TObject*, int col, int row) {
-                log += std::string(name) + "(" + std::to_string(col) + "," + std::to_string(row) + ") ";
+                log += std::string(name) + "(" + std::to_string(col) + "," + std::to_string(row) +
+                       ") ";
             };
         };
         grid->OnClickCell = cellLogger("click");
         grid->OnDblClickCell = cellLogger("dbl");
         grid->OnLoadValue = cellLogger("load");
         grid->OnSaveValue = cellLogger("save");
-        grid->OnClickTitle = [this](TObject*, int col) { log += "title(" + std::to_string(col) + ") "; };
+        grid->OnClickTitle = [this](TObject*, int col) {
+            log += "title(" + std::to_string(col) + ") ";
+        };
         grid->OnDblClickTitle = [this](TObject*, int col) {
             log += "dbltitle(" + std::to_string(col) + ") ";
         };

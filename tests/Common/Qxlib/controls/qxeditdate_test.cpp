@@ -64,10 +64,8 @@ TEST(EditDate, InvalidAndIncompleteDates) {
         bool red;
         bool valid;
     } cases[] = {
-        {"31/02/2014", true, false},
-        {"01/01/1899", true, false},
-        {"00/00/0000", true, false},
-        {"01/01/19", false, true}, // incomplete: 0 without red
+        {"31/02/2014", true, false}, {"01/01/1899", true, false},
+        {"00/00/0000", true, false}, {"01/01/19", false, true}, // incomplete: 0 without red
         {"", false, true},
     };
     for (const auto& c : cases) {

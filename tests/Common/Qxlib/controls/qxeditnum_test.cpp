@@ -45,8 +45,8 @@ TEST(EditNum, TypingReadingAndLeavingUnderBothSeparators) {
         {',', 2, -100, 100, "1-2", "1-2", 0, 0, true, "0,00"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "'" << c.separator << "' " << c.decimal << " [" << c.minimum
-                                        << ", " << c.maximum << "] typed " << c.typed);
+        SCOPED_TRACE(testing::Message() << "'" << c.separator << "' " << c.decimal << " ["
+                                        << c.minimum << ", " << c.maximum << "] typed " << c.typed);
         LocaleSettingsGuard::Set(c.separator, "dd/mm/yyyy");
         ControlForm<TQXEditNum> f;
         TQXEditNum* e = f.control;

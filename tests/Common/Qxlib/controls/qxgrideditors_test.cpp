@@ -43,7 +43,8 @@ struct EditorForm {
         grid->SetDefaultColWidth(64);
         grid->SetDefaultRowHeight(20);
         int column = 1;
-        for (TWinControl* editor : std::initializer_list<TWinControl*>{alpha, combo, num, time, memo})
+        for (TWinControl* editor :
+             std::initializer_list<TWinControl*>{alpha, combo, num, time, memo})
             editor->SetParent(form.get());
         alpha->SetGrid(grid);
         alpha->SetColGrid(column++);
@@ -65,22 +66,42 @@ struct EditorForm {
             Log("load", col, row);
             const std::pair<int, int> key{col, row};
             switch (col) {
-            case 1: alpha->SetText(texts[key]); break;
-            case 2: combo->SetValue(static_cast<int>(values[key])); break;
-            case 3: num->SetValue(static_cast<int>(values[key])); break;
-            case 4: time->SetValue64(values[key]); break;
-            default: memo->SetText(texts[key]); break;
+            case 1:
+                alpha->SetText(texts[key]);
+                break;
+            case 2:
+                combo->SetValue(static_cast<int>(values[key]));
+                break;
+            case 3:
+                num->SetValue(static_cast<int>(values[key]));
+                break;
+            case 4:
+                time->SetValue64(values[key]);
+                break;
+            default:
+                memo->SetText(texts[key]);
+                break;
             }
         };
         grid->OnSaveValue = [this](TObject*, int col, int row) {
             Log("save", col, row);
             const std::pair<int, int> key{col, row};
             switch (col) {
-            case 1: texts[key] = alpha->Text(); break;
-            case 2: values[key] = combo->GetValue(); break;
-            case 3: values[key] = num->GetValue(); break;
-            case 4: values[key] = time->GetValue64(); break;
-            default: texts[key] = memo->Text(); break;
+            case 1:
+                texts[key] = alpha->Text();
+                break;
+            case 2:
+                values[key] = combo->GetValue();
+                break;
+            case 3:
+                values[key] = num->GetValue();
+                break;
+            case 4:
+                values[key] = time->GetValue64();
+                break;
+            default:
+                texts[key] = memo->Text();
+                break;
             }
         };
         guitest::ShowAndActivate(form.get());
@@ -94,11 +115,21 @@ struct EditorForm {
     }
     void Open(int col) {
         switch (col) {
-        case 1: alpha->Active(); break;
-        case 2: combo->Active(); break;
-        case 3: num->Active(); break;
-        case 4: time->Active(); break;
-        default: memo->Active(); break;
+        case 1:
+            alpha->Active();
+            break;
+        case 2:
+            combo->Active();
+            break;
+        case 3:
+            num->Active();
+            break;
+        case 4:
+            time->Active();
+            break;
+        default:
+            memo->Active();
+            break;
         }
         guitest::ProcessEvents();
     }

@@ -125,7 +125,8 @@ TEST(GridMoveCol, WrapsBetweenDataRowsOnly) {
         {"a long step clamps too", 2, 3, -7, false, 1, 0, 3},
     };
     for (const Case& c : cases) {
-        TQXGridCell cell = GridMoveColTarget({c.col, c.row}, c.delta, c.wrap, 5, 10, 0, c.fixedRows);
+        TQXGridCell cell =
+            GridMoveColTarget({c.col, c.row}, c.delta, c.wrap, 5, 10, 0, c.fixedRows);
         EXPECT_EQ(cell.Col, c.wantCol) << c.what;
         EXPECT_EQ(cell.Row, c.wantRow) << c.what;
     }
@@ -181,8 +182,8 @@ TEST(GridCellText, BitmapMarkerGivesThePictureAndIsNeverShown) {
         const char16_t* shown;
         int index;
     } cases[] = {
-        {u"Label+BITMAP3", u"Label", 3},  {u"Label+BITMAPx", u"Label", -1},
-        {u"Label+BITMAP", u"Label", -1},  {u"+BITMAP12", u"", 12},
+        {u"Label+BITMAP3", u"Label", 3},    {u"Label+BITMAPx", u"Label", -1},
+        {u"Label+BITMAP", u"Label", -1},    {u"+BITMAP12", u"", 12},
         {u"Plain text", u"Plain text", -1}, {u"", u"", -1},
     };
     for (const Case& c : cases) {

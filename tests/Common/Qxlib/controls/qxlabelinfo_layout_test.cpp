@@ -87,17 +87,16 @@ TEST(LabelInfoLayout, HitTestingForStyle5) {
     const struct {
         int width, height, x, y, number;
     } cases[] = {
-        {64, 100, 15, 15, 12}, // box 1
-        {64, 100, 48, 15, 7},  // box 2
-        {64, 100, 15, 45, 3},  // box 3
-        {64, 100, 48, 45, 0},  // box 4: no digit first
-        {64, 100, 15, 75, 0},  // box 5: no token
-        {64, 100, 4, 15, 0},   // on the rim of box 1 (x + 2 is not inside)
-        {64, 100, 5, 5, 12},
-        {64, 100, 30, 15, 0},  // x + 28 is not inside
-        {64, 100, 15, 28, 0},  // y + 26 is not inside
-        {31, 100, 15, 45, 7},  // one column: box 2 under box 1
-        {64, 20, 15, 45, 0},   // box 3 starts below the panel
+        {64, 100, 15, 15, 12},                       // box 1
+        {64, 100, 48, 15, 7},                        // box 2
+        {64, 100, 15, 45, 3},                        // box 3
+        {64, 100, 48, 45, 0},                        // box 4: no digit first
+        {64, 100, 15, 75, 0},                        // box 5: no token
+        {64, 100, 4, 15, 0},                         // on the rim of box 1 (x + 2 is not inside)
+        {64, 100, 5, 5, 12},   {64, 100, 30, 15, 0}, // x + 28 is not inside
+        {64, 100, 15, 28, 0},                        // y + 26 is not inside
+        {31, 100, 15, 45, 7},                        // one column: box 2 under box 1
+        {64, 20, 15, 45, 0},                         // box 3 starts below the panel
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetNumByPosForType5(caption, c.width, c.height, c.x, c.y), c.number)

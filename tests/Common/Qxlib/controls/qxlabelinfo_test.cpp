@@ -126,9 +126,9 @@ TEST(LabelInfo, Style5BoardOfBoxes) {
     EXPECT_TRUE(NearColor(shot.Pixel(2 + 4, 2 + 22), RGBColor(255, 90, 90)));
     EXPECT_TRUE(NearColor(shot.Pixel(34 + 4, 2 + 22), clWhite));
     EXPECT_TRUE(NearColor(shot.Pixel(66 + 4, 2 + 22), RGBColor(100, 235, 80)));
-    EXPECT_TRUE(NearColor(shot.Pixel(66 + 2, 2 + 2), clBlack));     // the tag of box 3
-    EXPECT_TRUE(NearColor(shot.Pixel(34 + 30, 2 + 10), clBlack));  // the shadow of box 2
-    EXPECT_TRUE(NearColor(shot.Pixel(50, 50), clSilver));          // the background
+    EXPECT_TRUE(NearColor(shot.Pixel(66 + 2, 2 + 2), clBlack));   // the tag of box 3
+    EXPECT_TRUE(NearColor(shot.Pixel(34 + 30, 2 + 10), clBlack)); // the shadow of box 2
+    EXPECT_TRUE(NearColor(shot.Pixel(50, 50), clSilver));         // the background
     // Without the last "|" the third box is not drawn.
     l->SetCaption(u"12r|7|3g\u00B0");
     EXPECT_TRUE(NearColor(p.Shot().Pixel(66 + 4, 2 + 22), clSilver));
@@ -137,7 +137,7 @@ TEST(LabelInfo, Style5BoardOfBoxes) {
     EXPECT_EQ(l->GetNumByPosForType5({15, 15}), 12);
     EXPECT_EQ(l->GetNumByPosForType5({48, 15}), 7);
     EXPECT_EQ(l->GetNumByPosForType5({80, 15}), 3);
-    EXPECT_EQ(l->GetNumByPosForType5({3, 15}), 0); // on the rim
+    EXPECT_EQ(l->GetNumByPosForType5({3, 15}), 0);  // on the rim
     EXPECT_EQ(l->GetNumByPosForType5({15, 45}), 0); // no fourth token
 }
 

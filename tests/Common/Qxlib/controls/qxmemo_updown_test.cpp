@@ -93,22 +93,36 @@ TEST(Splitter, ResizeArithmetic) {
         int second, firstMin, secondMin, expected;
     } cases[] = {
         {100, 20, true, 200, 0, 0, 120},
-        {100, 20, true, 110, 0, 100, 110},  // the second control keeps its minimum
-        {100, -80, false, 0, 50, 0, 50},    // the first control keeps its minimum
+        {100, 20, true, 110, 0, 100, 110}, // the second control keeps its minimum
+        {100, -80, false, 0, 50, 0, 50},   // the first control keeps its minimum
         {100, -80, false, 0, 0, 0, 20},
-        {100, 20, false, 0, 0, 100, 120},   // no second control, no second limit
-        {100, -20, true, 90, 0, 100, 80},   // moving away from the second control
+        {100, 20, false, 0, 0, 100, 120}, // no second control, no second limit
+        {100, -20, true, 90, 0, 100, 80}, // moving away from the second control
     };
     for (const auto& c : cases)
         EXPECT_EQ(SplitterResizedSize(c.first, c.d, c.hasSecond, c.second, c.firstMin, c.secondMin),
                   c.expected);
 }
 
+namespace {
+
+// A splitter that a test drags through its own mouse handlers.
+struct DraggedSplitter : TQXSplitter {
+    using TQXSplitter::TQXSplitter;
+    void Drag(int from, int to) {
+        MouseDown(mbLeft, ssLeft, from, 5);
+        MouseMove(ssLeft, to, 5);
+        MouseUp(mbLeft, {}, to, 5);
+    }
+};
+
+} // namespace
+
 // A left-aligned splitter dragged to the right widens its first control;
 // deleted controls are seen as gone.
 TEST(Splitter, DragWidensTheFirstControl) {
-    ControlForm<TQXSplitter> f;
-    TQXSplitter* s = f.control;
+    ControlForm<DraggedSplitter> f;
+    DraggedSplitter* s = f.control;
     auto* left = new TQXPaintBox(f.form.get());
     left->SetParent(f.form.get());
     left->SetWidth(100);
@@ -120,22 +134,14 @@ TEST(Splitter, DragWidensTheFirstControl) {
     EXPECT_EQ(s->Cursor(), crHSplit);
     s->SetFirstControl(left);
     guitest::ProcessEvents();
-    struct Drag : TQXSplitter {
-        static void Run(TQXSplitter* s, int from, int to) {
-            Drag* d = static_cast<Drag*>(s);
-            d->MouseDown(mbLeft, ssLeft, from, 5);
-            d->MouseMove(ssLeft, to, 5);
-            d->MouseUp(mbLeft, {}, to, 5);
-        }
-    };
-    Drag::Run(s, 2, 22);
+    s->Drag(2, 22);
     EXPECT_EQ(left->Width(), 120);
     s->FirstControlMinSize = 90;
-    Drag::Run(s, 2, -48);
+    s->Drag(2, -48);
     EXPECT_EQ(left->Width(), 90);
     delete left;
     EXPECT_EQ(s->FirstControl(), nullptr);
-    Drag::Run(s, 2, 22); // nothing to resize, no crash
+    s->Drag(2, 22); // nothing to resize, no crash
 }
 
 TEST(UpDown, StepsItsEditByTheDesignIncrement) {

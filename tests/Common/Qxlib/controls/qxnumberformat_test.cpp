@@ -112,12 +112,9 @@ TEST(NumberFormat, MaxLengthFitsTheLongestShownValue) {
         Rules rules;
         int length;
     } cases[] = {
-        {Rules(0, 0, 99999, u','), 5},
-        {Rules(2, 0, 99999, u','), 6},
-        {Rules(0, -50, 100, u','), 3},
-        {Rules(2, 0, 5, u','), 4},
-        {Rules(2, -5, 5, u','), 5},
-        {Rules(3, 0, 1, u'.'), 5},
+        {Rules(0, 0, 99999, u','), 5},    {Rules(2, 0, 99999, u','), 6},
+        {Rules(0, -50, 100, u','), 3},    {Rules(2, 0, 5, u','), 4},
+        {Rules(2, -5, 5, u','), 5},       {Rules(3, 0, 1, u'.'), 5},
         {Rules(0, INT_MIN, 0, u'.'), 11},
     };
     for (const auto& c : cases) {
@@ -160,9 +157,8 @@ TEST(NumberFormat, AlarmForOutOfRangeAndForNonEmptyNonNumbers) {
         const char* text;
         bool red;
     } cases[] = {
-        {"12,5", false}, {"100,00", false}, {"100,01", true}, {"", false},
-        {"-1", true},    {"1,2,3", true},   {"1-2", true},    {"  ", false},
-        {" 12,5 ", false},
+        {"12,5", false}, {"100,00", false}, {"100,01", true}, {"", false},       {"-1", true},
+        {"1,2,3", true}, {"1-2", true},     {"  ", false},    {" 12,5 ", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(r.IsAlarm(AsciiToWide(c.text)), c.red) << c.text;

@@ -34,7 +34,8 @@ TEST(OverwriteTyping, BackspaceAndCaretKeys) {
         {TQXOverwriteTyping::ForDate(10), "25/12/2014", 10, "25/12/2010", 9, 10, 9},
         {TQXOverwriteTyping::ForDate(10), "25/12/2014", 0, "25/12/2014", 0, 1, 0},
         {TQXOverwriteTyping::ForTime(12), "00h01:05.500", 9, "00h01:00.500", 7, 10, 7},
-        {TQXOverwriteTyping::ForTime(7), "-01.500", 1, "-01.500", 0, 2, 0}, // the sign place is never zeroed
+        {TQXOverwriteTyping::ForTime(7), "-01.500", 1, "-01.500", 0, 2,
+         0}, // the sign place is never zeroed
         {TQXOverwriteTyping::ForTime(7), "-11.500", 2, "-01.500", 1, 4, 1},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 using namespace platform;
@@ -41,9 +42,8 @@ struct StringGridForm {
         grid->SetRowCount(4);
         grid->SetDefaultColWidth(60);
         grid->SetDefaultRowHeight(24);
-        grid->OnGetCellTitle = [this](TObject*, int col, int row, WideString& text, TQXGridColType&) {
-            text = Text(col, -row);
-        };
+        grid->OnGetCellTitle = [this](TObject*, int col, int row, WideString& text,
+                                      TQXGridColType&) { text = Text(col, -row); };
         grid->OnGetCell = [this](TObject*, int col, int row, WideString& text, TQXGridColType&) {
             text = Text(col, row);
         };
@@ -114,6 +114,24 @@ TEST(QXStringGrid, CopyOfALongGridKeepsItsLastRows) {
     const WideString text = Clipboard()->AsText();
     EXPECT_EQ(text.size(), 3 + 3u * 99 + 7); // the title row, 99 empty rows, the last
     EXPECT_EQ(text.substr(text.size() - 7), u"last\t\r\n");
+}
+
+// A cell that its owner cannot read fails the copy and leaves the clipboard;
+// a fault in the owner's code is no failed copy and reaches the caller.
+TEST(QXStringGrid, AFailedCopyKeepsTheClipboardAndAFaultPasses) {
+    StringGridForm f;
+    Clipboard()->SetAsText(u"before");
+    f.grid->OnGetCell = [](TObject*, int, int row, WideString&, TQXGridColType&) {
+        if (row == 2)
+            throw std::runtime_error("the database is locked");
+    };
+    EXPECT_NO_THROW(f.grid->CopyToClipboard());
+    EXPECT_EQ(Clipboard()->AsText(), u"before");
+    f.grid->OnGetCell = [](TObject*, int, int, WideString& text, TQXGridColType&) {
+        text = WideString().substr(1); // std::out_of_range
+    };
+    EXPECT_THROW(f.grid->CopyToClipboard(), std::logic_error);
+    EXPECT_EQ(Clipboard()->AsText(), u"before");
 }
 
 TEST(QXStringGrid, EnterOpensTheCurrentCellUnlessAControlShows) {

@@ -11,7 +11,7 @@ constexpr int64_t S = 1000000; // microseconds per second
 struct Case {
     int64_t time;
     const char* format;
-    const char* focused;  // BlankZero false
+    const char* focused;   // BlankZero false
     const char* unfocused; // BlankZero true
     int64_t readBack;
 };

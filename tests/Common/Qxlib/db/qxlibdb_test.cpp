@@ -148,15 +148,30 @@ TEST_F(CountersTest, TableNamesHoldingQuotesStayInsideTheirLiteral) {
     EXPECT_FALSE(db.TableExists("x' OR '1'='1"));
 }
 
-TEST(QuoteSql, DoublesSingleQuotesOnly) {
+TEST(QuoteSql, DoublesSingleQuotesAndDropsNuls) {
+    using namespace std::string_literals;
     struct Case {
         AnsiString in, out;
-    } cases[] = {{"", ""}, {"abc", "abc"}, {"O'Neil", "O''Neil"}, {"''", "''''"}, {"a\"b", "a\"b"}};
+    } cases[] = {{"", ""},         {"abc", "abc"},  {"O'Neil", "O''Neil"}, {"''", "''''"},
+                 {"a\"b", "a\"b"}, {"a\0b"s, "ab"}, {"\0'\0"s, "''"},      {"\0\0"s, ""}};
     for (const Case& c : cases)
         EXPECT_EQ(QuoteSql(c.in), c.out) << c.in;
     EXPECT_EQ(QuoteSqlWide(u"l'\u00E9t\u00E9"), "l''\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(QuoteSqlWide(u"x\0y"s), "xy");
     EXPECT_EQ(QuoteSqlName("TPARAMETERS"), "\"TPARAMETERS\"");
     EXPECT_EQ(QuoteSqlName("A\"B"), "\"A\"\"B\"");
+    EXPECT_EQ(QuoteSqlName("T\0X"s), "\"TX\"");
+}
+
+// A NUL inside a literal would end the statement there: the write would fail
+// and a select would answer nothing.
+TEST_F(QueryTest, ANulInAQuotedTextNeitherCutsTheStatementNorReachesTheFile) {
+    using namespace std::string_literals;
+    db.Exec("CREATE TABLE TN (C TEXT)");
+    db.Exec("INSERT INTO TN VALUES('" + QuoteSql("A\0B"s) + "')");
+    db.Exec("INSERT INTO TN VALUES('" + QuoteSqlWide(u"\0"s) + "')");
+    EXPECT_EQ(other.QueryValue("SELECT group_concat(C, '|') FROM TN"), "AB|");
+    EXPECT_EQ(db.QueryValue("SELECT COUNT(*) FROM TN WHERE C = '" + QuoteSql("\0"s) + "'"), "1");
 }
 
 TEST_F(QueryTest, QuotedTableNameDesignatesTheBareTable) {
@@ -191,6 +206,20 @@ TEST_F(QueryTest, FailingStatementsCarryStatementTextAndCode) {
     EXPECT_EQ(ResultCodeOf([&] { db.QueryValue("SELEKT 1"); }), 1);
     EXPECT_TRUE(db.IsOpen()); // the connection stays usable
     EXPECT_EQ(db.QueryValue("SELECT COUNT(*) FROM TU"), "1");
+}
+
+// A guard that catches std::exception (the GUI's event guard does) shows the
+// database's message, not "Unknown error".
+TEST_F(QueryTest, DatabaseErrorsAreStandardExceptionsWithTheirMessage) {
+    try {
+        db.Exec("INSERT INTO NOWHERE VALUES(1)");
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "SQL error or missing database");
+    }
+    const TQXDbException refused(u"", u"Le dossard est d\u00E9j\u00E0 pris");
+    const std::runtime_error& base = refused;
+    EXPECT_STREQ(base.what(), "Le dossard est d\xC3\xA9j\xC3\xA0 pris");
 }
 
 TEST_F(QueryTest, ValuesComeBackAsStoredBytes) {
@@ -509,8 +538,9 @@ TEST_F(TransactionTest, RetriesRepeatOnlyWhileBusyAndAreBounded) {
     EXPECT_EQ(clock.PauseCount(), 3);
 
     EXPECT_EQ(ReadWhileBusy([&] { return db.QueryValue("SELECT 'v'"); }, AnsiString("d")), "v");
-    EXPECT_EQ(ReadWhileBusy([&] { return db.QueryValue("SELECT * FROM MISSING"); }, AnsiString("d")),
-              "d");
+    EXPECT_EQ(
+        ReadWhileBusy([&] { return db.QueryValue("SELECT * FROM MISSING"); }, AnsiString("d")),
+        "d");
 }
 
 TEST_F(TransactionTest, RunWhileBusyPassesOnTheLastError) {

@@ -19,22 +19,23 @@ std::vector<int> Sorted(const TQXList2<int>& list) {
     return out;
 }
 
-
 // Four records in storage order: DUPONT Marie (12, women), MARTIN Jean (5,
 // men), DE LA FONTAINE Jean (30, men) and Dupré Anne (no number, women).
 class LookupTest : public RecordTableTest {
 protected:
     void SetUp() override {
         RecordTableTest::SetUp();
-        marie = Add(Person(12, u"DUPONT", u"Marie",
-                           {{kTr1, u"1234"}, {kSex, u"2"}, {kPoints, u"1250"}, {kSecret, u"ABC123"}}));
+        marie =
+            Add(Person(12, u"DUPONT", u"Marie",
+                       {{kTr1, u"1234"}, {kSex, u"2"}, {kPoints, u"1250"}, {kSecret, u"ABC123"}}));
         jean = Add(Person(5, u"MARTIN", u"Jean", {{kSex, u"1"}}));
         delafontaine = Add(Person(30, u"DE LA FONTAINE", u"Jean",
                                   {{kSex, u"1"}, {kSecret, u"XYZ"}, {kPaid, u"1"}}));
         dupre = Add(Person(0, u"Dupré", u"Anne", {{kSex, u"2"}}));
     }
 
-    TQXCompetitorsFilter* Filter(int mode, std::initializer_list<std::tuple<int, int, WideString>> c) {
+    TQXCompetitorsFilter* Filter(int mode,
+                                 std::initializer_list<std::tuple<int, int, WideString>> c) {
         auto f = std::make_unique<TQXCompetitorsFilter>();
         f->SetMode(mode);
         for (const auto& [field, code, value] : c)
@@ -124,6 +125,19 @@ TEST_F(LookupTest, FilterConditionsAreParenthesised) {
     EXPECT_EQ(Items(values), std::vector<WideString>{u"Jean"});
 }
 
+// A NUL in a filter's value (as a stored filter text may carry) is dropped
+// on the way into SQL instead of ending the statement inside its literal.
+TEST_F(LookupTest, ANulInAFilterValueDoesNotEmptyTheSelection) {
+    using namespace std::string_literals;
+    TQXCompetitorsFilter filter;
+    filter.LoadFromText(u"\r\n0\r\n2\r\n0\r\nMARTIN\0"s);
+    TQXList2<int> keys;
+    table.Select(keys, TQXList2<int>(), &filter);
+    EXPECT_EQ(Ints(keys), std::vector<int>{jean});
+    const int nul = Add(Person(40, u"A\0B"s, u""));
+    EXPECT_EQ(Other("SELECT C_NAME FROM TX WHERE C_IDX=" + std::to_string(nul)), "AB");
+}
+
 TEST_F(LookupTest, SelectWithSortsAndFilters) {
     TQXList2<int> keys;
     table.Select(keys, TQXList2<int>(), nullptr);
@@ -209,10 +223,10 @@ TEST_F(LookupTest, SelectNumbersRangeShortcut) {
         TQXList2<int> sort;
         std::vector<int> numbers;
     } sqlCases[] = {
-        {{{kNum, 0, u"1|2000000000"}}, {}, {5, 12, 30}}, // too many numbers: read them
-        {{{kNum, 0, u"12"}}, {}, {12}},                  // no range
-        {{{kNum, 2, u"5|8"}}, {}, {12, 30}},              // not an equality
-        {{{kNum, 0, u"1|20"}, {kSex, 0, u"1"}}, {}, {5}}, // another field
+        {{{kNum, 0, u"1|2000000000"}}, {}, {5, 12, 30}},   // too many numbers: read them
+        {{{kNum, 0, u"12"}}, {}, {12}},                    // no range
+        {{{kNum, 2, u"5|8"}}, {}, {12, 30}},               // not an equality
+        {{{kNum, 0, u"1|20"}, {kSex, 0, u"1"}}, {}, {5}},  // another field
         {{{kNum, 0, u"1|20"}}, IntList({-kNum}), {12, 5}}, // a sort
     };
     for (const SqlCase& c : sqlCases) {
@@ -261,8 +275,7 @@ TEST_F(LookupTest, FieldTextsAndDisplayTexts) {
         {dupre, kNum, u"0", u""},
         {marie, kBirth, u"42004", u"31/12/2014"},
         {jean, kBirth, u"0", u""},
-        {marie, kTime, u"3723000",
-         platform::AnsiToWide(FormatRaceTime(3723000, "h:mm:ss", true))},
+        {marie, kTime, u"3723000", platform::AnsiToWide(FormatRaceTime(3723000, "h:mm:ss", true))},
         {marie, kSex, u"2", u"Women"},
         {delafontaine, kPaid, u"1", u"X"},
         {marie, kPaid, u"0", u""},

@@ -78,7 +78,7 @@ TEST_F(WriteTest, InsertWritesDefaultsUnderTheNextKey) {
     row.SetDb(&other);
     row.Execute("SELECT * FROM TD WHERE C_IDX=1");
     const std::vector<AnsiString> expected = {"1", "0", "N'X", "Jean", "", "", "2",
-                                              "0", "0", "0",   "1", "",  ""};
+                                              "0", "0", "0",   "1",    "", ""};
     ASSERT_EQ(row.ColumnCount(), 13);
     for (int c = 1; c <= 13; ++c)
         EXPECT_EQ(row.Cell(1, c), expected[c - 1]) << c;
@@ -123,7 +123,8 @@ TEST_F(WriteTest, UniqueFieldsAreCheckedByType) {
     TestRecords t(fields, "TX2");
     t.SetDb(&db);
     ASSERT_TRUE(t.CreateTable());
-    const int a = t.AddRecord({{kNum, u"7"}, {kLicence, u"FRA1"}, {kSecret, u"S"}, {kTr1, u"5"}}, 0);
+    const int a =
+        t.AddRecord({{kNum, u"7"}, {kLicence, u"FRA1"}, {kSecret, u"S"}, {kTr1, u"5"}}, 0);
     auto refusedWith = [&](const TQXFieldTextMap& values) -> WideString {
         try {
             t.AddRecord(values, 0);
@@ -252,8 +253,9 @@ TEST_F(ReassignTest, AsksBeforeTakingACodeFromANumberedRecord) {
     EXPECT_EQ(table.ReassignTransponder(receiver, "1234"), 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, "question");
-    EXPECT_EQ(boxes.shown[0].text,
-              u"Le transpondeur 1234 est affecté au numéro 12. Voulez vous l'affecter au numéro 30 ?");
+    EXPECT_EQ(
+        boxes.shown[0].text,
+        u"Le transpondeur 1234 est affecté au numéro 12. Voulez vous l'affecter au numéro 30 ?");
     EXPECT_EQ(Cell(holder, "C_TR1"), "1234");
     EXPECT_EQ(Cell(receiver, "C_TR1"), "");
 
@@ -289,7 +291,8 @@ TEST_F(ReassignTest, PlacesTheCodeInAFreeField) {
     };
     for (const Case& c : cases) {
         table.SetFieldActive(kTr2, c.secondActive);
-        const int r = Add({{kTr1, platform::AsciiToWide(c.tr1)}, {kTr2, platform::AsciiToWide(c.tr2)}});
+        const int r =
+            Add({{kTr1, platform::AsciiToWide(c.tr1)}, {kTr2, platform::AsciiToWide(c.tr2)}});
         EXPECT_EQ(table.ReassignTransponder(r, "99"), 1);
         EXPECT_EQ(Cell(r, "C_TR1"), c.newTr1);
         EXPECT_EQ(Cell(r, "C_TR2"), c.newTr2);
@@ -325,7 +328,9 @@ TEST_F(WriteTest, DeleteHooksRunInsideTheDeletingTransaction) {
     EXPECT_EQ(Other("SELECT COUNT(*) FROM TLIC"), "2");
     EXPECT_EQ(Counter(), counter);
 
-    table.onBeforeDelete = [&](int key) { db.Exec("DELETE FROM TLIC WHERE C_OWNER=" + std::to_string(key)); };
+    table.onBeforeDelete = [&](int key) {
+        db.Exec("DELETE FROM TLIC WHERE C_OWNER=" + std::to_string(key));
+    };
     table.log.clear();
     table.DeleteAll();
     EXPECT_EQ(Rows(), "0");

@@ -279,7 +279,8 @@ TEST_F(EditingParametersTest, GreyLineDensityOnlyWhileGreyLinesAreDrawn) {
 TEST_F(EditingParametersTest, LogoPositionsRoundTrip) {
     params.SetLogoPosition(12, 1, 2, 3, 4);
     params.SetLandscapeLogoPosition(12, 5, 6, 7, 8);
-    EXPECT_EQ(other.QueryValue("SELECT C_VALUE FROM TEDITINGPARAMETERS WHERE C_PARAM='LOGO12_Y2'"), "4");
+    EXPECT_EQ(other.QueryValue("SELECT C_VALUE FROM TEDITINGPARAMETERS WHERE C_PARAM='LOGO12_Y2'"),
+              "4");
     EXPECT_EQ(other.QueryValue(
                   "SELECT C_VALUE FROM TEDITINGPARAMETERS WHERE C_PARAM='LOGO_LANDSCAPE12_X1'"),
               "5");

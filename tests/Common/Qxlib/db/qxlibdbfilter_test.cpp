@@ -34,10 +34,10 @@ TEST(CompetitorsFilter, LoadingEdgeCases) {
     } cases[] = {
         {u"One line", u"One line", 0, {}},
         {u"N\r\n1", u"N", 1, {}},
-        {u"N\r\nx", u"N", 0, {}},                              // mode no number
-        {u"N\r\n0\r\n\r\n2\r\n0\r\nv", u"N", 0, {}},           // empty third line ends
-        {u"N\r\n0\r\nabc\r\n0\r\nv", u"N", 0, {0}},            // field no number: 0
-        {u"N\r\n0\r\n4\r\n1\r\nMa\r\n", u"N", 0, {4}},         // trailing CR LF
+        {u"N\r\nx", u"N", 0, {}},                               // mode no number
+        {u"N\r\n0\r\n\r\n2\r\n0\r\nv", u"N", 0, {}},            // empty third line ends
+        {u"N\r\n0\r\nabc\r\n0\r\nv", u"N", 0, {0}},             // field no number: 0
+        {u"N\r\n0\r\n4\r\n1\r\nMa\r\n", u"N", 0, {4}},          // trailing CR LF
         {u"N\r\n1\r\n4\r\n1\r\nMa\r\n6\r\n0", u"N", 1, {4, 6}}, // value missing
         {u"", u"", 0, {}},
     };
@@ -121,7 +121,8 @@ TEST_F(ConditionSqlTest, TextField) {
          "LOWER(SUBSTR(C_NAME,1,3)) NOT IN ('abc','def')"},
         {kName, 3, u"'O''B'", "SUBSTR(C_NAME,1,3) NOT IN ('O''B')",
          "LOWER(SUBSTR(C_NAME,1,3)) NOT IN ('o''b')"},
-        {kName, 3, u"''", "SUBSTR(C_NAME,1,3) NOT IN ('')", "LOWER(SUBSTR(C_NAME,1,3)) NOT IN ('')"},
+        {kName, 3, u"''", "SUBSTR(C_NAME,1,3) NOT IN ('')",
+         "LOWER(SUBSTR(C_NAME,1,3)) NOT IN ('')"},
         {kName, 4, u"D'", "SUBSTR(C_NAME,1,1) <> 'D'''", "LOWER(SUBSTR(C_NAME,1,1)) <> 'd'''"},
         {kName, 5, u"an", "C_NAME LIKE '%an%'", "LOWER(C_NAME) LIKE '%an%'"},
         {kName, 6, u"an", "", ""},
@@ -165,7 +166,8 @@ TEST_F(ConditionSqlTest, ScrambledField) {
         {kSecret, 0, u"Code'1", "C_SECRET = '" + s + "'", "LOWER(C_SECRET) = '" + ls + "'"},
         {kSecret, 1, u"Code'1", "C_SECRET LIKE '" + s + "%'", "LOWER(C_SECRET) LIKE '" + ls + "%'"},
         {kSecret, 2, u"Code'1", "C_SECRET <> '" + s + "'", "LOWER(C_SECRET) <> '" + ls + "'"},
-        {kSecret, 5, u"Code'1", "C_SECRET LIKE '%" + s + "%'", "LOWER(C_SECRET) LIKE '%" + ls + "%'"},
+        {kSecret, 5, u"Code'1", "C_SECRET LIKE '%" + s + "%'",
+         "LOWER(C_SECRET) LIKE '%" + ls + "%'"},
         {kSecret, 3, u"'ABC'", "", ""},
         {kSecret, 4, u"A", "", ""},
     });

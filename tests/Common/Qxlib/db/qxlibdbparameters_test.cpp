@@ -17,7 +17,8 @@ protected:
         ASSERT_TRUE(params.CreateTable());
     }
     AnsiString Stored(const AnsiString& key) {
-        return other.QueryValue("SELECT C_VALUE FROM TPARAMETERS WHERE C_PARAM='" + QuoteSql(key) + "'");
+        return other.QueryValue("SELECT C_VALUE FROM TPARAMETERS WHERE C_PARAM='" + QuoteSql(key) +
+                                "'");
     }
     void StoreForeign(const AnsiString& key, const AnsiString& value) {
         ForeignWrite(other, "TPARAMETERS",
@@ -89,9 +90,18 @@ TEST_F(ParametersTest, IntegersAndBooleansFallBackToTheirDefaults) {
         int asInteger;
         int asBool; // -1: the default
     } cases[] = {
-        {"", 7, -1},          {"0", 0, 0},   {"1", 1, 1},     {"2", 2, -1},    {"+3", 3, -1},
-        {"-0", 0, -1},        {"abc", 7, -1}, {"12x", 7, -1},  {" 1", 7, -1},   {"true", 7, -1},
-        {"2147483647", 2147483647, -1},      {"2147483648", 7, -1},
+        {"", 7, -1},
+        {"0", 0, 0},
+        {"1", 1, 1},
+        {"2", 2, -1},
+        {"+3", 3, -1},
+        {"-0", 0, -1},
+        {"abc", 7, -1},
+        {"12x", 7, -1},
+        {" 1", 7, -1},
+        {"true", 7, -1},
+        {"2147483647", 2147483647, -1},
+        {"2147483648", 7, -1},
     };
     for (const Case& c : cases) {
         StoreForeign("K", c.stored);
@@ -106,9 +116,11 @@ TEST_F(ParametersTest, ColoursReadWhiteWhenMissingOrMalformed) {
         AnsiString stored;
         TColor color;
     } cases[] = {
-        {"", clWhite},           {"clRed", clRed},         {"CLRED", clRed},
-        {"$00FF8000", MakeColor(0xFF8000)}, {"255", clRed}, {"clBtnFace", clBtnFace},
-        {"red", clWhite},        {"$GG", clWhite},         {"clLtGray", clWhite},
+        {"", clWhite},         {"clRed", clRed},
+        {"CLRED", clRed},      {"$00FF8000", MakeColor(0xFF8000)},
+        {"255", clRed},        {"clBtnFace", clBtnFace},
+        {"red", clWhite},      {"$GG", clWhite},
+        {"clLtGray", clWhite},
     };
     for (const Case& c : cases) {
         StoreForeign("COLOR", c.stored);
@@ -321,7 +333,8 @@ TEST_F(IniParametersTest, ValuesLiveInTheSection) {
     params.WriteWideString("NAME", u"\u00C9cole");
     params.WriteInteger("SIZE", 10);
     params.WriteValue("TWO_LINES", "first\r\nsecond");
-    EXPECT_EQ(ReadBytes("user.ini"), "[Parameters]\r\nNAME=\xC9" "cole\r\nSIZE=10\r\nTWO_LINES=first\r\n");
+    EXPECT_EQ(ReadBytes("user.ini"), "[Parameters]\r\nNAME=\xC9"
+                                     "cole\r\nSIZE=10\r\nTWO_LINES=first\r\n");
     EXPECT_EQ(params.ReadWideString("NAME"), u"\u00C9cole");
     EXPECT_EQ(params.ReadInteger("SIZE", 0), 10);
     EXPECT_TRUE(params.TableExists("ANY"));

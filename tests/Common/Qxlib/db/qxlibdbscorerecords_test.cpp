@@ -44,8 +44,9 @@ using Lines = std::vector<int>;
 } // namespace
 
 TEST_F(ScoreRecordsTest, TableHasTheExactLayoutAndIsCreatedOnce) {
-    AnsiString expected = "CREATE TABLE " + kTable +
-                          " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_STATUS INTEGER, C_JUDGE INTEGER";
+    AnsiString expected =
+        "CREATE TABLE " + kTable +
+        " (C_LINE INTEGER NOT NULL, C_NUM INTEGER, C_STATUS INTEGER, C_JUDGE INTEGER";
     for (int k = 1; k <= 15; ++k)
         expected += ", C_SCORE_" + Dec(k) + " INTEGER";
     expected += ", C_TRANSPONDER_NUM VARCHAR(20), C_TRANSPONDER_INFOS INTEGER, C_INFO1 INTEGER, "
@@ -64,9 +65,15 @@ TEST_F(ScoreRecordsTest, TableHasTheExactLayoutAndIsCreatedOnce) {
 
 TEST_F(ScoreRecordsTest, ColumnNames) {
     const std::pair<int, const char*> cases[] = {
-        {1, "C_STATUS"},          {2, "C_JUDGE"},     {3, "C_SCORE_1"},
-        {17, "C_SCORE_15"},       {18, "C_TRANSPONDER_NUM"}, {19, "C_TRANSPONDER_INFOS"},
-        {20, "C_INFO1"},          {21, "C_INFO2"},    {0, ""},
+        {1, "C_STATUS"},
+        {2, "C_JUDGE"},
+        {3, "C_SCORE_1"},
+        {17, "C_SCORE_15"},
+        {18, "C_TRANSPONDER_NUM"},
+        {19, "C_TRANSPONDER_INFOS"},
+        {20, "C_INFO1"},
+        {21, "C_INFO2"},
+        {0, ""},
         {22, ""},
     };
     for (const auto& [column, name] : cases)
@@ -74,8 +81,11 @@ TEST_F(ScoreRecordsTest, ColumnNames) {
 }
 
 TEST_F(ScoreRecordsTest, IndexAfterLoad) {
-    ForeignRows({{"7", "0", "1", "10"}, {"9", "0", "1", "20"}, {"7", "0", "2", "30"},
-                 {"0", "0", "1", "40"}, {"8", "1", "1", "50"}});
+    ForeignRows({{"7", "0", "1", "10"},
+                 {"9", "0", "1", "20"},
+                 {"7", "0", "2", "30"},
+                 {"0", "0", "1", "40"},
+                 {"8", "1", "1", "50"}});
     ASSERT_TRUE(scores.Load());
     EXPECT_EQ(scores.LineCountOfNumber(7), 2);
     EXPECT_EQ(scores.LineOfNumber(7, 2), 3);
@@ -149,5 +159,5 @@ TEST_F(ScoreRecordsTest, ScoreOfReadsTheDatabase) {
     EXPECT_EQ(scores.ScoreOf(8, 1, 1), 0);  // no such competitor
     EXPECT_EQ(scores.ScoreOf(7, 1, 16), 0); // not a score
     EXPECT_EQ(scores.ScoreOf(7, 1, 0), 0);
-    EXPECT_EQ(scores.RowCount(), 0);       // memory is not used
+    EXPECT_EQ(scores.RowCount(), 0); // memory is not used
 }

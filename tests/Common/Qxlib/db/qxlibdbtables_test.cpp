@@ -4,6 +4,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
 #include "tests/support/db_fixtures.h"
 #include "tests/Common/Qxlib/db/test_records.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -60,6 +62,26 @@ TEST_F(TablesTest, CreateTableFindsAnExistingTableAfterAMomentaryLock) {
             release();
         }
     }
+}
+
+// A load that meets a database error keeps memory and answers false; a fault
+// of the code that takes the rows is no database error and must not be
+// mistaken for one.
+TEST_F(TablesTest, MemoryLoadsSwallowDatabaseErrorsOnly) {
+    TQXDbTimeInfos table(false, "TTIMEINFOS_HEAT1");
+    table.SetDb(&db);
+    ASSERT_TRUE(table.CreateTable());
+    TQXDbMemorySync sync;
+    int taken = 0;
+    auto take = [&](const TQXDbQuery&) { ++taken; };
+    EXPECT_FALSE(sync.Load(table, "TTIMEINFOS_HEAT1", "SELECT * FROM NOWHERE", take));
+    EXPECT_FALSE(sync.IsLoaded());
+    EXPECT_THROW(sync.Load(table, "TTIMEINFOS_HEAT1", "SELECT * FROM TTIMEINFOS_HEAT1",
+                           [](const TQXDbQuery&) { throw std::logic_error("a fault"); }),
+                 std::logic_error);
+    EXPECT_FALSE(sync.IsLoaded());
+    EXPECT_TRUE(sync.Load(table, "TTIMEINFOS_HEAT1", "SELECT * FROM TTIMEINFOS_HEAT1", take));
+    EXPECT_EQ(taken, 1);
 }
 
 } // namespace

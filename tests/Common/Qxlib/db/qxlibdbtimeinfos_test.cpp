@@ -29,7 +29,8 @@ protected:
         for (int i = 3; i <= 29; ++i)
             values += ",'0'";
         values += ",'" + QuoteSql(reason) + "'";
-        ForeignWrite(other, kTable, {"INSERT OR REPLACE INTO " + kTable + " VALUES(" + values + ")"});
+        ForeignWrite(other, kTable,
+                     {"INSERT OR REPLACE INTO " + kTable + " VALUES(" + values + ")"});
     }
     AnsiString StoredField(int bib, const AnsiString& column) {
         return other.QueryValue("SELECT " + column + " FROM " + kTable + " WHERE C_NUM='" +
@@ -60,7 +61,8 @@ struct ScriptedEditor : TQXTimeInfosEditor {
 // Layout and definitions
 
 TEST_F(TimeInfosTest, TableHasTheExactLayoutAndIsCreatedOnce) {
-    AnsiString expected = "CREATE TABLE " + kTable + " (C_NUM INTEGER NOT NULL, C_STATUS INTEGER, "
+    AnsiString expected = "CREATE TABLE " + kTable +
+                          " (C_NUM INTEGER NOT NULL, C_STATUS INTEGER, "
                           "C_TIME INTEGER, C_PENALTY INTEGER";
     for (int n = 1; n <= 9; ++n)
         expected += ", C_INTER" + Dec(n) + " INTEGER";
@@ -91,12 +93,12 @@ TEST_F(TimeInfosTest, FieldDefinitions) {
         bool editable;
     };
     const Case cases[] = {
-        {1, "C_STATUS", 3, 3, 0, false},          {2, "C_TIME", 1, 2000000000, 0, false},
-        {3, "C_PENALTY", 1, 2000000000, 3, true}, {4, "C_INTER1", 1, 2000000000, 0, false},
+        {1, "C_STATUS", 3, 3, 0, false},           {2, "C_TIME", 1, 2000000000, 0, false},
+        {3, "C_PENALTY", 1, 2000000000, 3, true},  {4, "C_INTER1", 1, 2000000000, 0, false},
         {12, "C_INTER9", 1, 2000000000, 0, false}, {13, "C_SPEED1", 2, 2000000000, 3, false},
         {21, "C_SPEED9", 2, 2000000000, 3, false}, {22, "C_DATA1", 0, 2000000000, 0, false},
-        {29, "C_DATA8", 0, 2000000000, 0, false}, {30, "C_REASON", 4, 2000000000, 0, true},
-        {0, "", 4, 2000000000, 0, false},         {31, "", 4, 2000000000, 0, false},
+        {29, "C_DATA8", 0, 2000000000, 0, false},  {30, "C_REASON", 4, 2000000000, 0, true},
+        {0, "", 4, 2000000000, 0, false},          {31, "", 4, 2000000000, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -396,6 +398,10 @@ TEST_F(TimeInfosTest, ReasonIsCutTo45CharactersAndKeepsItsQuotes) {
     EXPECT_EQ(infos.ReasonOf(9), WideString(44, u'a'));
     infos.SetValueWide(9, 30, u"é");
     EXPECT_EQ(StoredField(9, "C_REASON"), "\xC3\xA9");
+
+    // A NUL is dropped on the way to the file; it would end the statement.
+    infos.SetReason(9, WideString(u"a\0b", 3));
+    EXPECT_EQ(StoredField(9, "C_REASON"), "ab");
 }
 
 TEST_F(TimeInfosTest, AddRowWritesDefaultsOnceAndSetValueNeedsTheRow) {
@@ -414,12 +420,40 @@ TEST_F(TimeInfosTest, AddRowWritesDefaultsOnceAndSetValueNeedsTheRow) {
     EXPECT_EQ(infos.TimeOf(0), 0);
 }
 
+// A write to a bib without a row reaches only this process's cache; the next
+// load shows what every process sees, although the counters still agree.
+TEST_F(TimeInfosTest, AWriteThatFoundNoRowIsUndoneByTheNextLoad) {
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+    } cases[] = {
+        {"SetTime", [&] { infos.SetTime(6, 1234); }},
+        {"SetValues",
+         [&] {
+             infos.SetValues(6, {{2, "1234"}, {30, "late"}});
+         }},
+        {"SetReason", [&] { infos.SetReason(6, u"late"); }},
+    };
+    infos.AddRow(7);
+    infos.SetTime(7, 500);
+    for (const Case& c : cases) {
+        ASSERT_FALSE(infos.Load()) << c.name;
+        c.write();
+        EXPECT_TRUE(infos.Load()) << c.name;
+        EXPECT_EQ(infos.TimeOf(6), 0) << c.name;
+        EXPECT_EQ(infos.ReasonOf(6), u"") << c.name;
+        EXPECT_EQ(infos.TimeOf(7), 500) << c.name; // the rows that exist are untouched
+        EXPECT_EQ(RowsIn(other, kTable), 1) << c.name;
+    }
+}
+
 TEST_F(TimeInfosTest, SetValuesWritesOneStatementForANewCachedRow) {
     infos.AddRow(11);
     const int counter = Counter();
     infos.SetValues(11, {{2, "70000"}, {30, "D'Artagnan"}, {1, "9"}});
     EXPECT_EQ(Counter(), counter + 1);
-    EXPECT_EQ(Rows(other, "SELECT C_STATUS, C_TIME, C_REASON FROM " + kTable), "3,70000,D'Artagnan;");
+    EXPECT_EQ(Rows(other, "SELECT C_STATUS, C_TIME, C_REASON FROM " + kTable),
+              "3,70000,D'Artagnan;");
 
     infos.SetStorageMode(2);
     infos.SetValues(12, {{4, "100"}});
@@ -561,8 +595,9 @@ TEST_F(TimeInfosTest, CopiesRowsThroughTheValuePreparation) {
     infos.AddRow(9);
 
     infos.CopyRowFrom(5, source, 4);
-    EXPECT_EQ(Rows(other, "SELECT C_NUM, C_STATUS, C_TIME, C_REASON FROM " + kTable + " WHERE C_NUM=5"),
-              "5,2,1000,o'k;");
+    EXPECT_EQ(
+        Rows(other, "SELECT C_NUM, C_STATUS, C_TIME, C_REASON FROM " + kTable + " WHERE C_NUM=5"),
+        "5,2,1000,o'k;");
     EXPECT_EQ(infos.CountWithStatus(2), 1);
 
     infos.CopyAllFrom(source);

@@ -31,7 +31,8 @@ protected:
     AnsiString InMemory() {
         AnsiString out;
         for (int line = 1; line <= records.RowCount(); ++line)
-            out += Dec(line) + "," + Dec(records.NumberAt(line)) + "," + records.TextAt(line, 2) + ";";
+            out +=
+                Dec(line) + "," + Dec(records.NumberAt(line)) + "," + records.TextAt(line, 2) + ";";
         return out;
     }
     AnsiString Numbers() {
@@ -93,8 +94,8 @@ TEST_F(TimeRecordsTest, MoveKeepsTheLinesContiguous) {
         bool moved;
     };
     const Case cases[] = {
-        {2, 2, "13425", true}, {4, -3, "41235", true}, {1, 4, "23451", true},
-        {5, -4, "51234", true}, {1, 0, "12345", false}, {5, 1, "12345", false},
+        {2, 2, "13425", true},  {4, -3, "41235", true},  {1, 4, "23451", true},
+        {5, -4, "51234", true}, {1, 0, "12345", false},  {5, 1, "12345", false},
         {0, 2, "12345", false}, {3, -3, "12345", false},
     };
     for (const Case& c : cases) {

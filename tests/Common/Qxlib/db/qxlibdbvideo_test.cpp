@@ -36,7 +36,8 @@ TEST_F(VideoTablesTest, TablesAndIndexesHaveTheirLayouts) {
     EXPECT_EQ(CreateStatement(other, "TVIDEOENCODER"),
               "CREATE TABLE TVIDEOENCODER (C_IDX INTEGER NOT NULL, C_NUM INTEGER, C_ISENCODED "
               "INTEGER, C_ISUPLOADED INTEGER, C_I04 INTEGER, PRIMARY KEY(C_IDX))");
-    EXPECT_EQ(IndexStatement("I1TVIDEOENCODER"), "CREATE INDEX I1TVIDEOENCODER ON TVIDEOENCODER (C_NUM)");
+    EXPECT_EQ(IndexStatement("I1TVIDEOENCODER"),
+              "CREATE INDEX I1TVIDEOENCODER ON TVIDEOENCODER (C_NUM)");
     EXPECT_EQ(CreateStatement(other, "TVIDEORECORDER"),
               "CREATE TABLE TVIDEORECORDER (C_IDX INTEGER NOT NULL, C_STARTHOUR INTEGER, "
               "C_STOPHOUR INTEGER, C_FILENAME VARCHAR(510), C_I04 INTEGER, C_I05 INTEGER, "
@@ -55,10 +56,10 @@ TEST_F(VideoTablesTest, FieldDefinitions) {
         int width;
     };
     const Case cases[] = {
-        {&encoder, 1, "C_NUM", qftDecimal, 10},         {&encoder, 2, "C_ISENCODED", qftBoolean, 2},
-        {&encoder, 3, "C_ISUPLOADED", qftBoolean, 2},   {&encoder, 4, "C_I04", qftDecimal, 8},
-        {&recorder, 1, "C_STARTHOUR", qftInteger, 10},  {&recorder, 2, "C_STOPHOUR", qftInteger, 10},
-        {&recorder, 3, "C_FILENAME", qftText, 32},      {&recorder, 12, "C_I12", qftDecimal, 8},
+        {&encoder, 1, "C_NUM", qftDecimal, 10},        {&encoder, 2, "C_ISENCODED", qftBoolean, 2},
+        {&encoder, 3, "C_ISUPLOADED", qftBoolean, 2},  {&encoder, 4, "C_I04", qftDecimal, 8},
+        {&recorder, 1, "C_STARTHOUR", qftInteger, 10}, {&recorder, 2, "C_STOPHOUR", qftInteger, 10},
+        {&recorder, 3, "C_FILENAME", qftText, 32},     {&recorder, 12, "C_I12", qftDecimal, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -81,8 +82,8 @@ TEST_F(VideoTablesTest, FieldDefinitions) {
     EXPECT_TRUE(recorder.IsFieldActive(5));
     EXPECT_FALSE(recorder.IsFieldAvailable(6));
     EXPECT_FALSE(encoder.IsFieldAvailable(0));
-    for (TQXDbVideoTable* table : {static_cast<TQXDbVideoTable*>(&encoder),
-                                   static_cast<TQXDbVideoTable*>(&recorder)}) {
+    for (TQXDbVideoTable* table :
+         {static_cast<TQXDbVideoTable*>(&encoder), static_cast<TQXDbVideoTable*>(&recorder)}) {
         EXPECT_EQ(table->NumberField(), 1);
         EXPECT_EQ(table->NameField() + table->FirstNameField() + table->Transponder1Field() +
                       table->Transponder2Field() + table->CodeField() + table->SexField() +

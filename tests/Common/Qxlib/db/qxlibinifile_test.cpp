@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -24,6 +25,13 @@ protected:
         WriteBytes("test.ini", bytes);
         std::filesystem::last_write_time(Path("test.ini"), age + std::chrono::seconds(2));
     }
+    // Another program rewrites the file within the clock tick of the last
+    // look: the modification time stays the same.
+    void RewriteWithinOneTick(const std::function<void()>& rewrite) {
+        const auto age = std::filesystem::last_write_time(Path("test.ini"));
+        rewrite();
+        std::filesystem::last_write_time(Path("test.ini"), age);
+    }
     std::string File() const { return ReadBytes("test.ini"); }
     size_t FolderEntries() const {
         return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_),
@@ -43,8 +51,9 @@ const std::string kTwoSections = "; comment\r\n"
 } // namespace
 
 TEST_F(IniFileTest, KeysAndValuesAreTakenExactly) {
-    TQXIniFile& f = OpenWith("top=0\n[Main]\rKEY = 5\r\nempty=\nnoequals\nv=a=b\nKEY = 6\n[main]\nlow=1\n"
-                             "[broken\nb=1\n[]\nc=1\n");
+    TQXIniFile& f =
+        OpenWith("top=0\n[Main]\rKEY = 5\r\nempty=\nnoequals\nv=a=b\nKEY = 6\n[main]\nlow=1\n"
+                 "[broken\nb=1\n[]\nc=1\n");
     EXPECT_EQ(f.ReadString(u"Main", u"KEY ", u"d"), u" 5"); // the first occurrence
     EXPECT_EQ(f.ReadString(u"Main", u"KEY", u"d"), u"d");
     EXPECT_EQ(f.ReadString(u"Main", u"empty", u"d"), u"");
@@ -58,7 +67,8 @@ TEST_F(IniFileTest, KeysAndValuesAreTakenExactly) {
 }
 
 TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder) {
-    TQXIniFile& f = OpenWith("[S1]\r\nb=1\r\na=2\r\nb=3\r\ncomment\r\n[S2]\r\n[S1]\r\nc=4\r\n[]\r\n");
+    TQXIniFile& f =
+        OpenWith("[S1]\r\nb=1\r\na=2\r\nb=3\r\ncomment\r\n[S2]\r\n[S1]\r\nc=4\r\n[]\r\n");
     TQXList2<WideString> list;
     f.ListSections(list);
     ASSERT_EQ(list.Count(), 3);
@@ -122,7 +132,8 @@ TEST_F(IniFileTest, EncodingsAreKeptOnSave) {
         std::string before, after;
     } cases[] = {
         {"ansi", "[S]\r\nk=\xE9t\xE9\r\n", "[S]\r\nk=\xE9t\xE9\r\nn=\xC9\r\n"},
-        {"utf-8", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\nn=\xC3\x89\r\n"},
+        {"utf-8", "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\n",
+         "\xEF\xBB\xBF[S]\r\nk=\xC3\xA9\r\nn=\xC3\x89\r\n"},
         {"utf-16le", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0", 12),
          std::string("\xFF\xFE[\0S\0]\0\r\0\n\0n\0=\0\xC9\0\r\0\n\0", 22)},
         {"utf-16be", std::string("\xFE\xFF\0[\0S\0]\0\r\0\n", 12),
@@ -200,6 +211,31 @@ TEST_F(IniFileTest, ReadsNoticeAnotherProgramsRewrite) {
     EXPECT_EQ(f.ReadString(u"A", u"x", u""), u"3");
 }
 
+// The object notices a rewrite that keeps the modification time, and its
+// next save keeps the other program's value.
+TEST_F(IniFileTest, ARewriteWithinOneClockTickIsNoticed) {
+    struct Case {
+        const char* name;
+        std::function<void()> rewrite;
+    } cases[] = {
+        {"replaced by a save of the same size",
+         [this] {
+             ASSERT_TRUE(platform::WriteFileReplacing(WidePath("test.ini"), "[A]\r\nx=2\r\n"));
+         }},
+        {"rewritten in place, longer", [this] { WriteBytes("test.ini", "[A]\r\nx=22\r\n"); }},
+    };
+    for (const Case& c : cases) {
+        TQXIniFile& f = OpenWith("[A]\r\nx=1\r\n");
+        EXPECT_EQ(f.ReadString(u"A", u"x", u""), u"1");
+        RewriteWithinOneTick(c.rewrite);
+        const WideString other = f.ReadString(u"A", u"x", u"");
+        EXPECT_NE(other, u"1") << c.name;
+        f.WriteString(u"B", u"y", u"mine");
+        EXPECT_EQ(File(), "[A]\r\nx=" + platform::Utf16ToUtf8(other) + "\r\n[B]\r\ny=mine\r\n")
+            << c.name;
+    }
+}
+
 TEST_F(IniFileTest, EraseSectionKeepsTheNeighboursAndForeignChanges) {
     TQXIniFile& f = OpenWith("[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\nb2=2\r\n\r\n[C]\r\nc=1\r\n");
     RewriteElsewhere("[A]\r\na=1\r\n\r\n[B]\r\nb=1\r\nb2=2\r\n\r\n[C]\r\nc=changed\r\n");
@@ -248,8 +284,9 @@ TEST_F(IniFileTest, ABareNameIsTakenInTheCurrentDirectory) {
 
 TEST_F(IniFileTest, AFileDatedAtTheEpochIsStillRead) {
     WriteBytes("test.ini", "[S]\r\nk=v\r\n");
-    std::filesystem::last_write_time(Path("test.ini"), std::filesystem::file_time_type::clock::from_sys(
-                                                           std::chrono::sys_seconds(std::chrono::seconds(0))));
+    std::filesystem::last_write_time(Path("test.ini"),
+                                     std::filesystem::file_time_type::clock::from_sys(
+                                         std::chrono::sys_seconds(std::chrono::seconds(0))));
     TQXIniFile f(WidePath("test.ini"));
     EXPECT_EQ(f.ReadString(u"S", u"k", u""), u"v");
 }

@@ -24,8 +24,8 @@ protected:
                    QuoteSql(name) + "','" + QuoteSqlWide(value) + "')");
     }
     AnsiString Stored(const AnsiString& section, const AnsiString& name) {
-        return other.QueryValue("SELECT C_VALUE FROM TMESSAGE WHERE C_SECTION='" + QuoteSql(section) +
-                                "' AND C_NAME='" + QuoteSql(name) + "'");
+        return other.QueryValue("SELECT C_VALUE FROM TMESSAGE WHERE C_SECTION='" +
+                                QuoteSql(section) + "' AND C_NAME='" + QuoteSql(name) + "'");
     }
 
     TQXDb other{TQXDb::KindSqlite};

@@ -33,6 +33,4 @@ inline AnsiString Rows(TQXDb& db, const AnsiString& statement) {
     return out;
 }
 
-inline AnsiString Dec(int value) {
-    return std::to_string(value);
-}
+inline AnsiString Dec(int value) { return std::to_string(value); }

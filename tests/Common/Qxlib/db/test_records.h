@@ -103,14 +103,18 @@ public:
     }
     void SetCaption(int field, const WideString& caption) override { captions[field] = caption; }
     bool CanSwitchField(int) const override { return true; }
-    bool IsFieldActive(int field) const override { return !inactive.count(field) || !inactive.at(field); }
+    bool IsFieldActive(int field) const override {
+        return !inactive.count(field) || !inactive.at(field);
+    }
     void SetFieldActive(int field, bool active) override {
         if (onSetFieldActive)
             onSetFieldActive(field);
         inactive[field] = !active;
     }
     bool CanSwitchFieldOption(int) const override { return false; }
-    bool FieldOption(int field) const override { return !options.count(field) || options.at(field); }
+    bool FieldOption(int field) const override {
+        return !options.count(field) || options.at(field);
+    }
     void SetFieldOption(int field, bool option) override { options[field] = option; }
     TQXDbCompetitorsFieldType FieldType(int field) const override {
         return Def(field) ? Def(field)->type : static_cast<TQXDbCompetitorsFieldType>(99);
@@ -170,13 +174,4 @@ inline TQXFieldTextMap Person(int number, const WideString& name, const WideStri
     return more;
 }
 
-inline TQXList2<int> IntList(std::initializer_list<int> values) {
-    TQXList2<int> list;
-    for (int v : values)
-        list.Add(v);
-    return list;
-}
-
-inline std::vector<int> Ints(const TQXList2<int>& list) {
-    return Items(list);
-}
+inline std::vector<int> Ints(const TQXList2<int>& list) { return Items(list); }

@@ -80,7 +80,8 @@ TEST(QXDialog, ResultsOfOkCancelAndEsc) {
         int result;
     } cases[] = {
         {"Ok button", false, true, [](TestDialog* d) { d->Ok()->Click(); }, 1},
-        {"Esc after AddOkButton is acceptance", false, true, [](TestDialog* d) { Press(d, VK_ESCAPE); }, 1},
+        {"Esc after AddOkButton is acceptance", false, true,
+         [](TestDialog* d) { Press(d, VK_ESCAPE); }, 1},
         {"Ok of the pair", true, true, [](TestDialog* d) { d->Ok()->Click(); }, 1},
         {"Cancel button", true, true, [](TestDialog* d) { d->Cancel()->Click(); }, 3},
         {"Esc after AddOkCancelButtons", true, true, [](TestDialog* d) { Press(d, VK_ESCAPE); }, 2},
@@ -253,8 +254,9 @@ TEST(QXDialog, StandardMessagesGoToTheMessageBoxes) {
     dialog.WarnParametersChanged();
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].kind, "error");
-    EXPECT_EQ(boxes.shown[0].text,
-              u"Problème avec la base de donnée lors de la sauvegarde des valeurs. (disk I/O error)");
+    EXPECT_EQ(
+        boxes.shown[0].text,
+        u"Problème avec la base de donnée lors de la sauvegarde des valeurs. (disk I/O error)");
     EXPECT_EQ(boxes.shown[1].kind, "warning");
     EXPECT_EQ(boxes.shown[1].text.substr(0, 28), u"Les paramètres ont changés. ");
 }

@@ -2,6 +2,8 @@
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogrules.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/clock.h"
 #include "platform/gui/buttons.h"
 #include "platform/gui/extctrls.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -125,6 +128,74 @@ TEST_F(MessageBoxTest, BoxShowsHeaderTextPictureAndButtonsOfItsKind) {
         [] { return MsgError(u"Broken"), 0; });
 }
 
+namespace {
+
+// What a grab of the message text shows: the columns and rows of its dark
+// (text) pixels, and the bands of rows that hold them, one per line.
+struct TextInk {
+    int left = -1, right = -1, bottom = -1, bands = 0;
+};
+
+TextInk InkOf(const TBitmap& shot) {
+    TextInk ink;
+    bool inBand = false;
+    for (int y = 0; y < shot.Height(); ++y) {
+        bool any = false;
+        for (int x = 0; x < shot.Width(); ++x) {
+            const TColor c = shot.Pixel(x, y);
+            if ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100) {
+                any = true;
+                ink.left = ink.left < 0 ? x : std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.bottom = y;
+            }
+        }
+        ink.bands += any && !inBand ? 1 : 0;
+        inBand = any;
+    }
+    return ink;
+}
+
+} // namespace
+
+// A long line wraps at word boundaries, as a centred static control's does,
+// and the box grows by the wrapped lines: no text is cut at any edge.
+TEST_F(MessageBoxTest, LongLinesWrapAndTheBoxGrowsForThem) {
+    const WideString sentence =
+        u"The transponder 2045117 is already given to bib 12 DUPONT Marie: take it away from "
+        u"her and give it to the new skier now?"; // 120 characters
+    ASSERT_EQ(sentence.size(), 120u);
+    struct Case {
+        const char* name;
+        WideString text;
+    } cases[] = {
+        {"one long line", sentence},
+        {"four long lines",
+         sentence + u"\r\n" + sentence + u"\r\n" + sentence + u"\r\n" + sentence},
+    };
+    for (const Case& c : cases) {
+        TextInk ink;
+        int lines = 0, width = 0, height = 0, clientHeight = 0;
+        WithBox(
+            [&](TQXDialogMsg* box) {
+                lines = box->StaticText->LineCount(box->StaticText->Width());
+                width = box->StaticText->Width();
+                height = box->StaticText->Height();
+                clientHeight = box->ClientHeight();
+                ink = InkOf(guitest::Grab(box->StaticText));
+                box->Button1->Click();
+            },
+            [&] { return MsgQuestion(c.text); });
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(lines, CountTextLinesWide(c.text));
+        EXPECT_EQ(clientHeight, lines > 3 ? MsgBoxClientHeight(lines) : 128);
+        EXPECT_EQ(ink.bands, lines);
+        EXPECT_GT(ink.left, 0);
+        EXPECT_LT(ink.right, width - 1);
+        EXPECT_LT(ink.bottom, height - 1);
+    }
+}
+
 TEST_F(MessageBoxTest, HeightFollowsTheLinesFromTheFourth) {
     struct Case {
         int lines, clientHeight;
@@ -144,8 +215,8 @@ TEST_F(MessageBoxTest, HeightFollowsTheLinesFromTheFourth) {
 TEST_F(MessageBoxTest, EveryKindStopsAtTheScreenAndScrollsItsText) {
     const WideString text = Lines(60); // would be 869 pixels of client height
     std::function<void()> calls[] = {
-        [&] { MsgError(text); },       [&] { MsgWarning(text); },
-        [&] { MsgInformation(text); }, [&] { MsgQuestion(text); },
+        [&] { MsgError(text); },           [&] { MsgWarning(text); },
+        [&] { MsgInformation(text); },     [&] { MsgQuestion(text); },
         [&] { MsgQuestionWarning(text); },
     };
     for (auto& call : calls) {

@@ -26,7 +26,7 @@ TEST(DialogRules, FittedSizeFollowsTheScreenWithinBounds) {
     struct Case {
         int screenW, screenH, width, height;
     } cases[] = {
-        {800, 600, 725, 525},    {1024, 768, 774, 525}, {1280, 1024, 1030, 774},
+        {800, 600, 725, 525},    {1024, 768, 774, 525},  {1280, 1024, 1030, 774},
         {1920, 1200, 1205, 949}, {1199, 1199, 949, 949}, {3840, 2160, 1205, 949},
     };
     for (const Case& c : cases) {

@@ -113,18 +113,20 @@ TEST(SelectFromList, OtherTitlesBringTheListOrderBack) {
 TEST(SelectFromList, CancelAndEscAnswerNothing) {
     const auto titles = Titles({u"A", u"B"});
     const auto dates = Days({1, 2});
-    EXPECT_EQ(Pick([](TQXDialogSelect* p) { guitest::PressKey(p->Grid, VK_ESCAPE); }, titles,
+    EXPECT_EQ(
+        Pick([](TQXDialogSelect* p) { guitest::PressKey(p->Grid, VK_ESCAPE); }, titles, dates, 2),
+        0);
+    EXPECT_EQ(Pick([](TQXDialogSelect* p) { FindButton(p, "DefaultBtnCancel")->Click(); }, titles,
                    dates, 2),
-              0);
-    EXPECT_EQ(Pick([](TQXDialogSelect* p) { FindButton(p, "DefaultBtnCancel")->Click(); },
-                   titles, dates, 2),
               0);
 }
 
 TEST(SelectFromList, EnterAndDoubleClickChooseTheCurrentEntry) {
     const auto titles = Titles({u"A", u"B", u"C"});
     const auto dates = Days({1, 2, 3});
-    EXPECT_EQ(Pick([](TQXDialogSelect* p) { guitest::PressKey(p->Grid, VK_RETURN); }, titles, dates, 2), 2);
+    EXPECT_EQ(
+        Pick([](TQXDialogSelect* p) { guitest::PressKey(p->Grid, VK_RETURN); }, titles, dates, 2),
+        2);
     EXPECT_EQ(Pick(
                   [](TQXDialogSelect* p) {
                       const TRect r = p->Grid->CellRect(1, 3);

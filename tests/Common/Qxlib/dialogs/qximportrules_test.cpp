@@ -8,9 +8,7 @@ using platform::Utf16ToUtf8;
 namespace {
 
 // A line of a file without a byte-order mark: read as Windows-1252.
-WideString ReadAsAnsi(const std::string& bytes) {
-    return AnsiToWide(bytes);
-}
+WideString ReadAsAnsi(const std::string& bytes) { return AnsiToWide(bytes); }
 
 } // namespace
 

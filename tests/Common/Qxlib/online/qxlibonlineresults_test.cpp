@@ -104,9 +104,7 @@ Fields Account(const std::string& dataType, const std::string& eventId) {
             {"password", kPassword},
             {"event_uuid", eventId}};
 }
-Fields Software() {
-    return {{"software", "TEST DISPLAY"}, {"software_version", "3.1.4"}};
-}
+Fields Software() { return {{"software", "TEST DISPLAY"}, {"software_version", "3.1.4"}}; }
 Fields Join(std::initializer_list<Fields> pieces) {
     Fields out;
     for (const Fields& f : pieces)

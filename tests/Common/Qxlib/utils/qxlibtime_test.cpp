@@ -172,8 +172,8 @@ TEST(RaceTimePatterns, FormatThenParseRoundTrip) {
         unsigned precision;
         const char* parsePattern;
     } patterns[] = {
-        {2, "HHhMM:SS"},      {3, "HHhMM:SS.d"},    {4, "HHhMM:SS.dc"},
-        {5, "HHhMM:SS.dcm"},  {8, "HHhMM:SS.dcmxxx"},
+        {2, "HHhMM:SS"},     {3, "HHhMM:SS.d"},      {4, "HHhMM:SS.dc"},
+        {5, "HHhMM:SS.dcm"}, {8, "HHhMM:SS.dcmxxx"},
     };
     std::mt19937 rng(7);
     std::uniform_int_distribution<int32_t> dayTime(0, 24 * H - 1);
@@ -208,8 +208,9 @@ TEST(RaceTimePatterns, SplitAndCompose) {
     EXPECT_EQ(ComposeRaceTime(INT_MIN, INT_MIN, INT_MIN, INT_MIN), INT_MIN);
 
     EXPECT_EQ(ComposeRaceTimeUs(1, 2, 3, 456, 789), 3723456789LL);
-    __int128 exact = ((__int128{INT_MAX} * 3600 + __int128{INT_MAX} * 60 + INT_MAX) * 1000 +
-                      INT_MAX) * 1000 + INT_MAX;
+    __int128 exact =
+        ((__int128{INT_MAX} * 3600 + __int128{INT_MAX} * 60 + INT_MAX) * 1000 + INT_MAX) * 1000 +
+        INT_MAX;
     EXPECT_EQ(ComposeRaceTimeUs(INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX),
               static_cast<int64_t>(exact));
 }
@@ -256,7 +257,7 @@ TEST(RaceTimePatterns, TruncateTable) {
         int32_t time;
         int decimals;
         int32_t expected;
-    } decimals[] = {{61999, 0, 61000}, {61999, 1, 61900}, {61999, 2, 61990}, {61999, 3, 61999},
+    } decimals[] = {{61999, 0, 61000}, {61999, 1, 61900}, {61999, 2, 61990},  {61999, 3, 61999},
                     {61999, 4, 0},     {61999, -1, 0},    {-61999, 1, -61900}};
     for (const auto& c : decimals) {
         EXPECT_EQ(TruncateMsToDecimals(c.time, c.decimals), c.expected);
@@ -267,7 +268,9 @@ TEST(RaceTimePatterns, TruncateTable) {
 TEST(RaceTimePatterns, KeepDigits) {
     EXPECT_EQ(KeepDigitsAnsi("12 345-6"), "123456");
     EXPECT_EQ(KeepDigitsAnsi("abc"), "");
-    EXPECT_EQ(KeepDigitsAnsi("\xB2\xB3" "7"), "7"); // superscript digits are no digits
+    EXPECT_EQ(KeepDigitsAnsi("\xB2\xB3"
+                             "7"),
+              "7"); // superscript digits are no digits
 }
 
 TEST(RaceTimePatterns, SecondsText) {
@@ -276,9 +279,17 @@ TEST(RaceTimePatterns, SecondsText) {
         int decimals;
         const char* expected;
     } cases[] = {
-        {61500, 1, "61.5"},    {-1500, 2, "-1.50"},   {0, 2, ""},         {1234, 3, "1.234"},
-        {1234, 0, "1"},        {1234, 4, "1"},        {1234, -1, "1"},    {-400, 0, "-0"},
-        {5, 3, "0.005"},       {INT_MIN, 3, "-2147483.648"},              {INT_MAX, 2, "2147483.64"},
+        {61500, 1, "61.5"},
+        {-1500, 2, "-1.50"},
+        {0, 2, ""},
+        {1234, 3, "1.234"},
+        {1234, 0, "1"},
+        {1234, 4, "1"},
+        {1234, -1, "1"},
+        {-400, 0, "-0"},
+        {5, 3, "0.005"},
+        {INT_MIN, 3, "-2147483.648"},
+        {INT_MAX, 2, "2147483.64"},
     };
     LocaleSettingsGuard point('.', "dd/mm/yyyy");
     for (const auto& c : cases)
@@ -308,9 +319,9 @@ TEST(RaceTimePatterns, MicrosecondForms) {
         EXPECT_EQ(FormatRaceTimeUs(c.time, c.pattern, false, c.separators), c.text);
         if (c.time != INT64_MIN) {
             const AnsiString expanded = ExpandRaceTimePattern(c.pattern, c.separators);
-            const int64_t precision = AnsiString(c.pattern).find("xxx") != AnsiString::npos ? 1
+            const int64_t precision = AnsiString(c.pattern).find("xxx") != AnsiString::npos  ? 1
                                       : AnsiString(c.pattern).find("xx") != AnsiString::npos ? 10
-                                      : AnsiString(c.pattern).find('x') != AnsiString::npos ? 100
+                                      : AnsiString(c.pattern).find('x') != AnsiString::npos  ? 100
                                                                                              : 1000;
             EXPECT_EQ(ParseRaceTimeUs(c.text, expanded), c.time / precision * precision);
         }

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::string Utf8(const WideString& w) {
-    return platform::Utf16ToUtf8(w);
-}
+std::string Utf8(const WideString& w) { return platform::Utf16ToUtf8(w); }
 
 std::vector<WideString> Items(const TQXList2<WideString>& list) {
     std::vector<WideString> v;

@@ -54,8 +54,9 @@ std::string Utf16Be(std::u16string_view text) {
 } // namespace
 
 TEST(LineLists, SplitFollowsTheTextLines) {
-    const WideString texts[] = {u"",      u"a",      u"a\r\nb", u"a\r\n",     u"\r\n",
-                                u"a\nb",  u"a\rb",   u"\r\n\r\nx\r\n", u"a\r\r\nb", u"\U0001F3C2\r\n\u00E9"};
+    const WideString texts[] = {
+        u"",     u"a",    u"a\r\nb",        u"a\r\n",    u"\r\n",
+        u"a\nb", u"a\rb", u"\r\n\r\nx\r\n", u"a\r\r\nb", u"\U0001F3C2\r\n\u00E9"};
     for (const auto& text : texts) {
         TQXList2<WideString> list;
         list.Add(u"old");
@@ -106,8 +107,8 @@ TEST(ListFiles, ReadEveryEncodingAndLineEnd) {
             {"windows-1252", platform::WideToAnsi(body)},
         };
         for (const auto& f : files) {
-            SCOPED_TRACE(testing::Message() << f.name << " with line end " << int(end[0]) << "/"
-                                            << end[1]);
+            SCOPED_TRACE(testing::Message()
+                         << f.name << " with line end " << int(end[0]) << "/" << end[1]);
             const WideString path = dir.Write(u"list.txt", f.bytes);
             TQXList2<WideString> wide;
             ASSERT_TRUE(LoadListFromFile(wide, path));
@@ -168,7 +169,8 @@ TEST(ListFiles, NarrowSaveInUtf8OnlyForExactlyUtf8) {
     const WideString path = dir / u"n.txt";
 
     ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, u"utf8"));
-    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "Caf\xC3\xA9\r\n\xC2\x81\xC2\x9D end\r\n");
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF"
+                               "Caf\xC3\xA9\r\n\xC2\x81\xC2\x9D end\r\n");
     TQXList2<AnsiString> back;
     ASSERT_TRUE(LoadListFromFileAnsi(back, path));
     EXPECT_EQ(Lines(back), lines);
@@ -176,6 +178,38 @@ TEST(ListFiles, NarrowSaveInUtf8OnlyForExactlyUtf8) {
     for (const WideString enc : {u"UTF8", u"", u"ansi"}) {
         ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, enc));
         EXPECT_EQ(ReadBytes(path), "Caf\xE9\r\n\x81\x9D end\r\n");
+        ASSERT_TRUE(LoadListFromFileAnsi(back, path));
+        EXPECT_EQ(Lines(back), lines);
+    }
+}
+
+// A first line whose Windows-1252 bytes begin like a byte-order mark would
+// read back decoded by that mark: such a file is saved in UTF-8 with its mark.
+TEST(ListFiles, AFirstLineThatLooksLikeAMarkReadsBackAsWritten) {
+    TestFolder dir;
+    const WideString path = dir / u"marks.txt";
+    for (const AnsiString first : {"\xEF\xBB\xBF", "\xEF\xBB\xBFtext", "\xFF\xFE",
+                                   "\xFE\xFF"
+                                   "ab"}) {
+        const Ansis lines{first, "second"};
+        for (const WideString enc : {u"", u"utf8"}) {
+            ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, enc));
+            EXPECT_EQ(ReadBytes(path).substr(0, 3), "\xEF\xBB\xBF");
+            TQXList2<AnsiString> back;
+            ASSERT_TRUE(LoadListFromFileAnsi(back, path));
+            EXPECT_EQ(Lines(back), lines) << first;
+        }
+        const Wides wide{platform::AnsiToWide(first), u"second"};
+        ASSERT_TRUE(SaveListToFile(ListOf(wide), path));
+        TQXList2<WideString> back;
+        ASSERT_TRUE(LoadListFromFile(back, path));
+        EXPECT_EQ(Lines(back), wide) << first;
+    }
+    // Further down, or cut short, the same characters are ordinary text.
+    for (const Ansis& lines : {Ansis{"a", "\xEF\xBB\xBF"}, Ansis{"\xEF\xBB"}, Ansis{"\xFF"}}) {
+        ASSERT_TRUE(SaveListToFileAnsi(ListOf(lines), path, u""));
+        EXPECT_NE(ReadBytes(path).substr(0, 3), "\xEF\xBB\xBF");
+        TQXList2<AnsiString> back;
         ASSERT_TRUE(LoadListFromFileAnsi(back, path));
         EXPECT_EQ(Lines(back), lines);
     }
@@ -190,7 +224,8 @@ TEST(ListFiles, PathsOutsideWindows1252) {
     ASSERT_TRUE(LoadListFromFileAnsi(back, path));
     EXPECT_EQ(Lines(back), (Ansis{"a", "b"}));
     EXPECT_FALSE(platform::FileExists(platform::CurrentDirectoryPath() + u"qxlist.tmp"));
-    EXPECT_EQ(platform::ListFolderFileNames(dir / u"\u0141\u00F3d\u017A"), Wides{u"\u5217\u8868.txt"});
+    EXPECT_EQ(platform::ListFolderFileNames(dir / u"\u0141\u00F3d\u017A"),
+              Wides{u"\u5217\u8868.txt"});
 }
 
 TEST(ListFiles, AFailedSaveKeepsTheOldFile) {

@@ -21,11 +21,24 @@ TEST(RoundToInt, HalvesGoUpAndHugeValuesSaturate) {
         int32_t n;
     };
     const Case cases[] = {
-        {0.5, 1},           {-0.5, 0},          {-1.5, -1},          {1.4999, 1},      {2.5, 3},
-        {-2.5, -2},         {-2.6, -3},         {2.49, 2},           {0.0, 0},         {-0.0, 0},
-        {1e9 + 0.5, 1000000001},                {2147483646.5, kMax}, {2147483647.4, kMax},
-        {2147483647.5, kMax},                   {-2147483648.4, kMin}, {-2147483648.6, kMin},
-        {1e300, kMax},      {-1e300, kMin},
+        {0.5, 1},
+        {-0.5, 0},
+        {-1.5, -1},
+        {1.4999, 1},
+        {2.5, 3},
+        {-2.5, -2},
+        {-2.6, -3},
+        {2.49, 2},
+        {0.0, 0},
+        {-0.0, 0},
+        {1e9 + 0.5, 1000000001},
+        {2147483646.5, kMax},
+        {2147483647.4, kMax},
+        {2147483647.5, kMax},
+        {-2147483648.4, kMin},
+        {-2147483648.6, kMin},
+        {1e300, kMax},
+        {-1e300, kMin},
         {std::numeric_limits<double>::infinity(), kMax},
         {-std::numeric_limits<double>::infinity(), kMin},
         {std::nan(""), 0},
@@ -41,12 +54,18 @@ TEST(FormatScaledInt, ExactDigitsWithTheDecimalSeparator) {
         const char* text;
     };
     const Case cases[] = {
-        {12345, 2, "123.45"},       {5, 2, "0.05"},
-        {-5, 2, "-0.05"},           {0, 2, "0.00"},
-        {7, 0, "7"},                {-7, 0, "-7"},
-        {kMin, 0, "-2147483648"},   {kMin, 2, "-21474836.48"},
-        {kMax, 10, "0.2147483647"}, {kMin, 10, "-0.2147483648"},
-        {1, 12, "0.000000000001"},  {123, -3, "123"},
+        {12345, 2, "123.45"},
+        {5, 2, "0.05"},
+        {-5, 2, "-0.05"},
+        {0, 2, "0.00"},
+        {7, 0, "7"},
+        {-7, 0, "-7"},
+        {kMin, 0, "-2147483648"},
+        {kMin, 2, "-21474836.48"},
+        {kMax, 10, "0.2147483647"},
+        {kMin, 10, "-0.2147483648"},
+        {1, 12, "0.000000000001"},
+        {123, -3, "123"},
         {1, 25, "0.00000000000000000001"},
     };
     for (const Case& c : cases)
@@ -59,10 +78,12 @@ TEST(FormatScaledInt, ExactDigitsWithTheDecimalSeparator) {
 // Where the C formatter is exact, the answers are the formatter's.
 TEST(FormatScaledInt, AgreesWithTheCFormatterOnOrdinaryValues) {
     LocaleSettingsGuard guard('.', "dd/mm/yyyy");
-    for (int32_t value : {0, 1, -1, 9, 10, 99, 100, 12345, -12345, 999999, 1000000, 87654321, -2147483647}) {
+    for (int32_t value :
+         {0, 1, -1, 9, 10, 99, 100, 12345, -12345, 999999, 1000000, 87654321, -2147483647}) {
         for (int32_t precision = 0; precision <= 9; ++precision) {
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.*f", precision, value / std::pow(10.0, precision));
+            std::snprintf(buffer, sizeof buffer, "%.*f", precision,
+                          value / std::pow(10.0, precision));
             EXPECT_EQ(FormatScaledInt(value, precision), buffer) << value << " " << precision;
         }
     }
@@ -74,11 +95,25 @@ TEST(StrToIntDef, SignAndDigitsOnly) {
         int32_t value;
     };
     const Case cases[] = {
-        {"0", 0},         {"42", 42},         {"+42", 42},       {"-42", -42},
-        {"007", 7},       {"2147483647", kMax}, {"-2147483648", kMin}, {"2147483648", -1},
-        {"-2147483649", -1}, {"99999999999999999999", -1}, {"", -1}, {"-", -1},
-        {"+", -1},        {" 5", -1},         {"5 ", -1},        {"1e3", -1},
-        {"0x10", -1},     {"--5", -1},        {"5-", -1},
+        {"0", 0},
+        {"42", 42},
+        {"+42", 42},
+        {"-42", -42},
+        {"007", 7},
+        {"2147483647", kMax},
+        {"-2147483648", kMin},
+        {"2147483648", -1},
+        {"-2147483649", -1},
+        {"99999999999999999999", -1},
+        {"", -1},
+        {"-", -1},
+        {"+", -1},
+        {" 5", -1},
+        {"5 ", -1},
+        {"1e3", -1},
+        {"0x10", -1},
+        {"--5", -1},
+        {"5-", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StrToIntDef(std::string_view(c.text), -1), c.value) << c.text;
@@ -94,17 +129,35 @@ TEST(StrToFloatAny, EitherDecimalMark) {
         double value;
     };
     const Case cases[] = {
-        {"12.5", false, 12.5},     {"12,5", false, 12.5},     {"-12.5", false, -12.5},
-        {"-0.25", false, -0.25},   {"12.5-", false, -12},     {"7", false, 7},
-        {"-7", false, -7},         {"", false, 0},            {"abc", false, 0},
-        {"1.05", false, 1.05},     {"1,234.5", false, 0.5},   {"1.2.3", false, 1.2},
-        {"1.2.3", true, 1.23},     {"1,2,3", true, 1.2},      {"12.5  ", false, 12.5},
-        {"12.5\r\n", false, 12.5}, {"0.000001", false, 1e-6}, {"-0", false, 0},
-        {"3.", false, 3},          {".5", false, 0.5},        {"1.-5", false, -0.95},
-        {"2147483648.5", false, 0.5},
+        {"12.5", false, 12.5},     {"12,5", false, 12.5},
+        {"-12.5", false, -12.5},   {"-0.25", false, -0.25},
+        {"12.5-", false, -12},     {"7", false, 7},
+        {"-7", false, -7},         {"", false, 0},
+        {"abc", false, 0},         {"1.05", false, 1.05},
+        {"1,234.5", false, 0.5},   {"1.2.3", false, 1.2},
+        {"1.2.3", true, 1.23},     {"1,2,3", true, 1.2},
+        {"12.5  ", false, 12.5},   {"12.5\r\n", false, 12.5},
+        {"0.000001", false, 1e-6}, {"-0", false, 0},
+        {"3.", false, 3},          {".5", false, 0.5},
+        {"1.-5", false, -0.95},    {"2147483648.5", false, 0.5},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(StrToFloatAny(c.text, c.join), c.value) << c.text << " " << c.join;
+}
+
+// Every separator that the settings accept reads back what FormatScaledInt
+// writes with it; "." and "," still read as marks.
+TEST(StrToFloatAny, ReadsTheProgramsOwnSeparator) {
+    for (char separator : {'.', ',', '\'', '-', '/', ';'}) {
+        LocaleSettingsGuard guard(separator, "dd/mm/yyyy");
+        for (int32_t value : {12345, -12345, 5, -5, 0, 100, kMax, kMin + 1}) {
+            const AnsiString text = FormatScaledInt(value, 2);
+            EXPECT_DOUBLE_EQ(StrToFloatAny(text, false), value / 100.0) << separator << " " << text;
+        }
+        EXPECT_DOUBLE_EQ(StrToFloatAny("1.5", false), 1.5) << separator;
+        EXPECT_DOUBLE_EQ(StrToFloatAny("-1,5", false), -1.5) << separator;
+        EXPECT_DOUBLE_EQ(StrToFloatAny("7", false), 7) << separator;
+    }
 }
 
 // A decimal group of ten or more digits overflowed the 32-bit scale: the value
@@ -135,8 +188,16 @@ TEST(NormalizeIntText, DropsLeadingZerosAndPlus) {
         const char* out;
     };
     const Case cases[] = {
-        {"0042", "42"}, {"", ""},     {"007", "7"},   {"-05", "-5"},   {"+12", "12"},
-        {"abc", "abc"}, {"0", "0"},   {"00", "00"},   {"-0", "-0"},    {"12a", "12a"},
+        {"0042", "42"},
+        {"", ""},
+        {"007", "7"},
+        {"-05", "-5"},
+        {"+12", "12"},
+        {"abc", "abc"},
+        {"0", "0"},
+        {"00", "00"},
+        {"-0", "-0"},
+        {"12a", "12a"},
         {"99999999999", "99999999999"},
     };
     for (const Case& c : cases)
@@ -157,10 +218,17 @@ TEST(RandomRange, ScalesInjectedDraws) {
         int32_t value;
     };
     const Case cases[] = {
-        {1, 255, 0, 1},          {1, 255, 32767, 255},       {1, 255, 16384, 128},
-        {1, 255, 128, 1},        {1, 255, 129, 2},           {0, 1, 16383, 0},
-        {0, 1, 16384, 1},        {-10, 10, 32767, 10},       {-10, 10, 0, -10},
-        {kMin, kMax, 0, kMin},   {kMin, kMax, 32767, 2147352576},
+        {1, 255, 0, 1},
+        {1, 255, 32767, 255},
+        {1, 255, 16384, 128},
+        {1, 255, 128, 1},
+        {1, 255, 129, 2},
+        {0, 1, 16383, 0},
+        {0, 1, 16384, 1},
+        {-10, 10, 32767, 10},
+        {-10, 10, 0, -10},
+        {kMin, kMax, 0, kMin},
+        {kMin, kMax, 32767, 2147352576},
         {0, kMax, 32767, 2147418112},
     };
     for (const Case& c : cases) {

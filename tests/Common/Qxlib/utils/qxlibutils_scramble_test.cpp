@@ -132,7 +132,8 @@ TEST(ScrambleFile, RefusesTheSameFileUnderAnyName) {
     const WideString path = dir.Write(u"model.dis", "content");
     dir.MakeFolder(u"sub");
     ASSERT_EQ(::link(platform::Utf16ToUtf8(path).c_str(),
-                     platform::Utf16ToUtf8(dir / u"hard.dis").c_str()), 0);
+                     platform::Utf16ToUtf8(dir / u"hard.dis").c_str()),
+              0);
     const WideString sameFile[] = {path, dir / u"sub/../model.dis", dir.Path() + u"/model.dis",
                                    dir / u"hard.dis"};
     for (const auto& other : sameFile) {

@@ -65,13 +65,8 @@ TEST_F(TextTools, RemoveTextSearchesAgainFromTheStart) {
     struct Case {
         const char *text, *pattern, *result;
     } cases[] = {
-        {"aabb", "ab", ""},
-        {"a.b.c", ".", "abc"},
-        {"abc", "", "abc"},
-        {"abc", "x", "abc"},
-        {"", "a", ""},
-        {"xaabbby", "ab", "xby"},
-        {"abcabc", "abc", ""},
+        {"aabb", "ab", ""}, {"a.b.c", ".", "abc"},    {"abc", "", "abc"},    {"abc", "x", "abc"},
+        {"", "a", ""},      {"xaabbby", "ab", "xby"}, {"abcabc", "abc", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " - " + c.pattern);
@@ -90,12 +85,8 @@ TEST_F(TextTools, KeepCharsWritesEachCharacterOncePerListing) {
     struct Case {
         const char *text, *set, *result;
     } cases[] = {
-        {"Ab-1", "ABCb0123456789", "Ab1"},
-        {"jog", "jjo", "jjo"},
-        {"jog", "", ""},
-        {"", "abc", ""},
-        {"\xE9t\xE9", "\xE9", "\xE9\xE9"},
-        {"ba", "ab", "ba"}, // the order of the text
+        {"Ab-1", "ABCb0123456789", "Ab1"}, {"jog", "jjo", "jjo"}, {"jog", "", ""}, {"", "abc", ""},
+        {"\xE9t\xE9", "\xE9", "\xE9\xE9"}, {"ba", "ab", "ba"}, // the order of the text
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeepCharsAnsi(c.text, c.set), c.result) << c.text << " / " << c.set;
@@ -108,7 +99,8 @@ TEST_F(TextTools, RemoveCharsWideTakesANarrowSet) {
         WideString result;
     } cases[] = {
         {u"a-b/c", "-/", u"abc"},
-        {u"\u20AC 5", "\x80", u" 5"}, // the euro sign is byte 0x80 in the set
+        // The euro sign is byte 0x80 in the set.
+        {u"\u20AC 5", "\x80", u" 5"},
         {u"\u00E9t\u00E9", "\xE9", u"t"},
         {u"abc", "", u"abc"},
         {u"", "a", u""},
@@ -124,14 +116,16 @@ TEST_F(TextTools, ReplaceAllRules) {
     } cases[] = {
         {"a.b.c", ".", ",", "a,b,c"},
         {"a.b.c", ".", "", "abc"},
-        {"abc", "", "x", "abc"},       // empty pattern
-        {"abc", "b", "b", "abc"},      // pattern equals replacement
+        {"abc", "", "x", "abc"},         // empty pattern
+        {"abc", "b", "b", "abc"},        // pattern equals replacement
         {"banana", "a", "aa", "banana"}, // pattern inside the replacement
-        {"aab", "ab", "b", "b"},       // a replacement that forms a new occurrence
-        {"aabb", "ab", "", ""},        // removal searches again from the start
+        {"aab", "ab", "b", "b"},         // a replacement that forms a new occurrence
+        {"aabb", "ab", "", ""},          // removal searches again from the start
         {"abab", "ab", "xyz", "xyzxyz"},
         {"", "a", "b", ""},
-        {"O'Brien", "'", "\x92", "O\x92" "Brien"},
+        {"O'Brien", "'", "\x92",
+         "O\x92"
+         "Brien"},
         {"aab", "ab", "bbaa", "aab"}, // would grow without end: unchanged
     };
     for (const auto& c : cases) {
@@ -216,17 +210,13 @@ TEST_F(TextTools, ReplaceFirstHasNoNoOpRules) {
     struct Case {
         const char *text, *pattern, *replacement, *result;
     } cases[] = {
-        {"a.b.c", ".", ",", "a,b.c"},
-        {"banana", "a", "aa", "baanana"},
-        {"a.b", ".", "", "ab"},
-        {"abc", "", "x", "abc"},
-        {"abc", "z", "x", "abc"},
-        {"abc", "abc", "abc", "abc"},
+        {"a.b.c", ".", ",", "a,b.c"}, {"banana", "a", "aa", "baanana"},
+        {"a.b", ".", "", "ab"},       {"abc", "", "x", "abc"},
+        {"abc", "z", "x", "abc"},     {"abc", "abc", "abc", "abc"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringReplaceFirstAnsi(c.text, c.pattern, c.replacement), c.result);
-        EXPECT_EQ(StringReplaceFirstWide(W(c.text), W(c.pattern), W(c.replacement)),
-                  W(c.result));
+        EXPECT_EQ(StringReplaceFirstWide(W(c.text), W(c.pattern), W(c.replacement)), W(c.result));
     }
 }
 
@@ -236,7 +226,7 @@ TEST_F(TextTools, LeftText) {
         int32_t n;
         const char* result;
     } cases[] = {
-        {"abc", 5, "abc"}, {"abc", 3, "abc"}, {"abc", 2, "ab"},
+        {"abc", 5, "abc"}, {"abc", 3, "abc"},  {"abc", 2, "ab"},
         {"abc", 0, ""},    {"abc", -1, "abc"}, {"", 2, ""},
     };
     for (const auto& c : cases) {
@@ -331,7 +321,10 @@ TEST_F(TextTools, SeparatedFieldsWithoutCleaningKeepTheLineWhole) {
 TEST_F(TextTools, CaseConversion) {
     EXPECT_EQ(LowerCaseAnsi("\xC9LODIE M\xDCLLER \x8A\x9F"), "\xE9lodie m\xFCller \x9A\xFF");
     EXPECT_EQ(UpperCaseAnsi("\xE9lodie m\xFCller \x9A\xFF"), "\xC9LODIE M\xDCLLER \x8A\x9F");
-    EXPECT_EQ(UpperCaseAnsi("stra\xDF" "e"), "STRA\xDF" "E"); // lengths never change
+    EXPECT_EQ(UpperCaseAnsi("stra\xDF"
+                            "e"),
+              "STRA\xDF"
+              "E"); // lengths never change
     EXPECT_EQ(LowerCaseWide(u"\u00C9LODIE \u0416"), u"\u00E9lodie \u0436");
     EXPECT_EQ(UpperCaseWide(u"\u00E9lodie \u0436\u00DF"), u"\u00C9LODIE \u0416\u00DF");
 }
@@ -373,9 +366,9 @@ TEST_F(TextTools, WideFoldingGoesThroughWindows1252) {
     struct Case {
         WideString text, result;
     } cases[] = {
-        {u"\u0416ana", u" ana"},               // no Windows-1252 byte: "?" then a space
-        {u"x\U0001F600y", u"x y"},             // a surrogate pair is one character there
-        {u"\u0160\u00E9", u" e"},              // S caron has a byte, but no fold
+        {u"\u0416ana", u" ana"},   // no Windows-1252 byte: "?" then a space
+        {u"x\U0001F600y", u"x y"}, // a surrogate pair is one character there
+        {u"\u0160\u00E9", u" e"},  // S caron has a byte, but no fold
         {u"M\u00FCller?", u"Muller "},
     };
     for (const auto& c : cases)
@@ -387,13 +380,20 @@ TEST_F(TextTools, FoldAccentsEveryByte) {
         char letter;
         std::vector<int> bytes;
     } rows[] = {
-        {'A', {194, 196, 197}},           {'C', {199}},
-        {'E', {201, 202, 203}},           {'I', {206, 207}},
-        {'N', {209}},                     {'O', {212, 214}},
-        {'U', {219, 220}},                {'a', {224, 225, 226, 228, 229}},
-        {'c', {231}},                     {'e', {232, 233, 234, 235}},
-        {'i', {236, 237, 238, 239}},      {'n', {241}},
-        {'o', {242, 243, 244, 246}},      {'u', {249, 250, 251, 252}},
+        {'A', {194, 196, 197}},
+        {'C', {199}},
+        {'E', {201, 202, 203}},
+        {'I', {206, 207}},
+        {'N', {209}},
+        {'O', {212, 214}},
+        {'U', {219, 220}},
+        {'a', {224, 225, 226, 228, 229}},
+        {'c', {231}},
+        {'e', {232, 233, 234, 235}},
+        {'i', {236, 237, 238, 239}},
+        {'n', {241}},
+        {'o', {242, 243, 244, 246}},
+        {'u', {249, 250, 251, 252}},
     };
     std::string expected(256, ' ');
     for (int b = 0; b < 128; ++b)
@@ -411,7 +411,8 @@ TEST_F(TextTools, FoldAccentsEveryByte) {
 }
 
 TEST_F(TextTools, ReverseLastPosAndBlanks) {
-    EXPECT_EQ(ReverseTextAnsi("ab\xE9"), "\xE9" "ba");
+    EXPECT_EQ(ReverseTextAnsi("ab\xE9"), "\xE9"
+                                         "ba");
     EXPECT_EQ(ReverseTextWide(u"ab\u00E9"), u"\u00E9ba");
     EXPECT_EQ(ReverseTextAnsi(""), "");
 
@@ -419,9 +420,8 @@ TEST_F(TextTools, ReverseLastPosAndBlanks) {
         WideString text, pattern;
         int32_t position;
     } positions[] = {
-        {u"a.b.c", u".", 4}, {u"abc", u".", 0},   {u"", u".", 0},
-        {u"abc", u"", 0},    {u"aaa", u"aa", 1}, {u"aaaa", u"aa", 3},
-        {u"x y", u" ", 2},
+        {u"a.b.c", u".", 4}, {u"abc", u".", 0},   {u"", u".", 0},    {u"abc", u"", 0},
+        {u"aaa", u"aa", 1},  {u"aaaa", u"aa", 3}, {u"x y", u" ", 2},
     };
     for (const auto& c : positions)
         EXPECT_EQ(LastPosWide(c.text, c.pattern), c.position);
@@ -446,9 +446,9 @@ TEST_F(TextTools, SexTexts) {
         WideString text;
         bool male, female;
     } cases[] = {
-        {u"Herren", true, false}, {u"M", true, false},    {u"men", true, false},
-        {u"Damen", false, true},  {u"F", false, true},    {u"W", false, true},
-        {u"Ladies", false, true}, {u"", false, false},    {u"X", false, false},
+        {u"Herren", true, false}, {u"M", true, false},       {u"men", true, false},
+        {u"Damen", false, true},  {u"F", false, true},       {u"W", false, true},
+        {u"Ladies", false, true}, {u"", false, false},       {u"X", false, false},
         {u" M", false, false},    {u"\u00C9", false, false},
     };
     for (const auto& c : cases) {
@@ -475,5 +475,7 @@ TEST_F(TextTools, Utf8) {
     // A lone surrogate survives the round trip; bad bytes decode to U+FFFD.
     WideString lone(1, u'\xD800');
     EXPECT_EQ(Utf8ToWide(WideToUtf8(lone)), lone);
-    EXPECT_EQ(Utf8ToWide("a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(Utf8ToWide("a\xFF"
+                         "b\xC3"),
+              u"a\uFFFDb\uFFFD");
 }

@@ -1,12 +1,16 @@
 #include "Common/Qxlib/containers/qxsmartptr.h"
 #include "Common/Qxlib/utils/gui/qxlibpictures.h"
 #include "platform/core/files.h"
+#include "platform/gui/recordingcanvas.h"
 #include "tests/support/gui/gui_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace platform;
 using guitest::NearColor;
@@ -34,9 +38,9 @@ TEST(Pictures, LoadChoosesTheReaderByExtension) {
         bool loads;
         int width;
     } cases[] = {
-        {u"pic.bmp", true, 4},        {u"UPPER.BMP", true, 5},      {u"pic.jpg", true, 6},
-        {u"pic.jpeg", true, 7},       {u"pic.png", true, 3},        {u"missing.png", false, 0},
-        {u"pic.gif", false, 0},       {u"bad.jpg", false, 0},       {u"png-inside.bmp", false, 0},
+        {u"pic.bmp", true, 4},  {u"UPPER.BMP", true, 5}, {u"pic.jpg", true, 6},
+        {u"pic.jpeg", true, 7}, {u"pic.png", true, 3},   {u"missing.png", false, 0},
+        {u"pic.gif", false, 0}, {u"bad.jpg", false, 0},  {u"png-inside.bmp", false, 0},
         {u"PIC.BMP", true, 4}, // a name from data, found ignoring case
     };
     for (const auto& k : cases) {
@@ -138,4 +142,28 @@ TEST(Pictures, DrawBitmapSafe) {
     EXPECT_TRUE(DrawBitmapSafe(&source, target.Canvas(), 3, 3));
     EXPECT_EQ(target.Pixel(4, 4), clRed);
     EXPECT_EQ(target.Pixel(2, 2), clWhite);
+}
+
+namespace {
+
+// A canvas whose picture drawing throws what it is given.
+class ThrowingCanvas : public TRecordingCanvas {
+public:
+    std::function<void()> raise;
+
+protected:
+    void DevImage(const TRect&, const TGraphic&, int, bool) override { raise(); }
+};
+
+} // namespace
+
+// Memory running out is a failed drawing; a fault is not, and passes.
+TEST(Pictures, DrawBitmapSafeAnswersFalseOnlyForLackOfMemory) {
+    TQXBitmap source;
+    source.SetSize(2, 2);
+    ThrowingCanvas canvas;
+    canvas.raise = [] { throw std::bad_alloc(); };
+    EXPECT_FALSE(DrawBitmapSafe(&source, &canvas, 0, 0));
+    canvas.raise = [] { throw std::logic_error("a fault"); };
+    EXPECT_THROW(DrawBitmapSafe(&source, &canvas, 0, 0), std::logic_error);
 }

@@ -1,0 +1,327 @@
+#include "import/importframe.h"
+
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
+#include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_dates.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "Common/Qxlib/utils/qxlibutils_text.h"
+#include "event/dbcompetitorsimport.h"
+#include "event/parameters.h"
+#include "import/listcatalogue.h"
+#include "platform/core/files.h"
+#include "platform/core/textfile.h"
+
+#include <utility>
+
+namespace {
+
+TListFileReader& Reader() {
+    static TListFileReader reader;
+    return reader;
+}
+
+// Replaces every occurrence of the placeholder in one pass from the left, so
+// that a path holding the placeholder itself is shown as it is.
+WideString ReplaceEach(std::u16string_view text, std::u16string_view placeholder,
+                       std::u16string_view value) {
+    WideString out;
+    size_t from = 0;
+    for (size_t at; (at = text.find(placeholder, from)) != text.npos;
+         from = at + placeholder.size())
+        out.append(text.substr(from, at - from)).append(value);
+    return out.append(text.substr(from));
+}
+
+WideString Padded(int n, size_t width) {
+    WideString digits = DecimalText(n < 0 ? -int64_t(n) : n);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), u'0');
+    return n < 0 ? u"-" + digits : digits;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Files
+
+TListFileReader SetListFileReader(TListFileReader reader) {
+    return std::exchange(Reader(), std::move(reader));
+}
+
+bool ReadListFileBytes(const WideString& path, std::string& bytes) {
+    bytes.clear();
+    const int64_t size = platform::FileSize(path);
+    if (size <= 0 || size > kMaxListFileBytes)
+        return false;
+    const bool read = Reader() ? Reader()(path, bytes) : platform::ReadWholeFile(path, bytes);
+    if (read && !bytes.empty() && static_cast<int64_t>(bytes.size()) <= kMaxListFileBytes)
+        return true;
+    bytes.clear();
+    return false;
+}
+
+bool ReadListFileLines(const WideString& path, std::vector<WideString>& lines) {
+    lines.clear();
+    std::string bytes;
+    if (!ReadListFileBytes(path, bytes))
+        return false;
+    lines = platform::DecodeTextFile(bytes).lines;
+    return true;
+}
+
+bool ReadListFileAnsiLines(const WideString& path, std::vector<AnsiString>& lines) {
+    lines.clear();
+    std::vector<WideString> wide;
+    if (!ReadListFileLines(path, wide))
+        return false;
+    lines.reserve(wide.size());
+    for (const WideString& line : wide)
+        lines.push_back(platform::WideToAnsi(line));
+    return true;
+}
+
+WideString FormatListFileName(std::u16string_view pattern, std::initializer_list<int> numbers,
+                              std::u16string_view text) {
+    WideString name;
+    auto number = numbers.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == u'%' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == u's') {
+                name += text;
+                ++i;
+                continue;
+            }
+            size_t j = i + 1;
+            size_t width = 0;
+            while (j < pattern.size() && pattern[j] >= u'0' && pattern[j] <= u'9')
+                width = width * 10 + (pattern[j++] - u'0');
+            if (j < pattern.size() && pattern[j] == u'd' && width <= 20) {
+                const int value = numbers.size() == 0 ? 0 : *number;
+                if (numbers.size() != 0 && number + 1 != numbers.end())
+                    ++number;
+                name += Padded(value, width);
+                i = j;
+                continue;
+            }
+        }
+        name += pattern[i];
+    }
+    return name;
+}
+
+WideString ResolveListFile(const WideString& path) {
+    if (FileExistsWide(path))
+        return path;
+    const WideString found = FindFileIgnoringCase(path);
+    return found.empty() ? path : found;
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void ShowMissingListFile(const WideString& paths, bool warning) {
+    const WideString text = ReplaceEach(
+        GetMessageText("CommonSki", "ImportError01",
+                       u"Le fichier %s n'existe pas. (T\u00E9l\u00E9charger la liste ou "
+                       u"s\u00E9lectionner le bon dossier)"),
+        u"%s", paths);
+    if (warning)
+        MsgWarning(text);
+    else
+        MsgError(text);
+}
+
+void ShowListFileRefused(const WideString& path) {
+    MsgError(GetMessageText("CommonSki", "ImportError05", u"Importation impossible") + u"\r\n" +
+             path);
+}
+
+// ---------------------------------------------------------------------------
+// Fields and values
+
+WideString ListField(std::u16string_view line, int n, std::u16string_view separator) {
+    return GetSeparatedFieldWide(line, n, separator, u"", true);
+}
+
+AnsiString ListFieldAnsi(std::string_view line, int n, std::string_view separator) {
+    return GetSeparatedFieldAnsi(line, n, separator, "", true);
+}
+
+int ListInt(std::u16string_view text) { return StrToIntDef(text, 0); }
+
+WideString DecimalText(int64_t n) { return platform::AsciiToWide(std::to_string(n)); }
+
+int DigitsInt(std::u16string_view text) {
+    return StrToIntDef(KeepDigitsAnsi(platform::WideToAnsi(text)), 0);
+}
+
+int PointsHundredths(std::string_view text) { return RoundToInt(StrToFloatAny(text, false) * 100); }
+
+int PointsHundredths(std::u16string_view text) {
+    return PointsHundredths(platform::WideToAnsi(text));
+}
+
+WideString SexCode(std::u16string_view text) {
+    if (IsFemaleText(text))
+        return u"2";
+    return IsMaleText(text) ? u"1" : u"0";
+}
+
+WideString BirthYearText(std::u16string_view text) { return WideString(text.substr(0, 4)); }
+
+int DateDaysAt(std::u16string_view text, int yearAt, int monthAt, int dayAt) {
+    auto part = [&](int at, size_t length) {
+        const size_t from = static_cast<size_t>(at - 1);
+        return from < text.size() ? ListInt(text.substr(from, length)) : 0;
+    };
+    return EncodeDateDays(part(yearAt, 4), part(monthAt, 2), part(dayAt, 2));
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+TListImportFrame::TListImportFrame(TDbCompetitorsImport& table, int listNumber, int edition,
+                                   const WideString& folder)
+    : table_(table), listNumber_(listNumber), edition_(edition), folder_(folder),
+      maxPoints_(table.Context()->GetMaxPoints()) {}
+
+TListImportFrame::~TListImportFrame() {
+    if (refilling_) {
+        try {
+            refill_.Rollback();
+        } catch (...) {
+            // The connection refused even the rollback; SQLite undoes the
+            // transaction when the connection closes.
+        }
+    }
+    CloseProgress();
+}
+
+TParameters& TListImportFrame::Context() { return *table_.Context(); }
+
+WideString TListImportFrame::ListFile(std::u16string_view pattern) const {
+    return ResolveListFile(folder_ + FormatListFileName(pattern, {edition_}));
+}
+
+bool TListImportFrame::CheckFilesExist(const std::vector<WideString>& paths) {
+    for (const WideString& path : paths)
+        if (!FileExistsWide(path)) {
+            ShowMissingListFile(path, false);
+            return false;
+        }
+    return true;
+}
+
+WideString TListImportFrame::ListTitle() const {
+    bool numbered = true;
+    return ImportListTitle(listNumber_, edition_, numbered, false,
+                           TListTitleContext::Of(*table_.Context()));
+}
+
+WideString TListImportFrame::ImportCaption() const {
+    return GetCommonMessageText(141, u"Importation") + u" - " + ListTitle();
+}
+
+void TListImportFrame::OpenProgress(int step) {
+    step_ = step > 0 ? step : 1;
+    progress_ = MakeImportProgress();
+    progressOpen_ = true;
+    progress_->SetCaption(ImportCaption());
+    progress_->Show();
+    progress_->SetPosition(0);
+}
+
+void TListImportFrame::SetMax(int max) {
+    max_ = max;
+    if (progressOpen_)
+        progress_->SetMax(max);
+}
+
+void TListImportFrame::Step(int line) {
+    if (progressOpen_ && line % step_ == 0)
+        progress_->SetPosition(line);
+}
+
+void TListImportFrame::CloseProgress() {
+    if (!progressOpen_)
+        return;
+    progressOpen_ = false;
+    progress_->Close();
+}
+
+bool TListImportFrame::Refused(const WideString& path) {
+    CloseProgress();
+    ShowListFileRefused(path);
+    return false;
+}
+
+bool TListImportFrame::ReadLines(const WideString& path, std::vector<WideString>& lines) {
+    return ReadListFileLines(path, lines) || Refused(path);
+}
+
+bool TListImportFrame::ReadAnsiLines(const WideString& path, std::vector<AnsiString>& lines) {
+    return ReadListFileAnsiLines(path, lines) || Refused(path);
+}
+
+void TListImportFrame::BeginRefill() {
+    refill_.Begin(&table_);
+    refilling_ = true;
+    table_.DeleteAll();
+}
+
+bool TListImportFrame::BeginRefillFrom(const WideString& path, std::vector<WideString>& lines) {
+    if (!ReadLines(path, lines))
+        return false;
+    SetMax(static_cast<int>(lines.size()));
+    BeginRefill();
+    return true;
+}
+
+bool TListImportFrame::BeginRefillFromAnsi(const std::vector<WideString>& paths,
+                                           std::vector<AnsiString>& lines) {
+    lines.clear();
+    std::vector<AnsiString> more;
+    for (const WideString& path : paths) {
+        if (!ReadAnsiLines(path, more))
+            return false;
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    SetMax(static_cast<int>(lines.size()));
+    BeginRefill();
+    return true;
+}
+
+bool TListImportFrame::BeginFromFile(const WideString& path, std::vector<WideString>& lines,
+                                     int step) {
+    if (!CheckFilesExist({path}))
+        return false;
+    OpenProgress(step);
+    return BeginRefillFrom(path, lines);
+}
+
+bool TListImportFrame::BeginFromAnsiFile(const WideString& path, std::vector<AnsiString>& lines,
+                                         int step) {
+    if (!CheckFilesExist({path}))
+        return false;
+    OpenProgress(step);
+    return BeginRefillFromAnsi({path}, lines);
+}
+
+void TListImportFrame::Add(const TQXFieldTextMap& record) { table_.AddRecord(record, 0); }
+
+void TListImportFrame::Commit() {
+    if (!refilling_)
+        return;
+    if (progressOpen_)
+        progress_->SetPosition(max_);
+    refill_.Commit();
+    refilling_ = false;
+}
+
+int TListImportFrame::Finish() {
+    Commit();
+    CloseProgress();
+    return 1;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The steps that every list importer shares: the names of the list's files,
+// the check that they exist, the progress box, reading a file's lines,
+// splitting a line into fields, refilling the table in one transaction, and
+// the conversions of points, sex and birth year.
+//
+// Files. A name is the folder followed by a pattern whose placeholders
+// ("%d", "%03d", "%04d", "%s") are replaced by the edition or a text; the
+// pattern is never handed to a formatting function. When the exact name is
+// missing, a file whose name matches ignoring case is taken. A required file
+// that exists but cannot be read, is empty or is larger than any list
+// (kMaxListFileBytes) is refused: the user sees "ImportError05" with its
+// path and the table keeps its records, where reading it as "no lines" would
+// have emptied the table and reported success.
+//
+// Refill. Every record of one import is written inside one transaction that
+// first deletes every record of the table; an error of the database layer
+// rolls the table back to its previous records and reaches the caller, and
+// the progress box goes away with the frame.
+
+#include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "import/importprogress.h"
+#include "platform/core/text.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TDbCompetitorsImport;
+class TParameters;
+
+// ---- Files ----
+
+// Larger than any list a federation publishes: a file above it is refused.
+inline constexpr int64_t kMaxListFileBytes = int64_t(256) * 1024 * 1024;
+
+// Reads a whole list file. The program reads the file system; tests put in a
+// reader that fails as an unreadable file does (they run with every right).
+using TListFileReader = std::function<bool(const WideString& path, std::string& bytes)>;
+// Registers the reader (an empty one restores the file system's). Returns the
+// previous one.
+TListFileReader SetListFileReader(TListFileReader reader);
+// The file's bytes; false for a file that cannot be read, is empty or is
+// larger than kMaxListFileBytes.
+bool ReadListFileBytes(const WideString& path, std::string& bytes);
+// The lines of a text file, decoded by its byte-order mark (UTF-8, UTF-16),
+// else Windows-1252; false as ReadListFileBytes.
+bool ReadListFileLines(const WideString& path, std::vector<WideString>& lines);
+// The same lines in Windows-1252 ("?" for what it cannot hold).
+bool ReadListFileAnsiLines(const WideString& path, std::vector<AnsiString>& lines);
+
+// The pattern with its placeholders replaced: each "%d", "%0Nd" (N digits at
+// least, leading zeros) takes the next number (the last one again when the
+// numbers run out), each "%s" the text. "AL%03dcom.csv" with 7 gives
+// "AL007com.csv".
+WideString FormatListFileName(std::u16string_view pattern, std::initializer_list<int> numbers,
+                              std::u16string_view text = {});
+// The path when the file exists; else the file whose name matches ignoring
+// case; else the path unchanged (for the message that it is missing).
+WideString ResolveListFile(const WideString& path);
+
+// ---- Messages ----
+
+// "ImportError01": the file (or the files joined) does not exist; an error
+// box, or a warning box when the import goes on.
+void ShowMissingListFile(const WideString& paths, bool warning);
+// "ImportError05" with the path: the file cannot be imported.
+void ShowListFileRefused(const WideString& path);
+
+// ---- Fields and values ----
+
+// Field n (1-based) of a line split at the separator, without trailing
+// spaces, the line cut at its first CR; empty when missing.
+WideString ListField(std::u16string_view line, int n, std::u16string_view separator);
+AnsiString ListFieldAnsi(std::string_view line, int n, std::string_view separator);
+// The integer of a text (no blanks); 0 when it is none.
+int ListInt(std::u16string_view text);
+WideString DecimalText(int64_t n);
+// The integer that the digits of a text form, ignoring every other
+// character ("01-2345" gives 12345); 0 when it has none.
+int DigitsInt(std::u16string_view text);
+// A points value ("." or "," as decimal mark) in hundredths, halves upward:
+// "12,5" gives 1250, "0.005" gives 1; 0 for an empty text or no number.
+int PointsHundredths(std::u16string_view text);
+int PointsHundredths(std::string_view text);
+// "1" for a man, "2" for a woman, "0" for neither.
+WideString SexCode(std::u16string_view text);
+// The first four characters of a birth date.
+WideString BirthYearText(std::u16string_view text);
+// The day number of a date written with the year, month and day at fixed
+// 1-based positions (year 4 characters, month and day 2); 0 when invalid.
+int DateDaysAt(std::u16string_view text, int yearAt, int monthAt, int dayAt);
+
+// ---- The frame of one import ----
+
+class TListImportFrame {
+public:
+    TListImportFrame(TDbCompetitorsImport& table, int listNumber, int edition,
+                     const WideString& folder);
+    // Rolls back a refill not committed, then closes the progress box.
+    ~TListImportFrame();
+    TListImportFrame(const TListImportFrame&) = delete;
+    TListImportFrame& operator=(const TListImportFrame&) = delete;
+
+    TDbCompetitorsImport& Table() { return table_; }
+    TParameters& Context();
+    int ListNumber() const { return listNumber_; }
+    int Edition() const { return edition_; }
+    WideString EditionText() const { return DecimalText(edition_); }
+    // The points of a competitor without points, read when the frame began.
+    int MaxPoints() const { return maxPoints_; }
+
+    // The folder followed by the pattern filled with the edition, found as
+    // ResolveListFile finds it.
+    WideString ListFile(std::u16string_view pattern) const;
+
+    // Missing-file check, in the order given: at the first missing file an
+    // error box names it and the answer is false.
+    bool CheckFilesExist(const std::vector<WideString>& paths);
+
+    // The progress box: captioned "Importation - " and the list's title,
+    // shown at position 0. Positions move at the multiples of the step.
+    void OpenProgress(int step = 51);
+    TImportProgress& Progress() { return *progress_; }
+    // The list's title (ImportListTitle, not filtered) and "Importation - "
+    // followed by it.
+    WideString ListTitle() const;
+    WideString ImportCaption() const;
+    void SetMax(int max);
+    void Step(int line);
+    void CloseProgress();
+
+    // Reads a required file. False when it is refused: the box is closed
+    // first, then "ImportError05" names the file.
+    bool ReadLines(const WideString& path, std::vector<WideString>& lines);
+    bool ReadAnsiLines(const WideString& path, std::vector<AnsiString>& lines);
+
+    // The refill: a transaction on the table and every record deleted; each
+    // Add appends one record under the table's next key.
+    void BeginRefill();
+    // Reads the main file of the import, sets the box's maximum to its line
+    // count and begins the refill; false when the file is refused.
+    bool BeginRefillFrom(const WideString& path, std::vector<WideString>& lines);
+    // The same in Windows-1252, the lines of the files joined in their order.
+    bool BeginRefillFromAnsi(const std::vector<WideString>& paths, std::vector<AnsiString>& lines);
+    // The whole start of an import of one file: the missing-file check, the
+    // box, then BeginRefillFrom. False when the file is missing or refused.
+    bool BeginFromFile(const WideString& path, std::vector<WideString>& lines, int step = 51);
+    bool BeginFromAnsiFile(const WideString& path, std::vector<AnsiString>& lines, int step = 51);
+    void Add(const TQXFieldTextMap& record);
+    // Moves the box to its maximum and commits.
+    void Commit();
+    // Commit when not done yet, close the box, answer 1.
+    int Finish();
+
+private:
+    bool Refused(const WideString& path);
+
+    TDbCompetitorsImport& table_;
+    int listNumber_;
+    int edition_;
+    WideString folder_;
+    int maxPoints_;
+    std::unique_ptr<TImportProgress> progress_;
+    bool progressOpen_ = false;
+    int step_ = 51;
+    int max_ = 0;
+    TQXDbTransactionGuard refill_;
+    bool refilling_ = false;
+};
