@@ -73,19 +73,13 @@ void RunHeatRefresh(benchmark::State& state, bool onCourse, bool literal) {
     state.counters["ranked"] = ranking.Count();
 }
 
-void BM_HeatRankingRefresh(benchmark::State& state) {
-    RunHeatRefresh(state, false, false);
-}
+void BM_HeatRankingRefresh(benchmark::State& state) { RunHeatRefresh(state, false, false); }
 BENCHMARK(BM_HeatRankingRefresh)->Arg(300)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_HeatRankingRefreshLiteral(benchmark::State& state) {
-    RunHeatRefresh(state, false, true);
-}
+void BM_HeatRankingRefreshLiteral(benchmark::State& state) { RunHeatRefresh(state, false, true); }
 BENCHMARK(BM_HeatRankingRefreshLiteral)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_HeatRankingOnCourseRefresh(benchmark::State& state) {
-    RunHeatRefresh(state, true, false);
-}
+void BM_HeatRankingOnCourseRefresh(benchmark::State& state) { RunHeatRefresh(state, true, false); }
 BENCHMARK(BM_HeatRankingOnCourseRefresh)
     ->Arg(300)
     ->Arg(2000)
@@ -179,14 +173,10 @@ void RunPointsRefresh(benchmark::State& state, bool literal) {
     state.counters["ranked"] = ranking->Count();
 }
 
-void BM_HeatRankingPointsRefresh(benchmark::State& state) {
-    RunPointsRefresh(state, false);
-}
+void BM_HeatRankingPointsRefresh(benchmark::State& state) { RunPointsRefresh(state, false); }
 BENCHMARK(BM_HeatRankingPointsRefresh)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_HeatRankingPointsRefreshLiteral(benchmark::State& state) {
-    RunPointsRefresh(state, true);
-}
+void BM_HeatRankingPointsRefreshLiteral(benchmark::State& state) { RunPointsRefresh(state, true); }
 BENCHMARK(BM_HeatRankingPointsRefreshLiteral)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // The final ranking as the display holds it while heat 2 is on course:
@@ -211,20 +201,14 @@ void RunEventRefresh(benchmark::State& state, bool cross, bool literal) {
     state.counters["ranked"] = ranking->Count();
 }
 
-void BM_EventRankingRefresh(benchmark::State& state) {
-    RunEventRefresh(state, false, false);
-}
+void BM_EventRankingRefresh(benchmark::State& state) { RunEventRefresh(state, false, false); }
 BENCHMARK(BM_EventRankingRefresh)->Arg(300)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_EventRankingRefreshLiteral(benchmark::State& state) {
-    RunEventRefresh(state, false, true);
-}
+void BM_EventRankingRefreshLiteral(benchmark::State& state) { RunEventRefresh(state, false, true); }
 BENCHMARK(BM_EventRankingRefreshLiteral)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Cross qualification: tie-break by the heat times, then points.
-void BM_EventRankingCrossRefresh(benchmark::State& state) {
-    RunEventRefresh(state, true, false);
-}
+void BM_EventRankingCrossRefresh(benchmark::State& state) { RunEventRefresh(state, true, false); }
 BENCHMARK(BM_EventRankingCrossRefresh)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_EventRankingCrossRefreshLiteral(benchmark::State& state) {

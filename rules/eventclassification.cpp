@@ -15,17 +15,13 @@
 
 namespace {
 
-AnsiString UseHeatKey(int heat) {
-    return "FINAL_RANKING_USE_HEAT" + std::to_string(heat);
-}
+AnsiString UseHeatKey(int heat) { return "FINAL_RANKING_USE_HEAT" + std::to_string(heat); }
 
 } // namespace
 
 TEventClassification::TEventClassification() = default;
 
-TEventClassification::~TEventClassification() {
-    ReleaseHeats();
-}
+TEventClassification::~TEventClassification() { ReleaseHeats(); }
 
 // The rankings go before the tables they read.
 void TEventClassification::ReleaseHeats() {
@@ -202,6 +198,4 @@ THeatClassification* TEventClassification::SingleHeatRanking() {
     return count_ == 1 ? GetHeatRanking(1) : nullptr;
 }
 
-int TEventClassification::PointsOf(int bib) {
-    return CompetitorPointsOf(context_, bib);
-}
+int TEventClassification::PointsOf(int bib) { return CompetitorPointsOf(context_, bib); }

@@ -16,9 +16,7 @@ namespace {
 // list ranks first, and any list before an empty one.
 constexpr int64_t kEndOfList = std::numeric_limits<int64_t>::max();
 
-int Sign(bool aFirst) {
-    return aFirst ? 1 : -1;
-}
+int Sign(bool aFirst) { return aFirst ? 1 : -1; }
 
 } // namespace
 
@@ -484,17 +482,11 @@ TEventTimeClassification::TEventTimeClassification() : TEventTotalClassification
 
 TEventTimeClassification::~TEventTimeClassification() = default;
 
-int TEventTimeClassification::GetTime(int bib) {
-    return TotalWithCurrentHeat(bib);
-}
+int TEventTimeClassification::GetTime(int bib) { return TotalWithCurrentHeat(bib); }
 
-bool TEventTimeClassification::IsTimeRanking() {
-    return GetFinalRankingType() != TypeNone;
-}
+bool TEventTimeClassification::IsTimeRanking() { return GetFinalRankingType() != TypeNone; }
 
-bool TEventTimeClassification::GetAuxFlagB() {
-    return GetFinalRankingType() == TypeNone;
-}
+bool TEventTimeClassification::GetAuxFlagB() { return GetFinalRankingType() == TypeNone; }
 
 int TEventTimeClassification::GetPreviousHeatsTime(int bib) {
     const int type = GetFinalRankingType();
@@ -513,6 +505,4 @@ TEventSpeedClassification::TEventSpeedClassification() : TEventTotalClassificati
 
 TEventSpeedClassification::~TEventSpeedClassification() = default;
 
-int TEventSpeedClassification::GetSpeed(int bib) {
-    return TotalWithCurrentHeat(bib);
-}
+int TEventSpeedClassification::GetSpeed(int bib) { return TotalWithCurrentHeat(bib); }

@@ -19,9 +19,7 @@ constexpr int64_t kNoTime = std::numeric_limits<int64_t>::max();
 // A total of time and penalty is within ±2^32; none goes behind all.
 constexpr int64_t kNoTotal = int64_t{1} << 33;
 
-int64_t TimeKey(int64_t time) {
-    return time != 0 ? time : kNoTime;
-}
+int64_t TimeKey(int64_t time) { return time != 0 ? time : kNoTime; }
 
 // The rule of two times of which 0 means none, asked in this order: the
 // lower of two times first, then a time before none. 1 when a ranks first,
@@ -107,13 +105,9 @@ int THeatClassification::GetStatus(int bib) {
     return timeInfos ? timeInfos->StatusOf(bib) : 0;
 }
 
-TParameters* THeatClassification::Context() {
-    return context_ ? context_ : GetParameters();
-}
+TParameters* THeatClassification::Context() { return context_ ? context_ : GetParameters(); }
 
-int THeatClassification::PointsOf(int bib) {
-    return CompetitorPointsOf(context_, bib);
-}
+int THeatClassification::PointsOf(int bib) { return CompetitorPointsOf(context_, bib); }
 
 int THeatClassification::ExtraPositionOf(int bib) const {
     return extraList_ ? extraList_->PositionOf(bib) : 0;
@@ -158,9 +152,7 @@ THeatTimeClassification::THeatTimeClassification() = default;
 
 THeatTimeClassification::~THeatTimeClassification() = default;
 
-void THeatTimeClassification::LoadInterNumber() {
-    interCount_ = Context()->GetInterNumber();
-}
+void THeatTimeClassification::LoadInterNumber() { interCount_ = Context()->GetInterNumber(); }
 
 int THeatTimeClassification::LatestInter() const {
     return std::clamp(interCount_, 0, TQXDbTimeInfos::InterCount);

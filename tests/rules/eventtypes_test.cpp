@@ -177,9 +177,7 @@ const TypeCase kTypeCases[] = {
      {}},
 };
 
-void PrintTo(const TypeCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
 
 class FinalRankingTypeTest : public RaceTest, public ::testing::WithParamInterface<TypeCase> {};
 

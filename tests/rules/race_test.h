@@ -168,6 +168,4 @@ private:
 // Both sorts of the base, for the tests that expect one order of both.
 constexpr bool kBothSorts[] = {false, true};
 
-inline const char* SortName(bool literal) {
-    return literal ? "literal sort" : "keyed sort";
-}
+inline const char* SortName(bool literal) { return literal ? "literal sort" : "keyed sort"; }

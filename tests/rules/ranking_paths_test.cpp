@@ -207,9 +207,7 @@ const HeatCase kHeatCases[] = {
      true},
 };
 
-void PrintTo(const HeatCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const HeatCase& c, std::ostream* out) { *out << c.name; }
 
 class HeatPathsTest : public PathsTest, public ::testing::WithParamInterface<HeatCase> {
 protected:
@@ -399,9 +397,7 @@ const EventCase kEventCases[] = {
      {.competitors = 300, .timeSpread = 2000, .dnfPercent = 5, .noTimePercent = 5, .groups = 4}},
 };
 
-void PrintTo(const EventCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const EventCase& c, std::ostream* out) { *out << c.name; }
 
 class EventPathsTest : public PathsTest, public ::testing::WithParamInterface<EventCase> {
 protected:
