@@ -430,9 +430,9 @@ void TQXDialogCompetitorsFilter::BtnLoadClick() {
 
 void TQXDialogCompetitorsFilter::BtnSaveClick() {
     TQXDialogOpenSave* files = GetOpenSaveDialog();
-    if (!files->SaveFile(CompetitorsFilterFileFilter(), true))
+    if (!files->SaveFile(CompetitorsFilterFileFilter(), true, u"flt"))
         return;
-    const WideString path = WithFileExtension(files->GetFileName(), u"flt");
+    const WideString path = files->GetFileName();
     SmartPtr<TQXCompetitorsFilter> saved(table_->NewFilter());
     StoreFilter(saved.get());
     TQXList2<WideString> lines;
