@@ -72,14 +72,14 @@ TColor TQXManageParallel::GetLane2Color() {
 }
 
 int TQXManageParallel::GetDuelOf(int bib) {
-    const int line = startList_.Get() && bib != 0 ? startList_.Get()->LineOf(bib) : 0;
+    const int line = startList_ && bib != 0 ? startList_->LineOf(bib) : 0;
     return line > 0 ? (line - 1) / 2 + 1 : 0;
 }
 
 int TQXManageParallel::GetBibAt(int duel, int lane) {
-    if (!startList_.Get() || duel <= 0 || lane < 1 || lane > 2)
+    if (!startList_ || duel <= 0 || lane < 1 || lane > 2)
         return 0;
-    return startList_.Get()->NumberAt(2 * duel - 2 + lane);
+    return startList_->NumberAt(2 * duel - 2 + lane);
 }
 
 int TQXManageParallel::GetOpponent(int bib) {
@@ -262,28 +262,28 @@ int TQXManageParallel::GetTotalTime(int bib, int runs) {
 }
 
 void TQXManageParallel::SetBibAt(int duel, int lane, int bib) {
-    if (!startList_.Get() || duel <= 0 || lane < 1 || lane > 2)
+    if (!startList_ || duel <= 0 || lane < 1 || lane > 2)
         return;
     const int line = 2 * duel - 2 + lane;
     try {
         TQXDbTransactionGuard guard;
         guard.Begin(startList_.Get());
-        while (startList_.Get()->Count() < line)
-            startList_.Get()->Add(0, 0);
-        startList_.Get()->SetNumber(line, bib);
+        while (startList_->Count() < line)
+            startList_->Add(0, 0);
+        startList_->SetNumber(line, bib);
         guard.Commit();
     } catch (const TQXDbException&) {
         // The guard rolled the table back; memory took the lines written
         // before the failure, so it is read again.
-        startList_.Get()->Load();
+        startList_->Load();
     }
 }
 
 void TQXManageParallel::SwapLanes(int duel) {
-    if (!startList_.Get() || duel <= 0)
+    if (!startList_ || duel <= 0)
         return;
     try {
-        startList_.Get()->Exchange(2 * duel - 1, 2 * duel);
+        startList_->Exchange(2 * duel - 1, 2 * duel);
     } catch (const TQXDbException&) {
         // The list stays as it was.
     }
@@ -291,10 +291,10 @@ void TQXManageParallel::SwapLanes(int duel) {
 
 void TQXManageParallel::GetWinners(TQXList2<int>& out) {
     out.Clear();
-    if (IsRanked() || !startList_.Get())
+    if (IsRanked() || !startList_)
         return;
-    for (int line = 1; line <= startList_.Get()->Count(); ++line) {
-        const int bib = startList_.Get()->NumberAt(line);
+    for (int line = 1; line <= startList_->Count(); ++line) {
+        const int bib = startList_->NumberAt(line);
         if (bib != 0 && out.LastIndexOf(bib) == 0 && GetDuelResult(bib) == 1)
             out.Add(bib);
     }

@@ -73,9 +73,9 @@ int TQXManageSkicross::EditStartList() {
 }
 
 int TQXManageSkicross::LineOf(int bib) const {
-    if (!startList_.Get() || bib == 0 || numberBySerie_ <= 0)
+    if (!startList_ || bib == 0 || numberBySerie_ <= 0)
         return 0;
-    return startList_.Get()->LineOf(bib);
+    return startList_->LineOf(bib);
 }
 
 int TQXManageSkicross::GetHeatOf(int bib) {
@@ -84,15 +84,15 @@ int TQXManageSkicross::GetHeatOf(int bib) {
 }
 
 int TQXManageSkicross::GetBibAt(int heat, int lane) {
-    if (!startList_.Get() || heat <= 0 || lane < 1 || lane > numberBySerie_)
+    if (!startList_ || heat <= 0 || lane < 1 || lane > numberBySerie_)
         return 0;
-    return startList_.Get()->NumberAt((heat - 1) * numberBySerie_ + lane);
+    return startList_->NumberAt((heat - 1) * numberBySerie_ + lane);
 }
 
 int TQXManageSkicross::LaneResult(int heat, int lane) const {
-    if (!timeInfos_.Get() || lane < 1 || lane > ResultLanes)
+    if (!timeInfos_ || lane < 1 || lane > ResultLanes)
         return 0;
-    return timeInfos_.Get()->DataOf(heat, lane);
+    return timeInfos_->DataOf(heat, lane);
 }
 
 int TQXManageSkicross::ResultOf(int bib) const {
@@ -126,8 +126,8 @@ int TQXManageSkicross::GetBibAtPlace(int heat, int place) {
 WideString TQXManageSkicross::GetResultText(int bib) {
     if (const int place = GetPlace(bib); place > 0)
         return platform::AsciiToWide(std::to_string(place));
-    if (const int status = GetStatus(bib); status > 0 && timeInfos_.Get())
-        return timeInfos_.Get()->StatusText(status);
+    if (const int status = GetStatus(bib); status > 0 && timeInfos_)
+        return timeInfos_->StatusText(status);
     return WideString();
 }
 
@@ -159,11 +159,11 @@ AnsiString TQXManageSkicross::GetTextColor(int bib) {
 
 void TQXManageSkicross::GetQualified(TQXList2<int>& out) {
     out.Clear();
-    if (!startList_.Get())
+    if (!startList_)
         return;
     const int last = numberBySerie_ / 2;
-    for (int line = 1; line <= startList_.Get()->Count(); ++line) {
-        const int bib = startList_.Get()->NumberAt(line);
+    for (int line = 1; line <= startList_->Count(); ++line) {
+        const int bib = startList_->NumberAt(line);
         if (bib == 0 || out.LastIndexOf(bib) != 0)
             continue;
         const int place = GetPlace(bib);

@@ -15,6 +15,8 @@ public:
     TQXOwnedHolder& operator=(const TQXOwnedHolder&) = delete;
 
     T* Get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
     bool IsOwned() const { return owned_; }
     // Deletes the current object first when it is owned and not the new one.
     void Reset(T* object, bool owned) {
