@@ -11,7 +11,6 @@
 #include "platform/core/files.h"
 
 #include <cstdlib>
-#include <cwctype>
 #include <string>
 #include <unistd.h>
 
@@ -199,9 +198,11 @@ const WideString& ModelKeyText() { return gModelKey; }
 bool IsValidModelKey(const WideString& key) {
     if (key.size() != 3)
         return false;
+    // Printable ASCII signs only: the file scrambler uses the low byte of
+    // each key character, and a letter of another script is still a letter.
     for (char16_t c : key)
-        if (c <= u' ' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
-            (c >= u'A' && c <= u'Z') || platform::IsSurrogate(c) || std::iswalnum(c))
+        if (c <= u' ' || c >= 0x7F || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ||
+            (c >= u'A' && c <= u'Z'))
             return false;
     return true;
 }

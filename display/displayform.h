@@ -54,9 +54,9 @@ private:
 // The display window that exists now (the last one made), or null.
 TDisplayForm* CurrentDisplayForm();
 
-// The model key: a setting with a built-in default. A key must hold three
-// characters that are neither letters nor digits; any other text restores
-// the default (false).
+// The model key: a setting with a built-in default. A key is three printable
+// ASCII characters that are neither letters nor digits; any other text
+// restores the default (false).
 const WideString& ModelKeyText();
 bool SetModelKeyText(const WideString& key);
 bool IsValidModelKey(const WideString& key);
