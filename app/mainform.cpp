@@ -258,8 +258,7 @@ void TMainForm::BuildLanguageList(std::map<int, WideString>& names) {
         // The operator's own translation is chosen through "user.ini" only.
         if (!language.NameKey)
             continue;
-        if (language.Number != 0 &&
-            !platform::FileExists(FindFileUpwards(language.File, 1)))
+        if (language.Number != 0 && !platform::FileExists(FindFileUpwards(language.File, 1)))
             continue;
         names[language.Number] = GetMessageText("LanguageNames", language.NameKey, language.Name);
     }

@@ -64,8 +64,8 @@ void RegisterProgramServices(const TProgramSettings& settings) {
 }
 
 TMainForm* CreateMainForm() {
-    RegisterProgramServices(
-        ReadProgramSettings(CurrentDirectory() + platform::AsciiToWide(TMainForm::UserSettingsName)));
+    RegisterProgramServices(ReadProgramSettings(
+        CurrentDirectory() + platform::AsciiToWide(TMainForm::UserSettingsName)));
     auto* form = new TMainForm(nullptr);
     platform::Application()->SetMainForm(form);
     return form;

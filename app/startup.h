@@ -13,12 +13,12 @@ class TMainForm;
 // "Parameters" of "user.ini" in the start folder; missing keys keep the
 // defaults (no server: nothing is downloaded, published or checked).
 struct TProgramSettings {
-    WideString ModelKey;          // MODEL_KEY: three characters, no letter or digit
-    AnsiString FlagsServer;       // FLAGS_SERVER
-    AnsiString ResultsServer;     // RESULTS_SERVER
+    WideString ModelKey;           // MODEL_KEY: three characters, no letter or digit
+    AnsiString FlagsServer;        // FLAGS_SERVER
+    AnsiString ResultsServer;      // RESULTS_SERVER
     AnsiString ResultsPasswordKey; // RESULTS_PASSWORD_KEY
-    AnsiString VersionServer;     // VERSION_SERVER
-    AnsiString WebSite;           // WEB_SITE
+    AnsiString VersionServer;      // VERSION_SERVER
+    AnsiString WebSite;            // WEB_SITE
 };
 TProgramSettings ReadProgramSettings(const WideString& userSettingsPath);
 

@@ -53,9 +53,7 @@ WideString TDisplayBitmap::GetDescription() {
     return found == keys.end() ? WideString() : found->second;
 }
 
-void TDisplayBitmap::AttachTo(platform::TWinControl* parent) {
-    PaintBoxControl->SetParent(parent);
-}
+void TDisplayBitmap::AttachTo(platform::TWinControl* parent) { PaintBoxControl->SetParent(parent); }
 
 void TDisplayBitmap::ShowModule() { PaintBoxControl->SetVisible(true); }
 

@@ -76,8 +76,8 @@ void RunDisplayModuleEditor(int kind, TDisplayModule& module) {
         return;
     // A copy: the editor may register another one while it runs.
     TDisplayModuleEditor editor = found->second;
-    editor(module, GetMessageText("CommonDisplay", info->DialogCaptionName,
-                                  info->DialogCaptionDefault));
+    editor(module,
+           GetMessageText("CommonDisplay", info->DialogCaptionName, info->DialogCaptionDefault));
 }
 
 void MoveControlBy(platform::TControl& control, int dx, int dy) {

@@ -73,9 +73,7 @@ bool TDisplayShape::WriteSection(TQXDbParameters& section) {
     return true;
 }
 
-void TDisplayShape::MoveBy(int dx, int dy) {
-    MoveControlBy(*ShapeControl, dx, dy);
-}
+void TDisplayShape::MoveBy(int dx, int dy) { MoveControlBy(*ShapeControl, dx, dy); }
 
 void TDisplayShape::Rescale(int oldWidth, int newWidth, int oldHeight, int newHeight) {
     RescaleControl(*ShapeControl, oldWidth, newWidth, oldHeight, newHeight);

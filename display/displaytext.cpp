@@ -105,9 +105,7 @@ bool TDisplayText::WriteSection(TQXDbParameters& section) {
     return true;
 }
 
-void TDisplayText::MoveBy(int dx, int dy) {
-    MoveControlBy(*TextLabel, dx, dy);
-}
+void TDisplayText::MoveBy(int dx, int dy) { MoveControlBy(*TextLabel, dx, dy); }
 
 void TDisplayText::Rescale(int oldWidth, int newWidth, int oldHeight, int newHeight) {
     RescaleControl(*TextLabel, oldWidth, newWidth, oldHeight, newHeight);

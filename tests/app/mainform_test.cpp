@@ -148,8 +148,8 @@ TEST_F(MainFormTest, UserSettingsAreReadAsTheOperatorWroteThem) {
         {"BORDER=1\nMODE_SPEAKER=1\n", platform::bsSingle, true, u"", 25000},
         {"BORDER=\nMODE_SPEAKER= 1\n", platform::bsSingle, false, u"", 25000},
         {"BORDER=none\nMODE_SPEAKER=yes\n", platform::bsSingle, false, u"", 25000},
-        {"BORDER=0\nONLINE_DIRECTORY=/data/race\n", platform::bsNone, false,
-         u"/data/race/Events", 25000},
+        {"BORDER=0\nONLINE_DIRECTORY=/data/race\n", platform::bsNone, false, u"/data/race/Events",
+         25000},
         {"ONLINE_DIRECTORY=/data/race/\nADJUST_ONLINE_DIRECTORY=1\n", platform::bsNone, false,
          u"/data/race/", 25000},
         {"ADJUST_ONLINE_DIRECTORY=\nRANKING_PAGE1_DURATION=abc\n", platform::bsNone, false, u"",
@@ -176,7 +176,8 @@ class SaveCounter {
 public:
     explicit SaveCounter(const WideString& folder) {
         fd_ = ::inotify_init1(IN_NONBLOCK);
-        ::inotify_add_watch(fd_, platform::Utf16ToUtf8(folder).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        ::inotify_add_watch(fd_, platform::Utf16ToUtf8(folder).c_str(),
+                            IN_MOVED_TO | IN_CLOSE_WRITE);
     }
     ~SaveCounter() { ::close(fd_); }
     int Saves() {
@@ -257,8 +258,10 @@ TEST_F(MainFormTest, LanguagesFollowTheNumberOfTheSettings) {
         const char* language;
         const char16_t* file;
         const char16_t* suffix;
-    } cases[] = {{"0", u"fr.qxlg", u" :"},     {"1", u"en.qxlg", u":"},
-                 {"2", u"fr.qxlg", u":"},      {"999", u"user.qxlg", u":"},
+    } cases[] = {{"0", u"fr.qxlg", u" :"},
+                 {"1", u"en.qxlg", u":"},
+                 {"2", u"fr.qxlg", u":"},
+                 {"999", u"user.qxlg", u":"},
                  {"nothing", u"fr.qxlg", u" :"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);

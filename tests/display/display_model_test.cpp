@@ -161,9 +161,10 @@ TEST_F(ModelTest, MalformedColoursAndFontsReadTheirDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);
-        const WideString path = WriteModel(std::string("[Parameters]\nCOLOR=") + c.colour +
-                                           "\nMODULE_COUNT=1\nMODULE_1=1\n[Module1]\nFONT=" +
-                                           c.font + "\nCOLOR=" + c.colour + "\n");
+        const WideString path =
+            WriteModel(std::string("[Parameters]\nCOLOR=") + c.colour +
+                       "\nMODULE_COUNT=1\nMODULE_1=1\n[Module1]\nFONT=" + c.font +
+                       "\nCOLOR=" + c.colour + "\n");
         ASSERT_TRUE(form->LoadModel(path, false));
         EXPECT_EQ(form->Color(), c.window);
         const platform::TFont* font = Module<TDisplayText>(1)->Label()->Font();
@@ -237,7 +238,7 @@ TEST(ModelKey, OnlyThreeSignsServe) {
     const struct {
         const char16_t* key;
         bool valid;
-    } cases[] = {{u"!?*", true}, {u"#%&", true}, {u"ab!", false}, {u"1#%", false},
+    } cases[] = {{u"!?*", true}, {u"#%&", true},   {u"ab!", false}, {u"1#%", false},
                  {u"#%", false}, {u"#%&!", false}, {u"# &", false}, {u"#\u00E9&", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::Utf16ToUtf8(c.key));
@@ -255,8 +256,8 @@ TEST(ModelKey, OnlyThreeSignsServe) {
 TEST_F(ModelTest, TheGeneratedDefaultModelsLoad) {
     for (const char* name : {"default_800_600.dis", "default1_800_600.dis"}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(form->LoadModel(platform::Utf8ToUtf16(std::string(QX_DEFAULT_MODELS_DIR) + name),
-                                    false));
+        ASSERT_TRUE(form->LoadModel(
+            platform::Utf8ToUtf16(std::string(QX_DEFAULT_MODELS_DIR) + name), false));
         EXPECT_GT(ModuleCount(), 0);
         EXPECT_EQ(form->ClientWidth(), 800);
         EXPECT_EQ(form->ClientHeight(), 600);

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -17,8 +18,8 @@ TEST(ModuleRegistry, CodesMakeTheirKindsAndNothingElse) {
     const struct {
         int code;
         const char16_t* name;
-    } cases[] = {{0, nullptr},      {1, u"TEXT"}, {2, u"SHAPE"}, {3, u"IMAGE"},
-                 {4, nullptr},      {5, nullptr}, {10, nullptr}, {-1, nullptr}};
+    } cases[] = {{0, nullptr}, {1, u"TEXT"}, {2, u"SHAPE"}, {3, u"IMAGE"},
+                 {4, nullptr}, {5, nullptr}, {10, nullptr}, {-1, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         std::unique_ptr<TDisplayModule> module(CreateDisplayModule(c.code));
@@ -50,10 +51,9 @@ TEST(ModuleRegistry, ScalingTruncatesAfterTheProduct) {
     } cases[] = {
         {800, 1024, 600, 768, platform::Bounds(10, 10, 100, 50), platform::Bounds(12, 12, 128, 64),
          10, 12},
-        {1024, 800, 768, 600, platform::Bounds(13, 0, 0, 0), platform::Bounds(10, 0, 0, 0), 20,
-         15},
-        {800, 400, 600, 300, platform::Bounds(0, 0, 800, 600), platform::Bounds(0, 0, 400, 300),
-         20, 10},
+        {1024, 800, 768, 600, platform::Bounds(13, 0, 0, 0), platform::Bounds(10, 0, 0, 0), 20, 15},
+        {800, 400, 600, 300, platform::Bounds(0, 0, 800, 600), platform::Bounds(0, 0, 400, 300), 20,
+         10},
     };
     for (const auto& c : cases) {
         TDisplayShape shape;
@@ -306,9 +306,11 @@ TEST_F(ModulesTest, ADataImageTakesThePictureNumberAndFileOfTheMediator) {
 
 TEST_F(ModulesTest, APictureFileOfTheStartFolderIsFoundWhateverItsCase) {
     CurrentFolderGuard inFolder(folder.Path());
-    guitest::WriteTestImage(folder / u"Logo.PNG", "png", 5, 7, [](int, int) { return 0xFFFF0000u; });
-    const WideString path = WriteModel("[Parameters]\nMODULE_COUNT=2\nMODULE_1=3\nMODULE_2=3\n"
-                                       "[Module1]\nPICTURE=logo.png\n[Module2]\nPICTURE=none.png\n");
+    guitest::WriteTestImage(folder / u"Logo.PNG", "png", 5, 7,
+                            [](int, int) { return 0xFFFF0000u; });
+    const WideString path =
+        WriteModel("[Parameters]\nMODULE_COUNT=2\nMODULE_1=3\nMODULE_2=3\n"
+                   "[Module1]\nPICTURE=logo.png\n[Module2]\nPICTURE=none.png\n");
     ASSERT_TRUE(form->LoadModel(path, false));
     EXPECT_EQ(Module<TDisplayBitmap>(1)->Picture()->Width(), 5);
     EXPECT_EQ(Module<TDisplayBitmap>(2)->Picture()->Width(), 0);
@@ -324,6 +326,41 @@ TEST_F(ModulesTest, MovingAndFontSteps) {
     text->ChangeFontSize(2);
     EXPECT_EQ(text->FontSize, size + 2);
     EXPECT_EQ(text->Label()->Font()->Size(), size + 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ModulesTest, EditingRunsTheKindsEditorWithItsCaption) {
+    std::vector<WideString> captions;
+    bool opaqueWhileEditing = false;
+    int sizeWhileEditing = 0;
+    auto previousText =
+        SetDisplayModuleEditor(dmkText, [&](TDisplayModule& module, const WideString& caption) {
+            captions.push_back(caption);
+            auto& text = dynamic_cast<TDisplayText&>(module);
+            opaqueWhileEditing = !text.Label()->Transparent();
+            sizeWhileEditing = text.Label()->Font()->Size();
+        });
+    auto previousImage = SetDisplayModuleEditor(
+        dmkImage, [&](TDisplayModule&, const WideString& caption) { captions.push_back(caption); });
+
+    auto* text = AddModule(new TDisplayText());
+    text->FontSize = 30;
+    text->Label()->Font()->SetSize(12); // shrunk to fit a long text
+    text->EditParameters();
+    EXPECT_TRUE(opaqueWhileEditing);
+    EXPECT_EQ(sizeWhileEditing, 30);
+    EXPECT_TRUE(text->Label()->Transparent());
+    TDisplayBitmap image;
+    image.EditParameters();
+    TDisplayShape shape;
+    shape.EditParameters(); // no editor registered: nothing happens
+    EXPECT_EQ(captions, (std::vector<WideString>{u"Paramètres Texte", u"Paramètres Image"}));
+
+    SetDisplayModuleEditor(dmkText, previousText);
+    SetDisplayModuleEditor(dmkImage, previousImage);
 }
 
 } // namespace
