@@ -49,8 +49,7 @@ WideString TDisplayBitmap::GetDescription() {
         return u"USER LOGO";
     std::map<int, WideString> keys;
     GetDisplayMediator()->GetBitmapContentKeys(keys);
-    auto found = keys.find(DisplayType);
-    return found == keys.end() ? WideString() : found->second;
+    return KeyCaption(keys, DisplayType);
 }
 
 void TDisplayBitmap::AttachTo(platform::TWinControl* parent) { PaintBoxControl->SetParent(parent); }

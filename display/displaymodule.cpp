@@ -80,6 +80,11 @@ void RunDisplayModuleEditor(int kind, TDisplayModule& module) {
            GetMessageText("CommonDisplay", info->DialogCaptionName, info->DialogCaptionDefault));
 }
 
+WideString KeyCaption(const std::map<int, WideString>& keys, int key) {
+    auto found = keys.find(key);
+    return found == keys.end() ? WideString() : found->second;
+}
+
 void MoveControlBy(platform::TControl& control, int dx, int dy) {
     control.SetBounds(control.Left() + dx, control.Top() + dy, control.Width(), control.Height());
 }

@@ -85,6 +85,10 @@ TDisplayModuleEditor SetDisplayModuleEditor(int kind, TDisplayModuleEditor edito
 // Runs the registered editor of the kind on the module.
 void RunDisplayModuleEditor(int kind, TDisplayModule& module);
 
+// The caption of a content key in the map that the mediator filled; empty
+// for a key it does not hold.
+WideString KeyCaption(const std::map<int, WideString>& keys, int key);
+
 // Moves a control by (dx, dy) in its parent.
 void MoveControlBy(platform::TControl& control, int dx, int dy);
 

@@ -60,8 +60,7 @@ WideString TDisplayText::GetDescription() {
         return u"USER TEXT";
     std::map<int, WideString> keys;
     GetDisplayMediator()->GetTextContentKeys(keys);
-    auto found = keys.find(DisplayType);
-    return found == keys.end() ? WideString() : found->second;
+    return KeyCaption(keys, DisplayType);
 }
 
 void TDisplayText::AttachTo(platform::TWinControl* parent) { TextLabel->SetParent(parent); }
