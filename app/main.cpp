@@ -1,7 +1,3 @@
-#include <cstdio>
+#include "app/startup.h"
 
-int main() {
-    std::puts("The display window is not built yet: this build holds the program's libraries "
-              "and their tests (scripts/test.sh).");
-    return 0;
-}
+int main(int argc, char** argv) { return RunDisplayProgram(argc, argv); }

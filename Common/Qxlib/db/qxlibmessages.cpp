@@ -135,7 +135,7 @@ WideString GetCommonMessageText(int number, const WideString& defaultText) {
 
 WideString GetLabelSuffix() { return TQXMessage::Instance()->LabelSuffix(); }
 
-void TranslateActionList(const AnsiString& section, TQXActionList* actions) {
+void TranslateActionList(const AnsiString& section, TQXTranslatableActions* actions) {
     if (!actions)
         return;
     for (int i = 0; i < actions->Count(); ++i) {

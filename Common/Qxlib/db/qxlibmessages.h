@@ -79,9 +79,12 @@ public:
     virtual void SetHint(const WideString& hint) = 0;
 };
 
-class TQXActionList {
+// The actions a list offers for translation. The GUI layer adapts its action
+// list to it (TQXActionListTranslation of the dialog toolkit), so that this
+// layer needs no control.
+class TQXTranslatableActions {
 public:
-    virtual ~TQXActionList() = default;
+    virtual ~TQXTranslatableActions() = default;
     virtual int Count() const = 0;
     // The action at 0 .. Count - 1 when it is a standard action (one with a
     // caption and a hint); null for any other kind, which stays untouched.
@@ -91,4 +94,4 @@ public:
 // Translates the captions and hints of the list's actions from the section:
 // the caption under the action's name, the hint under the name + "_hint"
 // (a hint equal to the caption follows the translated caption).
-void TranslateActionList(const AnsiString& section, TQXActionList* actions);
+void TranslateActionList(const AnsiString& section, TQXTranslatableActions* actions);

@@ -170,7 +170,7 @@ struct FakeAction : TQXAction {
     WideString caption, hint;
 };
 
-struct FakeActionList : TQXActionList {
+struct FakeActionList : TQXTranslatableActions {
     int Count() const override { return static_cast<int>(actions.size()); }
     TQXAction* Action(int i) override { return actions[static_cast<size_t>(i)]; }
     std::vector<TQXAction*> actions;

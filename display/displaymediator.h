@@ -1,0 +1,71 @@
+#pragma once
+// What the display window and its modules ask of the display mediator: the
+// texts behind content keys, the data images, the window's settings handed
+// over at start, the 100 ms tick and the operator's keys.
+//
+// The mediator lives above nothing of the display, so the display declares
+// the calls it makes here and the mediator implements them; its maker is
+// registered at start-up (SetDisplayMediatorMaker). Every answer of this base
+// class is neutral (no text, no picture, nothing loaded), which is also what
+// the program shows while no mediator is registered. Tests register a
+// scripted one.
+
+#include "platform/core/text.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TDisplayMediator {
+public:
+    virtual ~TDisplayMediator() = default;
+
+    // ---- content of text, shape and image modules
+    // The current text behind a text content key; empty for an unknown key.
+    virtual WideString GetTextContentValue(int key);
+    // Key to caption of every text content the module dialogs offer.
+    virtual void GetTextContentKeys(std::map<int, WideString>& keys);
+    // Key to caption of every data image; empty here and in the program.
+    virtual void GetBitmapContentKeys(std::map<int, WideString>& keys);
+    // The picture number of the data images; 0.
+    virtual int GetBitmapContentVersion();
+    // The picture file of a data image key; empty.
+    virtual WideString GetBitmapContentValue(int key);
+    // Forgets the pictures and row counts kept for the modules of the
+    // previous model; called after a model load.
+    virtual void ClearDisplayCache() {}
+
+    // ---- the main window's settings and loop
+    virtual WideString GetProgramName();
+    // Stores both and opens the event database of the folder.
+    virtual void SetEventDirectoryAndServer(const WideString& folder, const WideString& host);
+    virtual WideString GetEventDirectory() { return eventDirectory_; }
+    virtual WideString GetServerHost() { return serverHost_; }
+    virtual void SetPaging(int maxPage, int firstPageMs, int otherPagesMs);
+    virtual void GetPaging(int& maxPage, int& firstPageMs, int& otherPagesMs);
+    virtual void SetSpeakerMode(bool on) { speakerMode_ = on; }
+    virtual bool IsSpeakerMode() { return speakerMode_; }
+    // One pass of the loop: database, live lines, rankings, pages.
+    virtual void Tick() {}
+    // The operator's keys: 9 Tab, 33 PgUp, 34 PgDn, 114 F3, 116 F5.
+    virtual void HandleKey(int key) { (void)key; }
+    // The setup dialog, modal.
+    virtual void ShowParametersDialog() {}
+
+private:
+    WideString eventDirectory_, serverHost_;
+    int maxPage_ = 0, firstPageMs_ = 25000, otherPagesMs_ = 20000;
+    bool speakerMode_ = false;
+};
+
+using TDisplayMediatorMaker = std::function<std::unique_ptr<TDisplayMediator>()>;
+// Registers the maker of the mediator (an empty one unregisters: the neutral
+// mediator above is made). Returns the previous maker.
+TDisplayMediatorMaker SetDisplayMediatorMaker(TDisplayMediatorMaker maker);
+
+// The one mediator of the process, made by the registered maker on first use.
+TDisplayMediator* GetDisplayMediator();
+// Deletes it; the next GetDisplayMediator makes a new one.
+void DeleteDisplayMediator();
+// Whether one exists now (a test checks what happened before the first call).
+bool DisplayMediatorExists();

@@ -1,0 +1,457 @@
+#include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
+#include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxliblistpicker.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_scramble.h"
+#include "app/mainform.h"
+#include "app/startup.h"
+#include "display/displayshape.h"
+#include "event/dbcompetitorsimport.h"
+#include "import/importprogress.h"
+#include "mediator/flagspackage.h"
+#include "platform/core/clock.h"
+#include "platform/core/files.h"
+#include "tests/support/current_folder_guard.h"
+#include "tests/support/gui/gui_test_support.h"
+#include "tests/support/scripted_display_mediator.h"
+#include "tests/support/scripted_message_boxes.h"
+#include "tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest() : inFolder(folder.Path()) {}
+    ~MainFormTest() override {
+        form.reset();
+        TQXMessage::FreeInstance();
+    }
+
+    void UserIni(const std::string& lines) { folder.Write(u"user.ini", "[Parameters]\n" + lines); }
+    WideString UserValue(const char16_t* key) {
+        TQXIniFile ini(folder / u"user.ini");
+        return ini.ReadString(u"Parameters", key, u"<missing>");
+    }
+    void CopyDefaultModel(const char* name) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(
+            platform::Utf8ToUtf16(std::string(QX_DEFAULT_MODELS_DIR) + name), bytes));
+        folder.Write(platform::Utf8ToUtf16(name), bytes);
+    }
+    std::string FileBytes(const char16_t* name) {
+        std::string bytes;
+        platform::ReadWholeFile(folder / name, bytes);
+        return bytes;
+    }
+    void Start() { form = std::make_unique<TMainForm>(nullptr); }
+    ScriptedDisplayMediator& Mediator() { return mediatorGuard.Mediator(); }
+
+    TestFolder folder;
+    CurrentFolderGuard inFolder;
+    ScriptedMessageBoxes boxes;
+    ScriptedDisplayMediatorGuard mediatorGuard;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormTest, AFirstStartTakesEveryDefaultAndTheFirstDefaultModel) {
+    CopyDefaultModel("default_800_600.dis");
+    CopyDefaultModel("default1_800_600.dis");
+    Start();
+    EXPECT_EQ(MainForm, form.get());
+    EXPECT_EQ(form->GetLanguage(), 0);
+    EXPECT_EQ(form->GetLanguageFileName(), u"fr.qxlg");
+    EXPECT_EQ(GetLabelSuffix(), u" :");
+    EXPECT_EQ(form->BorderStyle(), platform::bsNone);
+    EXPECT_EQ(form->Left(), 0);
+    EXPECT_EQ(form->Top(), 0);
+    EXPECT_EQ(form->Caption(), u"Display-Nivora-Pro");
+    EXPECT_EQ(Mediator().GetEventDirectory(), u"");
+    int maxPage = -1, first = 0, other = 0;
+    Mediator().GetPaging(maxPage, first, other);
+    EXPECT_EQ(maxPage, 0);
+    EXPECT_EQ(first, 25000);
+    EXPECT_EQ(other, 20000);
+    EXPECT_FALSE(Mediator().IsSpeakerMode());
+    EXPECT_EQ(UserValue(u"VERSION"), u"5");
+    EXPECT_GT(form->GetModuleList()->Count(), 0);
+    EXPECT_EQ(form->GetModelName(), u"DEFAULT_800_600");
+    EXPECT_TRUE(form->Timer()->Enabled());
+    EXPECT_EQ(form->Timer()->Interval(), 100);
+    EXPECT_EQ(Mediator().parametersDialogs, 1);
+}
+
+TEST_F(MainFormTest, WithoutAnyModelTheWindowStartsEmpty) {
+    Start();
+    EXPECT_EQ(form->GetModuleList()->Count(), 0);
+    EXPECT_EQ(form->GetModelName(), u"");
+}
+
+TEST_F(MainFormTest, AnOldSettingsFileKeepsTheModelAsABackup) {
+    folder.Write(u"panovis.ini", "the operator's model");
+    UserIni("VERSION=4\n");
+    CopyDefaultModel("default1_800_600.dis");
+    Start();
+    EXPECT_FALSE(platform::FileExists(folder / u"panovis.ini"));
+    EXPECT_EQ(FileBytes(u"panovis.ini.bak"), "the operator's model");
+    EXPECT_EQ(form->GetModelName(), u"DEFAULT1_800_600");
+    EXPECT_EQ(UserValue(u"VERSION"), u"5");
+}
+
+TEST_F(MainFormTest, AModelThatCannotBeLoadedIsKeptAside) {
+    UserIni("VERSION=5\nMODEL_NAME=Finale\n");
+    // Kind 4 does not exist: the start gives up on the model.
+    TDisplayForm maker(nullptr);
+    maker.GetModuleList()->Add(new TDisplayShape());
+    ASSERT_TRUE(maker.SaveModel(folder / u"panovis.ini"));
+    const std::string good = FileBytes(u"panovis.ini");
+    folder.Write(u"other.ini", "[Parameters]\nMODULE_COUNT=1\nMODULE_1=4\n");
+    ASSERT_TRUE(ScrambleFile(folder / u"other.ini", folder / u"panovis.ini", ModelKeyText()));
+    const std::string bad = FileBytes(u"panovis.ini");
+    CopyDefaultModel("default_800_600.dis");
+
+    Start();
+    EXPECT_FALSE(platform::FileExists(folder / u"panovis.ini"));
+    EXPECT_EQ(FileBytes(u"panovis.ini.bad"), bad);
+    EXPECT_EQ(form->GetModelName(), u"DEFAULT_800_600");
+    form.reset();
+
+    // A model that loads stays where it is.
+    folder.Write(u"panovis.ini", good);
+    Start();
+    EXPECT_EQ(form->GetModuleList()->Count(), 1);
+    // The name that the first run's shutdown stored.
+    EXPECT_EQ(form->GetModelName(), u"DEFAULT_800_600");
+    EXPECT_EQ(FileBytes(u"panovis.ini"), good);
+}
+
+TEST_F(MainFormTest, UserSettingsAreReadAsTheOperatorWroteThem) {
+    const struct {
+        const char* lines;
+        platform::TFormBorderStyle border;
+        bool speaker;
+        const char16_t* folder;
+        int firstPage;
+    } cases[] = {
+        {"BORDER=1\nMODE_SPEAKER=1\n", platform::bsSingle, true, u"", 25000},
+        {"BORDER=\nMODE_SPEAKER= 1\n", platform::bsSingle, false, u"", 25000},
+        {"BORDER=none\nMODE_SPEAKER=yes\n", platform::bsSingle, false, u"", 25000},
+        {"BORDER=0\nONLINE_DIRECTORY=/data/race\n", platform::bsNone, false, u"/data/race/Events",
+         25000},
+        {"ONLINE_DIRECTORY=/data/race/\nADJUST_ONLINE_DIRECTORY=1\n", platform::bsNone, false,
+         u"/data/race/", 25000},
+        {"ADJUST_ONLINE_DIRECTORY=\nRANKING_PAGE1_DURATION=abc\n", platform::bsNone, false, u"",
+         25000},
+        {"RANKING_PAGE1_DURATION=30000\n", platform::bsNone, false, u"", 30000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        UserIni(std::string("VERSION=5\n") + c.lines);
+        Start();
+        EXPECT_EQ(form->BorderStyle(), c.border);
+        EXPECT_EQ(Mediator().IsSpeakerMode(), c.speaker);
+        EXPECT_EQ(Mediator().GetEventDirectory(), c.folder);
+        int maxPage = 0, first = 0, other = 0;
+        Mediator().GetPaging(maxPage, first, other);
+        EXPECT_EQ(first, c.firstPage);
+        form.reset();
+    }
+}
+
+// Counts the renames onto "user.ini": every save of the settings file
+// writes a temporary file and renames it over the old one.
+class SaveCounter {
+public:
+    explicit SaveCounter(const WideString& folder) {
+        fd_ = ::inotify_init1(IN_NONBLOCK);
+        ::inotify_add_watch(fd_, platform::Utf16ToUtf8(folder).c_str(),
+                            IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SaveCounter() { ::close(fd_); }
+    int Saves() {
+        int saves = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return saves;
+            for (ssize_t at = 0; at < n;) {
+                auto* event = reinterpret_cast<inotify_event*>(buffer + at);
+                if (event->len && std::strcmp(event->name, "user.ini") == 0)
+                    ++saves;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(MainFormTest, ShutdownWritesTheSettingsInOneSave) {
+    UserIni("VERSION=5\nLANGUAGE=2\nONLINE_DIRECTORY=/data/race\nUSER_TEXT=Bienvenue\n"
+            "MODE_SPEAKER=1\nRANKING_MAX_PAGE=3\nOWN_KEY=kept\n");
+    Start();
+    form->UserLogoDuration = 7000;
+    SaveCounter counter(folder.Path());
+    form.reset();
+    EXPECT_EQ(counter.Saves(), 1);
+
+    const struct {
+        const char16_t* key;
+        const char16_t* value;
+    } written[] = {{u"LANGUAGE", u"2"},
+                   {u"MODEL_NAME", u""},
+                   {u"LEFT", u"0"},
+                   {u"USER_TEXT", u"Bienvenue"},
+                   {u"USER_LOGO_DURATION", u"7000"},
+                   {u"BORDER", u"0"},
+                   {u"ADJUST_ONLINE_DIRECTORY", u"1"},
+                   {u"ONLINE_DIRECTORY", u"/data/race/Events"},
+                   {u"RANKING_MAX_PAGE", u"3"},
+                   {u"RANKING_PAGE1_DURATION", u"25000"},
+                   {u"RANKING_PAGE_DURATION", u"20000"},
+                   {u"MODE_SPEAKER", u"1"},
+                   {u"VERSION", u"5"},
+                   {u"OWN_KEY", u"kept"}};
+    for (const auto& w : written)
+        EXPECT_EQ(UserValue(w.key), w.value) << platform::Utf16ToUtf8(w.key);
+
+    // The adjustment of the events folder happens once.
+    Start();
+    EXPECT_EQ(Mediator().GetEventDirectory(), u"/data/race/Events");
+}
+
+TEST_F(MainFormTest, ShutdownReleasesTheLibrarySingletonsAndTheMediator) {
+    Start();
+    EXPECT_TRUE(TQXMessage::Instance()->IsOpen());
+    form.reset();
+    EXPECT_FALSE(DisplayMediatorExists());
+    EXPECT_FALSE(TQXMessage::Instance()->IsOpen());
+}
+
+// Stores a text in a language file, as the translation editor would.
+void StoreText(const WideString& file, const AnsiString& section, const AnsiString& name,
+               const WideString& value) {
+    TQXDb db(TQXDb::KindSqlite);
+    ASSERT_TRUE(db.Open(file, u"", u"", true));
+    CreateMessageTable(db);
+    db.Exec("INSERT OR REPLACE INTO TMESSAGE VALUES('" + QuoteSql(section) + "','" +
+            QuoteSql(name) + "','" + QuoteSqlWide(value) + "')");
+    db.Close();
+}
+
+TEST_F(MainFormTest, LanguagesFollowTheNumberOfTheSettings) {
+    const struct {
+        const char* language;
+        const char16_t* file;
+        const char16_t* suffix;
+    } cases[] = {{"0", u"fr.qxlg", u" :"},
+                 {"1", u"en.qxlg", u":"},
+                 {"2", u"fr.qxlg", u":"},
+                 {"999", u"user.qxlg", u":"},
+                 {"nothing", u"fr.qxlg", u" :"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        UserIni(std::string("VERSION=5\nLANGUAGE=") + c.language + "\n");
+        Start();
+        EXPECT_EQ(form->GetLanguageFileName(), c.file);
+        EXPECT_EQ(GetLabelSuffix(), c.suffix);
+        EXPECT_TRUE(platform::FileExists(folder / c.file));
+        form.reset();
+    }
+}
+
+TEST_F(MainFormTest, ActionsTakeTheTextsOfTheLanguage) {
+    StoreText(folder / u"en.qxlg", "MainForm", "ActionEditLanguage", u"Edit a language file");
+    UserIni("VERSION=5\nLANGUAGE=1\n");
+    Start();
+    platform::TActionList* actions = form->ActionList();
+    WideString caption;
+    for (int i = 0; i < actions->ActionCount(); ++i)
+        if (actions->Actions(i)->Name() == "ActionEditLanguage")
+            caption = actions->Actions(i)->Caption();
+    EXPECT_EQ(caption, u"Edit a language file");
+
+    form->SetLanguage(0);
+    for (int i = 0; i < actions->ActionCount(); ++i)
+        if (actions->Actions(i)->Name() == "ActionEditLanguage")
+            caption = actions->Actions(i)->Caption();
+    // French has no text of its own: the caption stays as the last language set it.
+    EXPECT_EQ(caption, u"Edit a language file");
+    EXPECT_EQ(form->GetLanguage(), 0);
+}
+
+TEST_F(MainFormTest, TheLanguageListOffersTheLanguagesWhoseFileIsThere) {
+    UserIni("VERSION=5\n");
+    Start();
+    std::map<int, WideString> names;
+    form->BuildLanguageList(names);
+    EXPECT_EQ(names, (std::map<int, WideString>{{0, u"Français"}}));
+
+    StoreText(folder / u"de.qxlg", "X", "Y", u"Z");
+    StoreText(folder / u"user.qxlg", "X", "Y", u"Z");
+    StoreText(folder / u"HardCodedMessages.qxlg", "LanguageNames", "ActionDeutsch", u"German");
+    names.clear();
+    form->BuildLanguageList(names);
+    EXPECT_EQ(names, (std::map<int, WideString>{{0, u"Français"}, {20, u"German"}}));
+    // The language file is open again with its separator.
+    EXPECT_EQ(GetLabelSuffix(), u" :");
+}
+
+TEST_F(MainFormTest, TheOperatorsKeysReachTheMediator) {
+    UserIni("VERSION=5\n");
+    Start();
+    guitest::ShowAndActivate(form.get());
+    const uint16_t keys[] = {platform::VK_TAB, platform::VK_PRIOR, platform::VK_NEXT,
+                             uint16_t(platform::VK_F1 + 2), uint16_t(platform::VK_F1 + 4)};
+    for (uint16_t key : keys)
+        guitest::PressKey(form.get(), key);
+    EXPECT_EQ(Mediator().keys, (std::vector<int>{9, 33, 34, 114, 116}));
+    guitest::PressKey(form.get(), platform::VK_F1);
+    EXPECT_EQ(Mediator().parametersDialogs, 2);
+    guitest::PressKey(form.get(), platform::VK_ESCAPE);
+    guitest::ProcessEvents();
+    EXPECT_FALSE(form->Visible());
+}
+
+// A module that counts its refreshes and may throw or tick again.
+class ProbeModule : public TDisplayModule {
+public:
+    WideString GetKindName() const override { return u"PROBE"; }
+    WideString GetDescription() override { return u""; }
+    void AttachTo(platform::TWinControl*) override {}
+    void ShowModule() override {}
+    void EditParameters() override {}
+    void ReadSection(TQXDbParameters&) override {}
+    bool WriteSection(TQXDbParameters&) override { return true; }
+    void MoveBy(int, int) override {}
+    void Rescale(int, int, int, int) override {}
+    void RefreshContent() override {
+        ++refreshes;
+        if (onRefresh)
+            onRefresh();
+    }
+    int refreshes = 0;
+    std::function<void()> onRefresh;
+};
+
+TEST_F(MainFormTest, AFailingModuleEndsThePassAndTheNextTickStartsAgain) {
+    UserIni("VERSION=5\n");
+    Start();
+    form->Timer()->SetEnabled(false);
+    auto* first = new ProbeModule;
+    auto* failing = new ProbeModule;
+    auto* last = new ProbeModule;
+    failing->onRefresh = [] { throw std::runtime_error("broken"); };
+    for (ProbeModule* m : {first, failing, last})
+        form->GetModuleList()->Add(m);
+
+    form->TimerTimer(nullptr);
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(Mediator().ticks, 2);
+    EXPECT_EQ(first->refreshes, 2);
+    EXPECT_EQ(failing->refreshes, 2);
+    EXPECT_EQ(last->refreshes, 0);
+
+    // A failing mediator skips the modules of that tick only.
+    Mediator().onTick = [] { throw std::runtime_error("database"); };
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(first->refreshes, 2);
+}
+
+TEST_F(MainFormTest, ATickDoesNotRunInsideAnother) {
+    UserIni("VERSION=5\n");
+    Start();
+    form->Timer()->SetEnabled(false);
+    auto* module = new ProbeModule;
+    module->onRefresh = [this] { form->TimerTimer(nullptr); };
+    form->GetModuleList()->Add(module);
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(module->refreshes, 1);
+    EXPECT_EQ(Mediator().ticks, 1);
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(module->refreshes, 2);
+}
+
+TEST_F(MainFormTest, TheTimerDrivesTheLoop) {
+    UserIni("VERSION=5\n");
+    Start();
+    const uint64_t deadline = platform::TickCount64() + 10000;
+    while (Mediator().ticks < 2 && platform::TickCount64() < deadline)
+        platform::Application()->HandleMessage();
+    EXPECT_GE(Mediator().ticks, 2);
+}
+
+TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
+    UserIni("VERSION=5\nMODEL_KEY=!?*\nFLAGS_SERVER=https://flags.example.org\n");
+    TQXMessageBoxes* scripted = SetMessageBoxes(nullptr);
+    TQXListPicker* picker = SetListPicker(nullptr);
+    TQXFolderChooser* chooser = SetFolderChooser(nullptr);
+    auto filterMaker = SetFilterDialogMaker({});
+    auto editorMaker = SetTimeInfosEditorMaker({});
+    auto importer = SetListImporter({});
+    auto progressMaker = SetImportProgressMaker({});
+
+    std::vector<std::string> missing;
+    bool made = false;
+    {
+        ScriptedDisplayMediatorGuard checking([&] {
+            made = true;
+            if (!GetMessageBoxes())
+                missing.push_back("message boxes");
+            if (!GetListPicker())
+                missing.push_back("list picker");
+            TQXFolderChooser* registered = SetFolderChooser(nullptr);
+            if (!registered)
+                missing.push_back("folder chooser");
+            SetFolderChooser(registered);
+            auto filters = SetFilterDialogMaker({});
+            if (!filters)
+                missing.push_back("filter dialog");
+            SetFilterDialogMaker(filters);
+            if (!GetTimeInfosEditorMaker())
+                missing.push_back("time-info editor");
+            if (!GetListImporter())
+                missing.push_back("list importer");
+            auto progress = SetImportProgressMaker({});
+            if (!progress)
+                missing.push_back("import progress");
+            SetImportProgressMaker(progress);
+            if (ModelKeyText() != u"!?*")
+                missing.push_back("model key");
+            if (GetFlagsDownloadSettings().Server != "https://flags.example.org")
+                missing.push_back("flags server");
+        });
+        form.reset(CreateMainForm());
+        EXPECT_EQ(platform::Application()->MainForm(), form.get());
+        form.reset();
+        platform::Application()->SetMainForm(nullptr);
+    }
+    EXPECT_TRUE(made);
+    EXPECT_TRUE(missing.empty()) << missing.front();
+
+    SetModelKeyText(u"");
+    SetFlagsDownloadSettings({});
+    SetMessageBoxes(scripted);
+    SetListPicker(picker);
+    SetFolderChooser(chooser);
+    SetFilterDialogMaker(filterMaker);
+    SetTimeInfosEditorMaker(editorMaker);
+    SetListImporter(importer);
+    SetImportProgressMaker(progressMaker);
+}
+
+} // namespace
