@@ -41,8 +41,11 @@ std::string RefusedRanking(const std::string& suffix) {
 
 std::string Joined(std::initializer_list<std::string> cells) {
     std::string line;
-    for (const std::string& cell : cells)
-        line += (line.empty() ? "" : "\t") + cell;
+    bool first = true;
+    for (const std::string& cell : cells) {
+        line += (first ? "" : "\t") + cell;
+        first = false;
+    }
     return line;
 }
 
@@ -129,7 +132,7 @@ TEST_F(SpreadsheetListsTest, NskivReadsItsConvertedTextLineByLine) {
                            {4, "Jansen Piet"},
                            {5, "Piet"},
                            {8, "2"},
-                           {26, ""},
+                           {26, "0"}, // a number field of the table
                            {21, "0"},
                            {22, "0"},
                            {23, "0"}});
@@ -435,6 +438,7 @@ TEST_F(SpreadsheetListsTest, CrossCountryForUssaTakesTheXlsBeforeTheXlsx) {
 // Points 27 and 28 are fixed until the update gives a competitor the points
 // of the USSA alpine list, joined by the USSA identifier.
 TEST_F(SpreadsheetListsTest, CrossCountryForUssaRecordsAndTheirUssaPoints) {
+    OpenEvent({{"REGULATION", "41"}, {"LEVEL", "0"}});
     TDbCompetitorsImport& ussa = Table(36);
     ussa.AddRecord(
         {{6, u"U777"}, {21, u"100"}, {22, u"200"}, {23, u"300"}, {24, u"400"}, {25, u"500"}}, 0);
