@@ -1,7 +1,7 @@
 // bench-deps: qx_import
 // Importing an RFEDI edition of the largest size: six rankings of 5,000
-// competitors each, every competitor of an age ranking also ranked in the
-// absolute one, so that the staging keeps 15,000 of the 30,000 lines. The
+// competitors each, half of every age ranking also ranked in the absolute
+// one, so that the staging keeps 20,000 of the 30,000 lines. The
 // spreadsheet program is replaced by a converter that copies the prepared
 // text (the conversion is LibreOffice's time, not ours); the workbooks are
 // written again before each run because the import renames them.
