@@ -300,6 +300,17 @@ TEST_F(SpreadsheetListsTest, RfediNamesItsFilesByTheTwoPartsOfTheEdition) {
               std::vector<std::string>{Missing(ListPath("12%C2%AA%20205%20ABS%20HOMBRES.xlsx"))});
 }
 
+// The text is named after the workbook's own name: a folder whose name holds
+// ".xlsx" keeps its name.
+TEST_F(SpreadsheetListsTest, RfediTextsStayInTheListFolder) {
+    const WideString odd = folder.MakeFolder(u"lists/2014.xlsx") + u"/";
+    folder.Write(u"lists/2014.xlsx/" + Utf8ToUtf16(kRfedi314[kAbsDamas].download),
+                 RfediRanking({RfediLine("1")}));
+    ASSERT_EQ(ImportListByNumber(Table(44), 44, 314, odd), 1);
+    EXPECT_TRUE(platform::FileExists(odd + Utf8ToUtf16(kRfedi314[kAbsDamas].text)));
+    EXPECT_EQ(Codes(44), std::vector<std::string>{"1"});
+}
+
 // A competitor ranked twice, in one file or in two, is the first line that
 // names the code; headings are never read.
 TEST_F(SpreadsheetListsTest, RfediTakesTheFirstLineOfEachCode) {
