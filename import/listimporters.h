@@ -50,6 +50,11 @@ int ImportUssaList(TDbCompetitorsImport& table, int listNumber, int edition,
 // List 34.
 int ImportUssaSnowboardList(TDbCompetitorsImport& table, int listNumber, int edition,
                             const WideString& folder);
+// List 35: the FIS cross-country workbook for USSA events ("...List15_4.xls",
+// else ".xlsx"), converted to text (spreadsheetlists.h), then given the USSA
+// points of the last USSA alpine list by the update below.
+int ImportFisCrossCountryListForUssa(TDbCompetitorsImport& table, int listNumber, int edition,
+                                     const WideString& folder);
 
 // Copies the USSA alpine points (fields 21-25 of list 36) into fields 27-31
 // of the FIS list for USSA (list 5), joining the USSA identifier (field 7 of
@@ -86,3 +91,11 @@ int ImportFaeList(TDbCompetitorsImport& table, int listNumber, int edition,
 // List 43.
 int ImportAcaList(TDbCompetitorsImport& table, int listNumber, int edition,
                   const WideString& folder);
+// List 40: the NSKIV workbook, converted to text (spreadsheetlists.h).
+int ImportNskivList(TDbCompetitorsImport& table, int listNumber, int edition,
+                    const WideString& folder);
+// List 44: the six RFEDI ranking workbooks of an edition (any of them may be
+// missing), each converted to text; a competitor ranked in several gives one
+// record, from the first ranking and line that names its code.
+int ImportRfediLists(TDbCompetitorsImport& table, int listNumber, int edition,
+                     const WideString& folder);

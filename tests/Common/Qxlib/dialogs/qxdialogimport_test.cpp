@@ -22,16 +22,11 @@
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/spreadsheet_standin.h"
+#include "tests/support/workbook_maker.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <functional>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace platform;
@@ -627,62 +622,6 @@ TEST_F(ImportDialogTest, OnTopTheDialogCannotBeClosedDuringAnImport) {
     EXPECT_EQ(dialog.calls.size(), 6u);
     EXPECT_EQ(Stored("IMPORT_IMPORT_FIELDS").substr(0, 2), "1;");
 }
-
-namespace {
-
-// Runs LibreOffice to make a workbook from a CSV file, as a user would save
-// one; false when it could not. Its profile is a folder of the test's own.
-bool MakeWorkbook(const WideString& csv, const WideString& outFolder, const std::string& kind,
-                  const WideString& profile) {
-    std::vector<std::string> args = {"soffice",
-                                     "--headless",
-                                     "--norestore",
-                                     "--nolockcheck",
-                                     "-env:UserInstallation=" + FileUrl(Utf16ToUtf8(profile)),
-                                     "--infilter=CSV:44,34,76,1",
-                                     "--convert-to",
-                                     kind,
-                                     "--outdir",
-                                     Utf16ToUtf8(outFolder),
-                                     Utf16ToUtf8(csv)};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "soffice", nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(-pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool HaveLibreOffice() {
-    const char* path = std::getenv("PATH");
-    for (std::string dirs = path ? path : ""; !dirs.empty();) {
-        const size_t colon = dirs.find(':');
-        if (FileExists(Utf8ToUtf16(dirs.substr(0, colon) + "/soffice")))
-            return true;
-        dirs = colon == std::string::npos ? "" : dirs.substr(colon + 1);
-    }
-    return false;
-}
-
-} // namespace
 
 // LibreOffice itself, both ways: a workbook saved from a CSV file, then read
 // back by the dialog through the program's converter.

@@ -4,6 +4,7 @@
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/spreadsheet_standin.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/workbook_maker.h"
 #include "tests/support/zip_builder.h"
 
 #include <gtest/gtest.h>
@@ -213,15 +214,7 @@ std::vector<ZipEntrySpec> XlsxEntries() {
 // Windows-1252, "." as the decimal mark, an empty cell as an empty field.
 TEST(ConvertSpreadsheetToText, LibreOfficeWritesTheFirstSheetAsTabSeparatedText) {
     ConverterGuard guard(platform::TSheetConverter{});
-    const char* path = std::getenv("PATH");
-    bool found = false;
-    for (std::string dirs = path ? path : ""; !dirs.empty();) {
-        const size_t colon = dirs.find(':');
-        found = found ||
-                platform::FileExists(platform::Utf8ToUtf16(dirs.substr(0, colon) + "/soffice"));
-        dirs = colon == std::string::npos ? "" : dirs.substr(colon + 1);
-    }
-    if (!found)
+    if (!HaveLibreOffice())
         GTEST_SKIP() << "LibreOffice is not installed (scripts/setup.sh installs it)";
     ScriptedMessageBoxes boxes;
     TestFolder files;

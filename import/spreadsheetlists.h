@@ -1,0 +1,31 @@
+#pragma once
+// The federation lists published as workbooks: the NSKIV list (40), the six
+// RFEDI rankings of an edition (44) and the FIS cross-country list for USSA
+// (35). Each workbook is first turned into tab-separated Windows-1252 text,
+// written beside it in the list folder and left there, and that text is the
+// file the importer reads; the importers themselves are declared with the
+// others in listimporters.h.
+//
+// The conversion goes through a seam: the program converts with
+// ConvertSpreadsheetToText (LibreOffice run headless, which shows its own box
+// when it cannot convert); tests register a converter that writes prepared
+// text, so that the importers' rules run without a spreadsheet program.
+
+#include "platform/core/text.h"
+
+#include <functional>
+
+// Writes the workbook's first sheet as tab-separated text to the text path,
+// replacing an older text; false when it could not (the converter has then
+// told the user why).
+using TListSheetConverter = std::function<bool(const WideString& workbook, const WideString& text)>;
+
+// Registers the converter (an empty one restores ConvertSpreadsheetToText).
+// Returns the previous one.
+TListSheetConverter SetListSheetConverter(TListSheetConverter converter);
+// Converts through the registered converter.
+bool ConvertListSheet(const WideString& workbook, const WideString& text);
+
+// A two-digit RFEDI birth year in full: of the 2000s when below the last two
+// digits of the season, else of the 1900s; a year of 100 or more stays.
+int ExpandRfediBirthYear(int year, int season);
