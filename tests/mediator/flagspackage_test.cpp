@@ -74,9 +74,12 @@ public:
           previousCheck_(platform::SetInternetCheck(&internet_)) {
         TFlagsDownloadSettings s;
         s.Server = server;
-        s.ConnectTimeoutMs = 1000;
-        s.IdleTimeoutMs = 2000; // long enough for a loaded machine; the stalls wait for the client
-        s.TotalTimeoutMs = 5000;
+        // Bounds long enough for a loaded machine under the sanitizers (a
+        // 2.5 MB body in slow pieces must finish); the stalled transfers end
+        // by the idle bound, as their server waits for the client to leave.
+        s.ConnectTimeoutMs = 10000;
+        s.IdleTimeoutMs = 2000;
+        s.TotalTimeoutMs = 30000;
         s.MaxPackageBytes = maxBytes;
         SetFlagsDownloadSettings(s);
     }
