@@ -32,17 +32,6 @@ WideString Numbered(int text, const char16_t* defaultText, int n) {
 
 } // namespace
 
-void IntersectLists(const TQXList2<int>& source, const TQXList2<int>& filter,
-                    TQXList2<int>& result) {
-    std::unordered_set<int> kept;
-    for (int i = 1; i <= filter.Count(); ++i)
-        kept.insert(filter.Get(i));
-    result.Clear();
-    for (int i = 1; i <= source.Count(); ++i)
-        if (kept.count(source.Get(i)))
-            result.Add(source.Get(i));
-}
-
 TDbTeams::TDbTeams(bool readOnly, const AnsiString& tableName, TParameters* context,
                    TQXDbParameters* parameters)
     : TQXDbCompetitors(FieldCountValue, readOnly, tableName), context_(context),

@@ -11,17 +11,13 @@
 // discipline of this program is a team event, so no member field is in use;
 // the table still exists in every event and answers.
 
+#include "Common/Qxlib/containers/qxlistops.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
 #include <functional>
 
 class TParameters;
 class TQXDbParameters;
-
-// Clears the result, then appends, in source order, every element of the
-// source that the filter list holds.
-void IntersectLists(const TQXList2<int>& source, const TQXList2<int>& filter,
-                    TQXList2<int>& result);
 
 class TDbTeams : public TQXDbCompetitors {
 public:

@@ -51,6 +51,9 @@ class TDbTimeInfos;
 class TModeParallel;
 class TDbTeams;
 class TParameters;
+class THeatClassification;
+class THeatInterTimeClassification;
+class TEventClassification;
 
 // The results publisher is the mediator's: the context only holds the one
 // that the registered maker gives it at construction (none while no maker is
@@ -171,6 +174,20 @@ public:
     // The codex settings of knock-out events, answered from this context's
     // event.
     TModeParallel& GetModeParallel() const { return *modeParallel_; }
+
+    // ---- Rankings (made by the race rules; owned by the caller) ----
+    // The race rules define these, so that the rules link the event model
+    // and never the reverse: a caller links the rules library.
+    // The ranking of a heat: by the judges' score of the run with the heat's
+    // number for the judged disciplines, by speed for a speed discipline,
+    // else by time; bound to this context.
+    THeatClassification* CreateHeatClassification(int heat);
+    // The final ranking over heats 1 to heatCount, loaded from this event's
+    // settings; null for the knock-out disciplines (parallel, cross), whose
+    // final ranking is not made here.
+    TEventClassification* CreateEventClassification(int heatCount);
+    // The ranking of the current heat at an intermediate.
+    THeatInterTimeClassification* CreateInterClassification(int inter);
 
     // ---- Imported federation lists (lists database) ----
     // Table "TLIST" + n with its parameters table, owned by the caller; with

@@ -59,13 +59,24 @@ public:
                                                            options);
                    });
     }
+    // A dialog object rather than the static call: it completes a name typed
+    // without an extension before asking whether to replace that file.
     bool SaveFile(const TFileDialogRequest& r, WideString& path) override {
-        return Run(r, path,
-                   [](const QString& title, const QString& start, const QString& filter,
-                      QString* selected, QFileDialog::Options options) {
-                       return QFileDialog::getSaveFileName(nullptr, title, start, filter, selected,
-                                                           options);
-                   });
+        QString selected;
+        QFileDialog dialog(nullptr, ToQString(r.Title), ToQString(r.InitialDir + r.FileName),
+                           QtFilter(r.Filter, r.FilterIndex, &selected));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!r.OverwritePrompt)
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!selected.isEmpty())
+            dialog.selectNameFilter(selected);
+        if (!r.DefaultExt.empty())
+            dialog.setDefaultSuffix(ToQString(r.DefaultExt));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = FromQString(dialog.selectedFiles().first());
+        return !path.empty();
     }
     bool SelectFolder(const WideString& caption, const WideString& start,
                       WideString& folder) override {

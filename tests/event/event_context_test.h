@@ -9,36 +9,24 @@
 #include "event/parameters.h"
 #include "tests/support/db_fixtures.h"
 #include "tests/support/event_context.h"
+#include "tests/support/event_working_folder.h"
 #include "tests/support/list_items.h"
-#include "tests/support/working_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <initializer_list>
-#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-class EventContextTest : public TempFolderTest {
+class EventContextTest : public EventWorkingFolderTest {
 protected:
-    void SetUp() override {
-        TempFolderTest::SetUp();
-        // A day of a race season: birth years are bounded by the current year.
-        clock.SetNow({2026, 1, 15, 10, 0, 0, 0});
-        workingFolder_.emplace(folder.Path());
-    }
     void TearDown() override {
-        FreeParameters();
-        TQXMessage::FreeInstance();
         other.Close();
         language_.Close();
-        workingFolder_.reset();
+        EventWorkingFolderTest::TearDown();
     }
-
-    // The singleton, made in the working folder on first use.
-    TParameters& Context() { return *GetParameters(); }
 
     // Opens event 7, whose parameters the timing program wrote before.
     void OpenEvent(std::initializer_list<std::pair<AnsiString, const char*>> parameters = {}) {
@@ -106,6 +94,5 @@ protected:
     TQXDb other{TQXDb::KindSqlite};
 
 private:
-    std::optional<ScopedWorkingFolder> workingFolder_;
     TQXDb language_{TQXDb::KindSqlite};
 };

@@ -16,8 +16,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One competitor's row of a heat.
@@ -117,6 +119,40 @@ inline std::vector<int> BibsOf(const std::vector<TestHeatRow>& rows) {
     return bibs;
 }
 
+inline TQXList2<int> ListOf(std::initializer_list<int> values) {
+    TQXList2<int> list;
+    for (int v : values)
+        list.Add(v);
+    return list;
+}
+
+// The entries and ranks of positions 1 to Count.
+inline std::vector<int> ItemsOf(TQXCustomClassification& ranking) {
+    std::vector<int> out;
+    for (int p = 1; p <= ranking.Count(); ++p)
+        out.push_back(ranking.Item(p));
+    return out;
+}
+
+inline std::vector<int> RanksOf(TQXCustomClassification& ranking) {
+    std::vector<int> out;
+    for (int p = 1; p <= ranking.Count(); ++p)
+        out.push_back(ranking.Rank(p));
+    return out;
+}
+
+// Puts a ranking's candidates in a random order, so that their order cannot
+// stand in for the sort (a ranking's FillCandidates override calls it).
+inline void ShuffleCandidates(TQXListUnique<int>& candidates, std::mt19937& random) {
+    std::vector<int> bibs;
+    for (int p = 1; p <= candidates.Count(); ++p)
+        bibs.push_back(candidates.Get(p));
+    std::shuffle(bibs.begin(), bibs.end(), random);
+    candidates.Clear();
+    for (int bib : bibs)
+        candidates.Add(bib);
+}
+
 // What to ask a ranking about.
 struct RankingProbe {
     std::vector<int> bibs; // ranked or not, in the order they are asked
@@ -124,6 +160,24 @@ struct RankingProbe {
     std::vector<int> groupFields;
     std::vector<int> selection; // none: the filter is not tried
 };
+
+// A probe of the bibs plus one that no heat has, the group fields, and a
+// random third of the bibs (at least one) as the selection.
+inline RankingProbe RandomProbe(std::vector<int> bibs, TQXDbCompetitors* competitors,
+                                std::vector<int> groupFields, uint32_t seed) {
+    RankingProbe probe;
+    probe.bibs = std::move(bibs);
+    probe.bibs.push_back(100000);
+    probe.competitors = competitors;
+    probe.groupFields = std::move(groupFields);
+    std::mt19937 random(seed);
+    for (int bib : probe.bibs)
+        if (random() % 3 == 0)
+            probe.selection.push_back(bib);
+    if (probe.selection.empty())
+        probe.selection.push_back(probe.bibs.front());
+    return probe;
+}
 
 // Everything the display reads of a ranking.
 struct RankingReadout {

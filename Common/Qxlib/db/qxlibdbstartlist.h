@@ -28,6 +28,10 @@ public:
     // True when the lines were read again; false when nothing changed or the
     // read failed (the lines then stay as they were).
     virtual bool Load();
+    // Whether memory holds the lines as the table has them now; false after
+    // a read that failed (memory then keeps what it held) or once another
+    // writer changed the table since the last load.
+    bool IsCurrent() const { return sync_.IsCurrent(*this, tableName_); }
     virtual int Count() const { return bibs_.Count(); }
     virtual int NumberAt(int line) const;
     // The first line of the bib; 0 for bib 0 or a bib not in the list.

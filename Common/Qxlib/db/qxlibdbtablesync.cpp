@@ -26,6 +26,16 @@ bool TQXDbMemorySync::Load(const TQXDbCustomAccess& table, const AnsiString& tab
     });
 }
 
+bool TQXDbMemorySync::IsCurrent(const TQXDbCustomAccess& table, const AnsiString& tableName) const {
+    if (!IsLoaded() || diverged_)
+        return false;
+    try {
+        return table.GetUpdateValue(tableName) == lastUpdateValue_;
+    } catch (const TQXDbException&) {
+        return false;
+    }
+}
+
 // Memory took part of the composite exactly when a write was noted during
 // it: a composite refused before any write leaves memory as it was.
 void TQXDbMemorySync::RunComposite(TQXDbCustomAccess& table, const std::function<void()>& writes) {

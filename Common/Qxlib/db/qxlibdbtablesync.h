@@ -19,6 +19,10 @@ class TQXDbMemorySync {
 public:
     int LastUpdateValue() const { return lastUpdateValue_; }
     bool IsLoaded() const { return lastUpdateValue_ != -1; }
+    // Whether memory holds the table as it stands now: loaded, not diverged,
+    // and the table's counter still the one remembered. False when the
+    // counter cannot be read.
+    bool IsCurrent(const TQXDbCustomAccess& table, const AnsiString& tableName) const;
     // Forgets the last load, so the next one reads the table.
     void Forget() { lastUpdateValue_ = -1; }
 

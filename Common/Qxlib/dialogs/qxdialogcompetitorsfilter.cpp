@@ -14,6 +14,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 #include "Common/Qxlib/dialogs/qxfilterrules.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
@@ -31,14 +32,6 @@ constexpr int kRowsTop = 22;
 constexpr int kRowPitch = 32;
 
 WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
-
-template <typename T>
-T* AddControl(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
-    auto* control = new T(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
 
 TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int left, int top,
                       const WideString& caption) {
@@ -437,9 +430,9 @@ void TQXDialogCompetitorsFilter::BtnLoadClick() {
 
 void TQXDialogCompetitorsFilter::BtnSaveClick() {
     TQXDialogOpenSave* files = GetOpenSaveDialog();
-    if (!files->SaveFile(CompetitorsFilterFileFilter(), true))
+    if (!files->SaveFile(CompetitorsFilterFileFilter(), true, u"flt"))
         return;
-    const WideString path = WithFileExtension(files->GetFileName(), u"flt");
+    const WideString path = files->GetFileName();
     SmartPtr<TQXCompetitorsFilter> saved(table_->NewFilter());
     StoreFilter(saved.get());
     TQXList2<WideString> lines;

@@ -356,9 +356,9 @@ void TQXDialogCompetitorsFiltersList::ActionLoadExecute() {
 
 void TQXDialogCompetitorsFiltersList::ActionSaveExecute() {
     TQXDialogOpenSave* files = GetOpenSaveDialog();
-    if (!files->SaveFile(CompetitorsFiltersListFileFilter(), true))
+    if (!files->SaveFile(CompetitorsFiltersListFileFilter(), true, u"flts"))
         return;
-    const WideString path = WithFileExtension(files->GetFileName(), u"flts");
+    const WideString path = files->GetFileName();
     const TQXList2<WideString> texts = FilterTexts(*filters_);
     {
         TQXIniFile ini(path);

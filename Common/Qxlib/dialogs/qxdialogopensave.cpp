@@ -1,7 +1,10 @@
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 
 #include "Common/Qxlib/containers/qxsmartptr.h"
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxfilterrules.h"
 #include "Common/Qxlib/utils/qxlibsingletons.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "platform/gui/dialogs.h"
 
@@ -71,19 +74,35 @@ bool TQXDialogOpenSave::Open(const WideString& filter) {
 }
 
 bool TQXDialogOpenSave::Save(const WideString& filter, bool overwritePrompt) {
+    return AskSaveName(filter, overwritePrompt, WideString());
+}
+
+bool TQXDialogOpenSave::SaveFile(const WideString& filter, bool, const WideString& extension) {
+    return AskSaveName(filter, true, extension);
+}
+
+bool TQXDialogOpenSave::AskSaveName(const WideString& filter, bool overwritePrompt,
+                                    const WideString& extension) {
     SmartPtr<TSaveDialog> dialog(new TSaveDialog(nullptr));
     dialog->Filter = CaseInsensitiveFilter(filter);
     dialog->InitialDir = LastFolder;
+    dialog->DefaultExt = extension;
     if (overwritePrompt)
         dialog->Options |= ofOverwritePrompt;
     FileName.clear();
     if (!dialog->Execute())
         return false;
-    Chosen(dialog->FileName);
+    const WideString path =
+        extension.empty() ? dialog->FileName : WithFileExtension(dialog->FileName, extension);
+    // The dialog asked about the name it was given, not the completed one.
+    if (path != dialog->FileName && overwritePrompt && FileExistsWide(path) &&
+        !MsgQuestion(GetMessageText("Common", "FileExistsReplace",
+                                    u"Le fichier existe déjà. Voulez-vous le remplacer ?") +
+                     u"\n" + path))
+        return false;
+    Chosen(path);
     return true;
 }
-
-bool TQXDialogOpenSave::SaveFile(const WideString& filter, bool) { return Save(filter, true); }
 
 TQXDialogOpenSave* GetOpenSaveDialog() {
     if (!g_dialog) {

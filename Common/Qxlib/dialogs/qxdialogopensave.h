@@ -26,7 +26,13 @@ public:
     bool Save(const WideString& filter, bool overwritePrompt);
     // The entry points of the filter dialogs: Open, and Save with the prompt.
     bool OpenFile(const WideString& filter) { return Open(filter); }
-    bool SaveFile(const WideString& filter, bool overwritePrompt);
+    // Save with the prompt, for files of one extension (without the dot): a
+    // name given without it gets it, and the overwrite question is about
+    // that final name (the dialog's own for a name it completes, ours for
+    // one it left alone), so an existing file is never replaced unasked.
+    // An empty extension takes the name as given.
+    bool SaveFile(const WideString& filter, bool overwritePrompt,
+                  const WideString& extension = WideString());
 
     // The path chosen by the last dialog; empty after one that was cancelled.
     const WideString& GetFileName() const { return FileName; }
@@ -34,6 +40,7 @@ public:
     const WideString& GetLastFolder() const { return LastFolder; }
 
 private:
+    bool AskSaveName(const WideString& filter, bool overwritePrompt, const WideString& extension);
     void Chosen(const WideString& path);
 
     WideString LastFolder;

@@ -61,13 +61,6 @@ public:
     }
 };
 
-inline TQXList2<int> ListOf(std::initializer_list<int> values) {
-    TQXList2<int> list;
-    for (int v : values)
-        list.Add(v);
-    return list;
-}
-
 // The heat table "TTIMEINFOS_HEAT1" of an event database: `infos` is the
 // display's, `timing` the timing program's on the second connection. The
 // competitor table holds one record per bib written with AddCompetitor.
@@ -120,18 +113,4 @@ inline TestHeatRow Row(int bib, int status, int time, int penalty = 0) {
     row.time = time;
     row.penalty = penalty;
     return row;
-}
-
-inline std::vector<int> ItemsOf(TQXCustomClassification& ranking) {
-    std::vector<int> out;
-    for (int p = 1; p <= ranking.Count(); ++p)
-        out.push_back(ranking.Item(p));
-    return out;
-}
-
-inline std::vector<int> RanksOf(TQXCustomClassification& ranking) {
-    std::vector<int> out;
-    for (int p = 1; p <= ranking.Count(); ++p)
-        out.push_back(ranking.Rank(p));
-    return out;
 }

@@ -17,13 +17,7 @@ public:
     explicit ShuffledTimeRanking(uint32_t seed) : random_(seed) {}
     void FillCandidates(TQXListUnique<int>& candidates) override {
         TQXClassification::FillCandidates(candidates);
-        std::vector<int> bibs;
-        for (int p = 1; p <= candidates.Count(); ++p)
-            bibs.push_back(candidates.Get(p));
-        std::shuffle(bibs.begin(), bibs.end(), random_);
-        candidates.Clear();
-        for (int bib : bibs)
-            candidates.Add(bib);
+        ShuffleCandidates(candidates, random_);
     }
 
 private:
@@ -71,18 +65,7 @@ INSTANTIATE_TEST_SUITE_P(RandomHeats, SortPathsTest, ::testing::ValuesIn(kCases)
 // fields, and a random third of the bibs as the selection.
 RankingProbe ProbeOf(const std::vector<TestHeatRow>& rows, TQXDbCompetitors* competitors,
                      uint32_t seed) {
-    RankingProbe probe;
-    probe.bibs = BibsOf(rows);
-    probe.bibs.push_back(100000);
-    probe.competitors = competitors;
-    probe.groupFields = {kName, kFirst};
-    std::mt19937 random(seed);
-    for (int bib : probe.bibs)
-        if (random() % 3 == 0)
-            probe.selection.push_back(bib);
-    if (probe.selection.empty())
-        probe.selection.push_back(probe.bibs.front());
-    return probe;
+    return RandomProbe(BibsOf(rows), competitors, {kName, kFirst}, seed);
 }
 
 } // namespace

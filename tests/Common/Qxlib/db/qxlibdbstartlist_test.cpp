@@ -148,6 +148,25 @@ TEST_F(StartListTest, FailedLoadKeepsTheLines) {
     EXPECT_EQ(list.Count(), 1);
 }
 
+// Memory is current while the table's counter is the one of the last load:
+// another writer's change, or a read refused under its lock, makes it stale
+// until a load succeeds.
+TEST_F(StartListTest, IsCurrentWhileNobodyElseWrote) {
+    TQXDbStartList unread(false, kTable);
+    unread.SetDb(&db);
+    EXPECT_FALSE(unread.IsCurrent()); // never read
+    list.Add(4, 0);
+    EXPECT_TRUE(list.IsCurrent());
+    ForeignWrite(other, kTable, {"INSERT INTO " + kTable + " VALUES('2','50','0')"});
+    EXPECT_FALSE(list.IsCurrent());
+    other.Exec("BEGIN EXCLUSIVE");
+    EXPECT_FALSE(list.Load());
+    EXPECT_FALSE(list.IsCurrent());
+    other.Exec("ROLLBACK");
+    EXPECT_TRUE(list.Load());
+    EXPECT_TRUE(list.IsCurrent());
+}
+
 // The timing program added a line since the last load: the new line goes
 // after it in the table, and the next load brings memory back in step.
 TEST_F(StartListTest, AddAfterAForeignAddKeepsTheTableWithoutAGap) {

@@ -174,11 +174,4 @@ inline TQXFieldTextMap Person(int number, const WideString& name, const WideStri
     return more;
 }
 
-inline TQXList2<int> IntList(std::initializer_list<int> values) {
-    TQXList2<int> list;
-    for (int v : values)
-        list.Add(v);
-    return list;
-}
-
 inline std::vector<int> Ints(const TQXList2<int>& list) { return Items(list); }

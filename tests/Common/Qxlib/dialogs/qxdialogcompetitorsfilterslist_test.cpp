@@ -416,6 +416,9 @@ TEST_F(FiltersListTest, SavedListFileLayoutAndLoad) {
                  {u"KEPT.FLTS", "KEPT.FLTS", ""},
                  {u"kept", "kept.flts", "[Other]\r\nA=1\r\n"}};
     auto editor = Editor();
+    // Only the name completed to the existing "kept.flts" is asked about
+    // (the dialog asks about the names it is given); the operator agrees.
+    boxes.answers = {true};
     for (const Case& c : cases) {
         files.saveAnswers = {folder / c.chosen};
         editor->ActionSaveExecute();
@@ -429,8 +432,10 @@ TEST_F(FiltersListTest, SavedListFileLayoutAndLoad) {
                       "FILTERS_LIST_INDEX2_LINE1=Top \xC3\xA9\\CR\\1\r\n")
             << c.written;
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, "question");
     EXPECT_TRUE(files.saveRequests.back().OverwritePrompt);
+    EXPECT_EQ(files.saveRequests.back().DefaultExt, u"flts");
     EXPECT_EQ(files.saveRequests.back().Filter,
               CaseInsensitiveFilter(u"Fichier liste de filtres (*.flts)|*.flts"));
 

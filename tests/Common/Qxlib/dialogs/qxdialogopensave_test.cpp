@@ -5,11 +5,16 @@
 #include "Common/Qxlib/utils/qxlibsingletons.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fnmatch.h>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
 
 using platform::Utf16ToUtf8;
 
@@ -70,6 +75,46 @@ TEST(TQXDialogOpenSave, SaveTakesTheNameAsGivenWithTheAskedPrompt) {
     EXPECT_FALSE(f.dialogs.saveRequests[0].OverwritePrompt);
     EXPECT_TRUE(f.dialogs.saveRequests[1].OverwritePrompt); // the filter dialogs always ask
     EXPECT_TRUE(f.dialogs.saveRequests[2].OverwritePrompt);
+}
+
+// A file of one extension: the dialog is asked to complete a bare name
+// itself (so its own overwrite question is about the final name); a name it
+// hands back bare is completed here, and replacing an existing file of that
+// final name is asked first. A "no" chooses nothing.
+TEST(TQXDialogOpenSave, AFileNameCompletedWithItsExtensionIsAskedAboutBeforeReplacing) {
+    OpenSaveFixture f;
+    ScriptedMessageBoxes boxes;
+    f.folder.Write(u"men.flt", "kept");
+    struct Case {
+        const char16_t* typed;
+        std::deque<bool> answers;
+        bool chosen;
+        const char16_t* result;
+        size_t questions;
+    } cases[] = {
+        {u"women", {}, true, u"women.flt", 0}, // a new file: nothing to ask
+        {u"men.FLT", {}, true, u"men.FLT", 0}, // the dialog's own question covered it
+        {u"men", {false}, false, u"", 1},      // the existing men.flt is kept
+        {u"men", {true}, true, u"men.flt", 1}, // replaced when the operator agrees
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.typed));
+        boxes.shown.clear();
+        boxes.answers = c.answers;
+        f.dialogs.saveRequests.clear();
+        f.dialogs.saveAnswers = {f.folder / c.typed};
+        EXPECT_EQ(f.dialog.SaveFile(u"Filtre (*.flt)|*.flt", true, u"flt"), c.chosen);
+        EXPECT_EQ(f.dialog.GetFileName(), c.chosen ? f.folder / c.result : WideString());
+        ASSERT_EQ(f.dialogs.saveRequests.size(), 1u);
+        EXPECT_EQ(f.dialogs.saveRequests[0].DefaultExt, u"flt");
+        EXPECT_TRUE(f.dialogs.saveRequests[0].OverwritePrompt);
+        ASSERT_EQ(boxes.shown.size(), c.questions);
+        if (c.questions) {
+            EXPECT_NE(boxes.shown[0].text.find(f.folder / u"men.flt"), WideString::npos);
+        }
+    }
+    std::ifstream kept(Utf16ToUtf8(f.folder / u"men.flt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 // A file chosen in one folder makes every later dialog start there; a

@@ -1,0 +1,65 @@
+#include "rules/competitorpoints.h"
+
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "event/parameters.h"
+
+namespace {
+
+// What every competitor's points depend on, read at the first question of
+// the open scope.
+struct TPointsReading {
+    TParameters* context = nullptr; // the open scope's; null when none is open
+    bool read = false;
+    bool eventOpen = false;
+    TQXDbCompetitors* competitors = nullptr;
+    int field = 0;
+    int maxPoints = 0;
+};
+
+thread_local TPointsReading openReading;
+
+} // namespace
+
+TCompetitorPointsScope::TCompetitorPointsScope(TParameters* context) {
+    if (!context || openReading.context)
+        return;
+    openReading = TPointsReading{};
+    openReading.context = context;
+    opened_ = true;
+}
+
+TCompetitorPointsScope::~TCompetitorPointsScope() {
+    if (opened_)
+        openReading = TPointsReading{};
+}
+
+// The same steps as the context's GetCompetitorPoints: the record of the
+// bib, its text in the points field in use as an integer, else the points of
+// a competitor without points.
+int CompetitorPointsOf(TParameters* context, int bib) {
+    if (!context)
+        return 0;
+    TPointsReading& r = openReading;
+    if (r.context != context)
+        return context->GetCompetitorPoints(bib);
+    if (!r.read) {
+        r.read = true;
+        r.eventOpen = context->IsEventOpen();
+        r.competitors = context->GetDbCompetitors();
+        if (r.eventOpen) {
+            r.field = context->GetActivePointsField();
+            r.maxPoints = context->GetMaxPoints();
+        }
+    }
+    if (!r.eventOpen)
+        return 0;
+    const int record = r.competitors ? r.competitors->FindByNumber(bib) : 0;
+    if (record == 0)
+        return r.maxPoints;
+    const WideString text = r.competitors->FieldText(record, r.field);
+    const int points = StrToIntDef(text, 0);
+    if (points == 0 && StrToIntDef(text, 1) != 0)
+        return r.maxPoints; // empty, or not a number
+    return points;
+}
