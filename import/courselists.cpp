@@ -27,8 +27,8 @@ struct CourseAttribute {
     bool altitude; // a number of metres, rounded to a whole one
 };
 constexpr CourseAttribute kCourseAttributes[] = {
-    {"Location", 4, false}, {"Course", 5, false},     {"Discipline", 10, false},
-    {"Gender", 11, false},  {"ValidUntil", 19, false}, {"Start", 21, true},
+    {"Location", 4, false}, {"Course", 5, false},           {"Discipline", 10, false},
+    {"Gender", 11, false},  {"ValidUntil", 19, false},      {"Start", 21, true},
     {"Finish", 22, true},   {"FISHomologation", 34, false},
 };
 
@@ -41,9 +41,8 @@ TQXFieldTextMap CourseRecord(const platform::TXmlElement& course) {
             continue;
         const WideString value = course.Attribute(attribute.name);
         record[attribute.field] =
-            attribute.altitude
-                ? DecimalText(ScaledRoundHalfUp(platform::WideToAnsi(value), 0))
-                : value;
+            attribute.altitude ? DecimalText(ScaledRoundHalfUp(platform::WideToAnsi(value), 0))
+                               : value;
     }
     return record;
 }

@@ -132,8 +132,8 @@ std::map<int, WideString> ReadOesvClubs(TListImportFrame& frame, const WideStrin
     read = OpenDbfList(frame, reader, path) &&
            ReadDbfRecords(frame, reader, path, [&](std::string_view record, int) {
                // A number padded in its column is still that number.
-               const int number = StrToIntDef(
-                   TrimLeftBlanksAnsi(TrimRightBlanksAnsi(DbfField(record, 2, 4))), 0);
+               const int number =
+                   StrToIntDef(TrimLeftBlanksAnsi(TrimRightBlanksAnsi(DbfField(record, 2, 4))), 0);
                if (number != 0)
                    clubs[number] = Text(ConvertCaseAnsi(
                        platform::WideToAnsi(OemToAnsiLetters(Text(DbfField(record, 6, 40)))), 2));
@@ -170,15 +170,13 @@ TQXFieldTextMap OesvRecord(std::string_view record, const AnsiString& code,
 
     for (size_t i = 0; i < std::size(kOesvPointsColumns); ++i) {
         // The snowboard list's first column stands one place further right.
-        const int position =
-            kOesvPointsColumns[i] + (i == 0 && list == kOesvSnowboardList ? 1 : 0);
+        const int position = kOesvPointsColumns[i] + (i == 0 && list == kOesvSnowboardList ? 1 : 0);
         const AnsiString column = DbfField(record, position, kOesvPointsLength);
         const int field = kOesvPointsFields[i];
         // A blank combined column is no points at all, where a blank other
         // column reads as 0.
-        values[field] = field == 25 && TrimRightBlanksAnsi(column).empty()
-                            ? DecimalText(maxPoints)
-                            : Points(column);
+        values[field] = field == 25 && TrimRightBlanksAnsi(column).empty() ? DecimalText(maxPoints)
+                                                                           : Points(column);
     }
     return values;
 }
@@ -216,10 +214,10 @@ int ImportOesvDbfList(TDbCompetitorsImport& table, int listNumber, int edition,
                       const WideString& folder) {
     TListImportFrame frame(table, listNumber, edition, folder);
     const WideString competitorsFile =
-        listNumber == 27   ? frame.ListFile(u"OEAL%04d.DBF")
-        : listNumber == 28 ? frame.ListFile(u"OESN%04d.DBF")
-                           : frame.ListFile(u"OENE%s.DBF", {},
-                                            platform::AnsiToWide(FormatOesvEdition(edition)));
+        listNumber == 27 ? frame.ListFile(u"OEAL%04d.DBF")
+        : listNumber == 28
+            ? frame.ListFile(u"OESN%04d.DBF")
+            : frame.ListFile(u"OENE%s.DBF", {}, platform::AnsiToWide(FormatOesvEdition(edition)));
     const WideString clubsFile = frame.ListFile(u"VEREIN%02d.DBF", {edition % 100});
     if (!frame.CheckFilesExist({competitorsFile, clubsFile}))
         return 0;
@@ -239,8 +237,7 @@ int ImportOesvDbfList(TDbCompetitorsImport& table, int listNumber, int edition,
             const AnsiString code = CompetitorCode(record, 2, kOesvCodeLength, "999999999");
             if (code.empty())
                 return;
-            TQXFieldTextMap values =
-                OesvRecord(record, code, clubs, listNumber, frame.MaxPoints());
+            TQXFieldTextMap values = OesvRecord(record, code, clubs, listNumber, frame.MaxPoints());
             values[16] = frame.EditionText();
             frame.Add(values);
             frame.Step(j);

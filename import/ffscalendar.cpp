@@ -373,8 +373,8 @@ int ImportFfsCalendar(TDbCompetitorsImport& table, int listNumber, int edition,
         TrimRightBlanksWide(TrimLeftBlanksWide(settings->ReadWideString(kFfsCalendarServerKey))));
     const WideString storedStamp = settings->ReadWideString("FFS_CALENDAR_DATE");
     WideString stamp;
-    const bool stampRead = ReadServerStamp(server, u"Test mise \u00E0 jour - " + frame.ListTitle(),
-                                           stamp);
+    const bool stampRead =
+        ReadServerStamp(server, u"Test mise \u00E0 jour - " + frame.ListTitle(), stamp);
     if (stampRead && stamp != storedStamp)
         download = true;
 

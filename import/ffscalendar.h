@@ -34,7 +34,8 @@
 inline constexpr const char* kFfsCalendarServerKey = "FFS_CALENDAR_SERVER";
 
 // The paths of the calendar's texts on the server.
-inline constexpr const char* kFfsCalendarStampPath = "course/telecharge/fichiers/DMAJCALENDRIERS.txt";
+inline constexpr const char* kFfsCalendarStampPath =
+    "course/telecharge/fichiers/DMAJCALENDRIERS.txt";
 inline constexpr const char* kFfsCalendarEventsPath = "course/telecharge/fichiers/Evenements.txt";
 inline constexpr const char* kFfsCalendarRacesPath = "course/telecharge/fichiers/Epreuves.txt";
 

@@ -19,26 +19,28 @@ protected:
     void ExpectRefused(const std::string& name, const std::string& counter) {
         EXPECT_EQ(Codes(57), std::vector<std::string>{"kept"});
         EXPECT_EQ(ChangeCounter(57), counter);
-        EXPECT_EQ(Messages("error"), std::vector<std::string>{"Importation impossible\r\n" +
-                                                              platform::Utf16ToUtf8(ListPath(name))});
+        EXPECT_EQ(Messages("error"),
+                  std::vector<std::string>{"Importation impossible\r\n" +
+                                           platform::Utf16ToUtf8(ListPath(name))});
         EXPECT_EQ(progress.log.back(), "destroyed");
     }
 };
 
 TEST_F(CourseListsTest, EachCourseIsARecordOfTheAttributesItHas) {
-    WriteFile("AlpineCourses_SUI.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!-- courses of Switzerland -->\n"
-              "<Courses>\n"
-              "  <Course Location=\"Adelboden\" Course=\"Chuenisb&#228;rgli\" Discipline=\"GS\" "
-              "Gender=\"M\" ValidUntil=\"2027\" Start=\"1850,6\" Finish=\"1356.4\" "
-              "FISHomologation=\"12345/01/20\"/>\n"
-              "  <!-- a comment between courses -->\n"
-              "  <Piste Location=\"Wengen\" Course=\"Lauberhorn\" Discipline=\"DH\" Gender=\"M\"/>\n"
-              "  <Other/>\n"
-              "  <?instruction makes no course?>\n"
-              "  <Course Start=\"2000.5\" Finish=\"  1999.49 \" Unknown=\"x\"><Inner/></Course>\n"
-              "</Courses>\n");
+    WriteFile(
+        "AlpineCourses_SUI.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- courses of Switzerland -->\n"
+        "<Courses>\n"
+        "  <Course Location=\"Adelboden\" Course=\"Chuenisb&#228;rgli\" Discipline=\"GS\" "
+        "Gender=\"M\" ValidUntil=\"2027\" Start=\"1850,6\" Finish=\"1356.4\" "
+        "FISHomologation=\"12345/01/20\"/>\n"
+        "  <!-- a comment between courses -->\n"
+        "  <Piste Location=\"Wengen\" Course=\"Lauberhorn\" Discipline=\"DH\" Gender=\"M\"/>\n"
+        "  <Other/>\n"
+        "  <?instruction makes no course?>\n"
+        "  <Course Start=\"2000.5\" Finish=\"  1999.49 \" Unknown=\"x\"><Inner/></Course>\n"
+        "</Courses>\n");
     // The edition is not part of the name.
     ASSERT_EQ(Import(57, 3), 1);
     const auto rows = Rows(57);
@@ -116,26 +118,28 @@ TEST_F(CourseListsTest, EntitiesAreNeitherReadNorFetched) {
         const char* name;
         std::string xml;
     } cases[] = {
-        {"an external entity naming a local file",
-         "<!DOCTYPE c [<!ENTITY s SYSTEM \"file://" + secret + "\">]>"
-         "<c><x Location=\"&s;\"/></c>"},
-        {"an external entity naming a URL",
-         "<!DOCTYPE c [<!ENTITY s SYSTEM \"" + server.Url("/courses.dtd") + "\">]>"
-         "<c><x Location=\"&s;\"/></c>"},
-        {"an external parameter entity",
-         "<!DOCTYPE c [<!ENTITY % p SYSTEM \"" + server.Url("/courses.dtd") + "\"> %p;]>"
-         "<c><x Location=\"&x;\"/></c>"},
-        {"an expansion bomb",
-         "<!DOCTYPE c [<!ENTITY a \"aaaaaaaaaa\">"
-         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
-         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
-         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
-         "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
-         "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
-         "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
-         "<c><x Location=\"&i;\"/><x Location=\"&i;\"/></c>"},
+        {"an external entity naming a local file", "<!DOCTYPE c [<!ENTITY s SYSTEM \"file://" +
+                                                       secret +
+                                                       "\">]>"
+                                                       "<c><x Location=\"&s;\"/></c>"},
+        {"an external entity naming a URL", "<!DOCTYPE c [<!ENTITY s SYSTEM \"" +
+                                                server.Url("/courses.dtd") +
+                                                "\">]>"
+                                                "<c><x Location=\"&s;\"/></c>"},
+        {"an external parameter entity", "<!DOCTYPE c [<!ENTITY % p SYSTEM \"" +
+                                             server.Url("/courses.dtd") +
+                                             "\"> %p;]>"
+                                             "<c><x Location=\"&x;\"/></c>"},
+        {"an expansion bomb", "<!DOCTYPE c [<!ENTITY a \"aaaaaaaaaa\">"
+                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                              "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                              "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                              "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                              "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+                              "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                              "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">"
+                              "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+                              "<c><x Location=\"&i;\"/><x Location=\"&i;\"/></c>"},
     };
     Seed(57, {"kept"});
     const std::string counter = ChangeCounter(57);
@@ -153,8 +157,7 @@ TEST_F(CourseListsTest, AFileThatIsNoRegularFileIsRefused) {
     Seed(57, {"kept"});
     const std::string counter = ChangeCounter(57);
     // Opening a fifo would wait for a writer.
-    ASSERT_EQ(::mkfifo(platform::Utf16ToUtf8(ListPath("AlpineCourses_SUI.xml")).c_str(), 0600),
-              0);
+    ASSERT_EQ(::mkfifo(platform::Utf16ToUtf8(ListPath("AlpineCourses_SUI.xml")).c_str(), 0600), 0);
     EXPECT_EQ(Import(57, 1), 0);
     ExpectRefused("AlpineCourses_SUI.xml", counter);
 }

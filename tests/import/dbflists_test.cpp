@@ -39,31 +39,30 @@ protected:
 TEST_F(DbfListsTest, SwissSkiAlpineRecordsTakeTheirValuesFromTheirPositions) {
     std::string zeroInName = DbfRecord(124).Put(2, "4711").Put(8, "ZERO").Put(38, "cut here");
     zeroInName[39] = '\0'; // inside the first name: the rest of the record is gone
-    WriteFile("AL007.dbf",
-              DbfFile(124, {
-                               DbfRecord(124)
-                                   .Put(2, "12 345")
-                                   .Put(8, kDosMuellerSchmid)
-                                   .Put(38, "anna-lena")
-                                   .Put(58, "1990")
-                                   .Put(62, "D")
-                                   .Put(67, "SC Z\x81rich")
-                                   .Put(97, "ZSV")
-                                   .Put(105, "RZ")
-                                   .Put(110, "U21")
-                                   .Put(116, "  12,5"),
-                               DbfRecord(124).Put(2, "999999").Put(8, "SKIPPED"),
-                               DbfRecord(124).Put(8, "NO CODE"),
-                               // Marked deleted: read like any other.
-                               DbfRecord(124)
-                                   .Mark('*')
-                                   .Put(2, "77")
-                                   .Put(8, "de la cruz")
-                                   .Put(38, "jean marc")
-                                   .Put(62, "d")
-                                   .Put(116, "1.005"),
-                               zeroInName,
-                           }));
+    WriteFile("AL007.dbf", DbfFile(124, {
+                                            DbfRecord(124)
+                                                .Put(2, "12 345")
+                                                .Put(8, kDosMuellerSchmid)
+                                                .Put(38, "anna-lena")
+                                                .Put(58, "1990")
+                                                .Put(62, "D")
+                                                .Put(67, "SC Z\x81rich")
+                                                .Put(97, "ZSV")
+                                                .Put(105, "RZ")
+                                                .Put(110, "U21")
+                                                .Put(116, "  12,5"),
+                                            DbfRecord(124).Put(2, "999999").Put(8, "SKIPPED"),
+                                            DbfRecord(124).Put(8, "NO CODE"),
+                                            // Marked deleted: read like any other.
+                                            DbfRecord(124)
+                                                .Mark('*')
+                                                .Put(2, "77")
+                                                .Put(8, "de la cruz")
+                                                .Put(38, "jean marc")
+                                                .Put(62, "d")
+                                                .Put(116, "1.005"),
+                                            zeroInName,
+                                        }));
     ASSERT_EQ(Import(21, 7), 1);
     const auto rows = Rows(21);
     ASSERT_EQ(rows.size(), 3u);
@@ -85,34 +84,28 @@ TEST_F(DbfListsTest, SwissSkiAlpineRecordsTakeTheirValuesFromTheirPositions) {
                            {26, "100"}});
     // A lower-case "d" is a man; a blank points text is 0; a third decimal
     // of 5 rounds the hundredths up.
-    ExpectFields(rows[1], {{6, "77"},
-                           {4, "DE LA CRUZ"},
-                           {5, "Jean Marc"},
-                           {8, "1"},
-                           {9, "0"},
-                           {21, "101"}});
+    ExpectFields(rows[1],
+                 {{6, "77"}, {4, "DE LA CRUZ"}, {5, "Jean Marc"}, {8, "1"}, {9, "0"}, {21, "101"}});
     ExpectFields(rows[2], {{6, "4711"}, {4, "ZERO"}, {5, "Cu"}, {14, ""}, {21, "0"}});
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(DbfListsTest, SwissSkiNordicAndSnowboardListsHaveTheirOwnColumns) {
     // The nordic code is one character longer and moves every column.
-    WriteFile("CC007.dbf", DbfFile(180, {
-                                            DbfRecord(180)
-                                                .Put(2, "0999999")
-                                                .Put(9, "nordi")
-                                                .Put(39, "nina")
-                                                .Put(59, "2001")
-                                                .Put(63, "D")
-                                                .Put(111, "U18")
-                                                .Put(117, "  45.67")
-                                                .Put(159, "  30.00"),
-                                            DbfRecord(180)
-                                                .Put(2, "5")
-                                                .Put(117, "10")
-                                                .Put(159, "20")
-                                                .Put(166, "5"),
-                                        }));
+    WriteFile(
+        "CC007.dbf",
+        DbfFile(180, {
+                         DbfRecord(180)
+                             .Put(2, "0999999")
+                             .Put(9, "nordi")
+                             .Put(39, "nina")
+                             .Put(59, "2001")
+                             .Put(63, "D")
+                             .Put(111, "U18")
+                             .Put(117, "  45.67")
+                             .Put(159, "  30.00"),
+                         DbfRecord(180).Put(2, "5").Put(117, "10").Put(159, "20").Put(166, "5"),
+                     }));
     ASSERT_EQ(Import(22, 7), 1);
     auto rows = Rows(22);
     ASSERT_EQ(rows.size(), 2u);
@@ -247,31 +240,30 @@ TEST_F(DbfListsTest, AFileCutWhileItIsReadIsRolledBack) {
 TEST_F(DbfListsTest, OesvRecordsGetTheirClubByTheirCodesPrefix) {
     // Edition 1213: the club file of edition 13. A later record of a number
     // replaces the earlier name; number 0 is no club.
-    WriteFile("VEREIN13.DBF", DbfFile(50, {
-                                              DbfRecord(50).Put(2, "1234").Put(6, "old name"),
-                                              DbfRecord(50).Put(2, "0000").Put(6, "NO NUMBER"),
-                                              DbfRecord(50).Put(2, "  56").Put(6, "sc padded"),
-                                              DbfRecord(50).Put(2, "1234").Put(6, kDosSkiClubGoetzis),
-                                          }));
-    WriteFile("OEAL1213.DBF", DbfFile(120, {
-                                               DbfRecord(120)
-                                                   .Put(2, "123456789")
-                                                   .Put(19, "W")
-                                                   .Put(20, kDosMuellerSchmid)
-                                                   .Put(40, "anna-lena")
-                                                   .Put(60, "19 8")
-                                                   .Put(64, "19990315")
-                                                   .Put(83, "123.45")
-                                                   .Put(98, " 1.005")
-                                                   .Put(105, "2")
-                                                   .Put(112, "7,5"),
-                                               DbfRecord(120).Put(2, "999999999"),
-                                               DbfRecord(120)
-                                                   .Put(2, "5555 1111")
-                                                   .Put(19, "w")
-                                                   .Put(64, "19991315"),
-                                               DbfRecord(120).Put(2, "0056").Put(64, "2001"),
-                                           }));
+    WriteFile("VEREIN13.DBF",
+              DbfFile(50, {
+                              DbfRecord(50).Put(2, "1234").Put(6, "old name"),
+                              DbfRecord(50).Put(2, "0000").Put(6, "NO NUMBER"),
+                              DbfRecord(50).Put(2, "  56").Put(6, "sc padded"),
+                              DbfRecord(50).Put(2, "1234").Put(6, kDosSkiClubGoetzis),
+                          }));
+    WriteFile("OEAL1213.DBF",
+              DbfFile(120, {
+                               DbfRecord(120)
+                                   .Put(2, "123456789")
+                                   .Put(19, "W")
+                                   .Put(20, kDosMuellerSchmid)
+                                   .Put(40, "anna-lena")
+                                   .Put(60, "19 8")
+                                   .Put(64, "19990315")
+                                   .Put(83, "123.45")
+                                   .Put(98, " 1.005")
+                                   .Put(105, "2")
+                                   .Put(112, "7,5"),
+                               DbfRecord(120).Put(2, "999999999"),
+                               DbfRecord(120).Put(2, "5555 1111").Put(19, "w").Put(64, "19991315"),
+                               DbfRecord(120).Put(2, "0056").Put(64, "2001"),
+                           }));
     ASSERT_EQ(Import(27, 1213), 1);
     const auto rows = Rows(27);
     ASSERT_EQ(rows.size(), 3u);
@@ -316,17 +308,15 @@ TEST_F(DbfListsTest, OesvFilesAreCheckedCompetitorsFirstAndRefusedWhole) {
     const std::string counter = ChangeCounter(27);
     EXPECT_EQ(Import(27, 1213), 0);
     ASSERT_EQ(Messages("error").size(), 1u);
-    EXPECT_EQ(Messages("error")[0].rfind("Le fichier " +
-                                             platform::Utf16ToUtf8(ListPath("OEAL1213.DBF")),
-                                         0),
+    EXPECT_EQ(Messages("error")[0].rfind(
+                  "Le fichier " + platform::Utf16ToUtf8(ListPath("OEAL1213.DBF")), 0),
               0u);
     WriteFile("OEAL1213.DBF", DbfFile(120, {DbfRecord(120).Put(2, "1")}));
     boxes.shown.clear();
     EXPECT_EQ(Import(27, 1213), 0);
-    EXPECT_EQ(
-        Messages("error")[0].rfind("Le fichier " + platform::Utf16ToUtf8(ListPath("VEREIN13.DBF")),
-                                   0),
-        0u);
+    EXPECT_EQ(Messages("error")[0].rfind(
+                  "Le fichier " + platform::Utf16ToUtf8(ListPath("VEREIN13.DBF")), 0),
+              0u);
     EXPECT_EQ(progress.made, 0);
 
     // A club file that lost its last record: the list is not imported.
