@@ -11,7 +11,6 @@
 #include "event/parameters.h"
 #include "import/listcatalogue.h"
 #include "platform/core/files.h"
-#include "platform/core/locale_settings.h"
 #include "platform/core/textfile.h"
 
 #include <algorithm>
@@ -167,30 +166,10 @@ int ScaledRoundHalfUp(std::string_view input, int decimals) {
         text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    // The program's own decimal separator, when it is another character,
-    // reads as "." (a "-" that separates is never the leading sign).
-    const char own = platform::GetLocaleSettings().decimalSeparator;
-    std::string translated;
-    if (own != '.' && own != ',' && text.find_first_of(".,") == std::string_view::npos) {
-        translated = text;
-        for (size_t i = own == '-' ? 1 : 0; i < translated.size(); ++i)
-            if (translated[i] == own)
-                translated[i] = '.';
-        text = translated;
-    }
-    const bool negative = text.find('-') != std::string_view::npos;
-    const std::string_view mark = text.find('.') != std::string_view::npos   ? "."
-                                  : text.find(',') != std::string_view::npos ? ","
-                                                                             : "";
-    int64_t whole = 0;
-    AnsiString group;
-    if (mark.empty()) {
-        whole = StrToIntDef(text, 0);
-    } else {
-        whole = StrToIntDef(GetSeparatedFieldAnsi(text, 1, mark, "", true), 0);
-        group = GetSeparatedFieldAnsi(text, 2, mark, "", true);
-    }
-    whole = whole < 0 ? -whole : whole;
+    const TDecimalTextParts parts = SplitDecimalText(text, false);
+    const bool negative = parts.negative;
+    const int64_t whole = parts.whole;
+    const AnsiString& group = parts.decimals;
 
     // The decimal group: its digits follow the mark, one place further right
     // when the group carries a sign, and a "-" there subtracts them.

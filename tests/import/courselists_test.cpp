@@ -24,6 +24,22 @@ protected:
                                            platform::Utf16ToUtf8(ListPath(name))});
         EXPECT_EQ(progress.log.back(), "destroyed");
     }
+    struct XmlCase {
+        const char* name;
+        std::string xml;
+    };
+    // Each file in turn is refused over a list that an earlier import left.
+    template <size_t N> void ExpectEachRefused(const XmlCase (&cases)[N]) {
+        Seed(57, {"kept"});
+        const std::string counter = ChangeCounter(57);
+        for (const XmlCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.shown.clear();
+            WriteFile("AlpineCourses_SUI.xml", c.xml);
+            EXPECT_EQ(Import(57, 1), 0);
+            ExpectRefused("AlpineCourses_SUI.xml", counter);
+        }
+    }
 };
 
 TEST_F(CourseListsTest, EachCourseIsARecordOfTheAttributesItHas) {
@@ -87,10 +103,7 @@ TEST_F(CourseListsTest, EveryCourseListReadsItsCountrysFile) {
 }
 
 TEST_F(CourseListsTest, FilesThatHoldNoCourseAreRefused) {
-    const struct {
-        const char* name;
-        std::string xml;
-    } cases[] = {
+    const XmlCase cases[] = {
         {"an empty document element", "<?xml version=\"1.0\"?><Courses/>"},
         {"only text and comments", "<Courses>\n  <!-- none -->\n  text\n</Courses>"},
         {"not well-formed", "<Courses><Course Location=\"A\"></Courses>"},
@@ -98,15 +111,7 @@ TEST_F(CourseListsTest, FilesThatHoldNoCourseAreRefused) {
         {"an empty file", ""},
         {"not XML at all", "Location;Course\nAdelboden;Chuenisbaergli\n"},
     };
-    Seed(57, {"kept"});
-    const std::string counter = ChangeCounter(57);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.shown.clear();
-        WriteFile("AlpineCourses_SUI.xml", c.xml);
-        EXPECT_EQ(Import(57, 1), 0);
-        ExpectRefused("AlpineCourses_SUI.xml", counter);
-    }
+    ExpectEachRefused(cases);
 }
 
 TEST_F(CourseListsTest, EntitiesAreNeitherReadNorFetched) {
@@ -114,10 +119,7 @@ TEST_F(CourseListsTest, EntitiesAreNeitherReadNorFetched) {
     server.Serve("/courses.dtd", nettest::HttpTestReply::Ok("<!ENTITY x \"fetched\">"));
     WriteFile("secret.txt", "secret");
     const std::string secret = platform::Utf16ToUtf8(ListPath("secret.txt"));
-    const struct {
-        const char* name;
-        std::string xml;
-    } cases[] = {
+    const XmlCase cases[] = {
         {"an external entity naming a local file", "<!DOCTYPE c [<!ENTITY s SYSTEM \"file://" +
                                                        secret +
                                                        "\">]>"
@@ -141,15 +143,7 @@ TEST_F(CourseListsTest, EntitiesAreNeitherReadNorFetched) {
                               "<!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
                               "<c><x Location=\"&i;\"/><x Location=\"&i;\"/></c>"},
     };
-    Seed(57, {"kept"});
-    const std::string counter = ChangeCounter(57);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.shown.clear();
-        WriteFile("AlpineCourses_SUI.xml", c.xml);
-        EXPECT_EQ(Import(57, 1), 0);
-        ExpectRefused("AlpineCourses_SUI.xml", counter);
-    }
+    ExpectEachRefused(cases);
     EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
