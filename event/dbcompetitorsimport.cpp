@@ -52,6 +52,10 @@ int TDbCompetitorsImport::ImportList(int listNumber, int edition, const WideStri
     return importer ? importer(*this, listNumber, edition, folder) : 0;
 }
 
+bool TDbCompetitorsImport::IsFieldAvailable(int field) const {
+    return field >= 1 && field <= FieldCount() + 1;
+}
+
 WideString TDbCompetitorsImport::DefaultCaption(int field) const {
     return GetInfoFieldCaption(listNumber_, field, Context());
 }

@@ -11,6 +11,9 @@
 // competitors is off: captions and fields in use follow the list number
 // alone, there is no bib field and no index, no uniqueness check or repeated
 // name warning, no derived category, every text may hold 256 characters.
+// Every field of the layout can be written whatever event is open: which
+// fields the event's competitors use (series, the USSA points of a USSA
+// event, the ticket of an FFS event) says nothing about a list.
 // Deleting a list record leaves the event's licence codes alone: they belong
 // to the event's competitors, not to a list.
 //
@@ -54,6 +57,8 @@ public:
 
     void AfterCreateTable() override {}
     int NumberField() const override { return 0; }
+    // Every stored field and the joined name.
+    bool IsFieldAvailable(int field) const override;
     WideString DefaultCaption(int field) const override;
     WideString Caption(int field) const override;
     bool IsFieldActive(int field) const override;

@@ -2,7 +2,9 @@
 
 #include "platform/core/files.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -59,9 +61,11 @@ TDbfStatus ReadDbfHeader(std::istream& stream, int64_t& recordCount, int& record
 
 TDbfStatus TDbfReader::Open(std::u16string_view path) {
     auto file = std::make_unique<std::ifstream>();
-    // A folder opens as a stream on Linux; refuse it here rather than meet it
-    // as an unreadable stream of unknown size.
-    if (!platform::DirectoryExists(path))
+    // Only a regular file (or a link to one) is a list: a folder opens as a
+    // stream on Linux, and opening a fifo waits for a writer that may never
+    // come.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(platform::FsPath(path), error))
         file->open(platform::FsPath(path), std::ios::binary);
     if (!file->is_open()) {
         stream_.reset();

@@ -28,7 +28,7 @@
 
 enum class TDbfStatus {
     Ok,
-    CannotOpen,        // missing, a folder, unreadable, or of unknown size
+    CannotOpen,        // missing, not a regular file, unreadable, or of unknown size
     ShorterThanHeader, // fewer than the 12 bytes of the header values, or than the header length
     BadHeaderLength,   // header length below 12
     BadRecordLength,   // record length below 2

@@ -13,6 +13,8 @@
 #include "platform/core/files.h"
 #include "platform/core/textfile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -157,7 +159,63 @@ int DigitsInt(std::u16string_view text) {
     return StrToIntDef(KeepDigitsAnsi(platform::WideToAnsi(text)), 0);
 }
 
-int PointsHundredths(std::string_view text) { return RoundToInt(StrToFloatAny(text, false) * 100); }
+int ScaledRoundHalfUp(std::string_view input, int decimals) {
+    decimals = std::clamp(decimals, 0, 6);
+    std::string_view text = input;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    const TDecimalTextParts parts = SplitDecimalText(text, false);
+    const bool negative = parts.negative;
+    const int64_t whole = parts.whole;
+    const AnsiString& group = parts.decimals;
+
+    // The decimal group: its digits follow the mark, one place further right
+    // when the group carries a sign, and a "-" there subtracts them.
+    int groupSign = 0;
+    std::string digits;
+    const bool signedGroup = !group.empty() && (group[0] == '+' || group[0] == '-');
+    const std::string_view unsignedGroup = std::string_view(group).substr(signedGroup ? 1 : 0);
+    if (!unsignedGroup.empty() &&
+        unsignedGroup.find_first_not_of("0123456789") == std::string_view::npos) {
+        groupSign = group[0] == '-' ? -1 : 1;
+        digits = (signedGroup ? "0" : "") + std::string(unsignedGroup);
+    }
+
+    // The magnitude in units of 10^-(decimals + 1): an integer part and
+    // whether a non-zero rest of a unit follows (only the rounding of an
+    // exact half depends on it).
+    const size_t keep = static_cast<size_t>(decimals) + 1;
+    int64_t unit = 1;
+    int64_t kept = 0;
+    for (size_t i = 0; i < keep; ++i) {
+        unit *= 10;
+        kept = kept * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+    }
+    bool rest = digits.size() > keep && digits.find_first_not_of('0', keep) != std::string::npos;
+    const int64_t wholeUnits = whole * unit;
+    int64_t units = 0;
+    if (groupSign >= 0) {
+        units = wholeUnits + kept;
+    } else if (wholeUnits > kept || (wholeUnits == kept && !rest)) {
+        // whole - 0.0ddd..., borrowing one unit for a rest.
+        units = wholeUnits - kept - (rest ? 1 : 0);
+    } else {
+        units = kept - wholeUnits;
+    }
+
+    const int64_t truncated = units / 10;
+    const int64_t last = units % 10;
+    int64_t result = 0;
+    if (!negative || (units == 0 && !rest))
+        result = truncated + (last >= 5 ? 1 : 0);
+    else
+        result = -(truncated + ((last > 5 || (last == 5 && rest)) ? 1 : 0));
+    return static_cast<int>(std::clamp<int64_t>(result, INT32_MIN, INT32_MAX));
+}
+
+int PointsHundredths(std::string_view text) { return ScaledRoundHalfUp(text, 2); }
 
 int PointsHundredths(std::u16string_view text) {
     return PointsHundredths(platform::WideToAnsi(text));
@@ -202,7 +260,13 @@ TListImportFrame::~TListImportFrame() {
 TParameters& TListImportFrame::Context() { return *table_.Context(); }
 
 WideString TListImportFrame::ListFile(std::u16string_view pattern) const {
-    return ResolveListFile(folder_ + FormatListFileName(pattern, {edition_}));
+    return ListFile(pattern, {edition_});
+}
+
+WideString TListImportFrame::ListFile(std::u16string_view pattern,
+                                      std::initializer_list<int> numbers,
+                                      std::u16string_view text) const {
+    return ResolveListFile(folder_ + FormatListFileName(pattern, numbers, text));
 }
 
 bool TListImportFrame::CheckFilesExist(const std::vector<WideString>& paths) {
@@ -251,18 +315,22 @@ void TListImportFrame::CloseProgress() {
     progress_->Close();
 }
 
-bool TListImportFrame::Refused(const WideString& path) {
+bool TListImportFrame::Refuse(const WideString& path) {
+    if (refilling_) {
+        refilling_ = false;
+        refill_.Rollback();
+    }
     CloseProgress();
     ShowListFileRefused(path);
     return false;
 }
 
 bool TListImportFrame::ReadLines(const WideString& path, std::vector<WideString>& lines) {
-    return ReadListFileLines(path, lines) || Refused(path);
+    return ReadListFileLines(path, lines) || Refuse(path);
 }
 
 bool TListImportFrame::ReadAnsiLines(const WideString& path, std::vector<AnsiString>& lines) {
-    return ReadListFileAnsiLines(path, lines) || Refused(path);
+    return ReadListFileAnsiLines(path, lines) || Refuse(path);
 }
 
 void TListImportFrame::BeginRefill() {

@@ -84,8 +84,16 @@ WideString DecimalText(int64_t n);
 // The integer that the digits of a text form, ignoring every other
 // character ("01-2345" gives 12345); 0 when it has none.
 int DigitsInt(std::u16string_view text);
-// A points value ("." or "," as decimal mark) in hundredths, halves upward:
-// "12,5" gives 1250, "0.005" gives 1; 0 for an empty text or no number.
+// The number a text writes ("." or "," as decimal mark, the whole part and
+// the decimals each read as an integer, a "-" anywhere making it negative),
+// times 10^decimals (0 to 6), rounded with halves upward (2.5 gives 3, -2.5
+// gives -2). It is worked out on the decimal digits themselves, never through
+// floating point, so a half is a half: "1.005" gives 101 hundredths as
+// "0.005" gives 1. The spaces that pad a fixed-width column around the number
+// are not part of it. 0 for an empty text or no number; beyond the 32-bit
+// range the nearest bound.
+int ScaledRoundHalfUp(std::string_view text, int decimals);
+// A points value in hundredths: "12,5" gives 1250, "0.005" gives 1.
 int PointsHundredths(std::u16string_view text);
 int PointsHundredths(std::string_view text);
 // "1" for a man, "2" for a woman, "0" for neither.
@@ -118,6 +126,10 @@ public:
     // The folder followed by the pattern filled with the edition, found as
     // ResolveListFile finds it.
     WideString ListFile(std::u16string_view pattern) const;
+    // The same with the pattern filled with other numbers and a text
+    // (FormatListFileName).
+    WideString ListFile(std::u16string_view pattern, std::initializer_list<int> numbers,
+                        std::u16string_view text = {}) const;
 
     // Missing-file check, in the order given: at the first missing file an
     // error box names it and the answer is false.
@@ -135,8 +147,10 @@ public:
     void Step(int line);
     void CloseProgress();
 
-    // Reads a required file. False when it is refused: the box is closed
-    // first, then "ImportError05" names the file.
+    // A file the import cannot use: the refill, when begun, is rolled back,
+    // the box is closed, then "ImportError05" names the file. Answers false.
+    bool Refuse(const WideString& path);
+    // Reads a required file. False when it is refused (Refuse).
     bool ReadLines(const WideString& path, std::vector<WideString>& lines);
     bool ReadAnsiLines(const WideString& path, std::vector<AnsiString>& lines);
 
@@ -159,8 +173,6 @@ public:
     int Finish();
 
 private:
-    bool Refused(const WideString& path);
-
     TDbCompetitorsImport& table_;
     int listNumber_;
     int edition_;

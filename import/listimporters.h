@@ -83,6 +83,28 @@ int ImportSkiOpenMembers(TDbCompetitorsImport& table, int listNumber, int editio
 int ImportEsfInstructors(TDbCompetitorsImport& table, int listNumber, int edition,
                          const WideString& folder);
 
+// List 55, the FFS race calendar, downloaded from the federation's server
+// when it changed (ffscalendar.h): 1 when it is up to date or was imported,
+// 0 when a calendar file is missing after a failed download, or refused.
+int ImportFfsCalendar(TDbCompetitorsImport& table, int listNumber, int edition,
+                      const WideString& folder);
+
+// ---- dBase lists ----
+
+// Lists 21 (alpine), 22 (nordic), 23 (snowboard) of Swiss-Ski.
+int ImportSwissSkiDbfList(TDbCompetitorsImport& table, int listNumber, int edition,
+                          const WideString& folder);
+// Lists 27 (alpine), 28 (snowboard), 29 (without points) of the OESV, each
+// competitor given the club whose number begins the code.
+int ImportOesvDbfList(TDbCompetitorsImport& table, int listNumber, int edition,
+                      const WideString& folder);
+
+// ---- Course lists ----
+
+// Lists 56 to 60 and 62 to 65: the FIS-homologated courses of one country.
+int ImportFisCourseList(TDbCompetitorsImport& table, int listNumber, int edition,
+                        const WideString& folder);
+
 // ---- Other federations ----
 
 // Lists 31 (alpine) and 32 (nordic).

@@ -11,18 +11,6 @@
 
 namespace {
 
-// A line of fields joined by the separator, the given columns filled.
-std::string Columns(int count, std::initializer_list<std::pair<int, std::string>> values,
-                    const std::string& separator) {
-    std::vector<std::string> fields(static_cast<size_t>(count));
-    for (const auto& [column, text] : values)
-        fields[static_cast<size_t>(column - 1)] = text;
-    std::string line;
-    for (size_t i = 0; i < fields.size(); ++i)
-        line += (i ? separator : "") + fields[i];
-    return line;
-}
-
 class FfsListsTest : public ListImportTest {
 protected:
     void SetUp() override {

@@ -81,11 +81,33 @@ TEST(ImportFrame, ValuesConvertAsTheListsWriteThem) {
     struct Points {
         const char16_t* text;
         int hundredths;
-    } points[] = {{u"12,5", 1250}, {u"12.34", 1234}, {u"12,34", 1234},
-                  {u"0.005", 1},   {u"0,004", 0},    {u"", 0},
-                  {u"abc", 0},     {u"-1.5", -150},  {u"1500,5", 150050}};
+    } points[] = {{u"12,5", 1250},
+                  {u"12.34", 1234},
+                  {u"12,34", 1234},
+                  {u"0.005", 1},
+                  {u"0,004", 0},
+                  {u"", 0},
+                  {u"abc", 0},
+                  {u"-1.5", -150},
+                  {u"1500,5", 150050},
+                  // Halves are exact decimal halves, which binary floating
+                  // point would round down.
+                  {u"1.005", 101},
+                  {u"2.675", 268},
+                  {u"0.285", 29},
+                  {u"1.0049", 100},
+                  {u"-1.005", -100},
+                  {u"  12,5 ", 1250}};
     for (const Points& p : points)
         EXPECT_EQ(PointsHundredths(std::u16string_view(p.text)), p.hundredths) << p.hundredths;
+    // Whole units, as the course altitudes take them.
+    struct Whole {
+        const char* text;
+        int value;
+    } wholes[] = {{"1850,6", 1851}, {"1850.5", 1851}, {"1850.49", 1850},
+                  {"-2.5", -2},     {"2.5", 3},       {"1999.4999", 1999}};
+    for (const Whole& w : wholes)
+        EXPECT_EQ(ScaledRoundHalfUp(w.text, 0), w.value) << w.text;
 
     struct Sex {
         const char16_t* text;

@@ -45,6 +45,21 @@ TEST_F(ListDispatcherTest, EachListNumberReachesItsImporterAndVariant) {
         {51, "pistesalp.txt"},
         {52, "Pistenord.txt"},
         {2, "M-CL-0007-B.csv"},
+        {21, "AL007.dbf"},
+        {22, "CC007.dbf"},
+        {23, "SB007.dbf"},
+        {27, "OEAL0007.DBF"},
+        {28, "OESN0007.DBF"},
+        {29, "OENE07_-1.DBF"},
+        {56, "AlpineCourses_FRA.xml"},
+        {57, "AlpineCourses_SUI.xml"},
+        {58, "AlpineCourses_AUT.xml"},
+        {59, "AlpineCourses_AND.xml"},
+        {60, "AlpineCourses_USA.xml"},
+        {62, "AlpineCourses_GER.xml"},
+        {63, "AlpineCourses_NOR.xml"},
+        {64, "AlpineCourses_CAN.xml"},
+        {65, "AlpineCourses_SPA.xml"},
         {39, nullptr},
         {42, nullptr},
     };
@@ -63,7 +78,7 @@ TEST_F(ListDispatcherTest, EachListNumberReachesItsImporterAndVariant) {
 }
 
 TEST_F(ListDispatcherTest, ListsWithoutAnImporterAndNumbersOutsideTheCatalogueImportNothing) {
-    for (int list : {0, 4, 61, 21, 22, 23, 27, 28, 29, 35, 40, 44, 55, 56, 57, 60, 62, 65}) {
+    for (int list : {0, 4, 61, 35, 40, 44}) {
         SCOPED_TRACE(list);
         if (const TListDescriptor* row = FindListDescriptor(list); row && row->importer)
             continue; // a list with its importer is tested beside that importer
@@ -94,10 +109,6 @@ TEST_F(ListDispatcherTest, TheEventModelImportsThroughTheRegisteredDispatcher) {
     RegisterListImporter();
     EXPECT_EQ(Table(9).ImportList(9, 7, listFolder), 1);
     EXPECT_EQ(Codes(9), std::vector<std::string>{"501"});
-    // The calendar's import has no importer yet: opening list 55 still
-    // gives its table.
-    std::unique_ptr<TDbCompetitorsImport> calendar(Context().OpenImportList(55, true));
-    EXPECT_NE(calendar, nullptr);
     SetListImporter(nullptr);
 }
 
@@ -142,7 +153,7 @@ TEST_F(ListDispatcherTest, WithoutAnOpenEventTheHandicapDecimalsAreNotWritten) {
               0);
     EXPECT_EQ(table.DefaultValue(26), u"");
     EXPECT_EQ(StoredParameter("COMPETITORS_INFO_DECIMAL26"), "-");
-    // List 22 has no importer yet: the dispatcher changes nothing.
+    // A list 22 that is not imported leaves its default too.
     table.SetDefaultValue(26, u"3");
     EXPECT_EQ(Import(22, 7), 0);
     EXPECT_EQ(table.DefaultValue(26), u"3");

@@ -203,3 +203,23 @@ TEST_F(UssaListsTest, ADatabaseFailureOfTheUpdateLeavesTheImportedListAndTheFisL
     EXPECT_EQ(progress.log.back(), "destroyed");
     EXPECT_TRUE(progress.Has("close"));
 }
+
+TEST_F(UssaListsTest, TheUssaPointsJoinWhateverEventIsOpen) {
+    // An event of another federation uses neither a second code nor the
+    // USSA points: the lists keep them all the same.
+    OpenEvent({{"REGULATION", "11"}, {"LEVEL", "1"}});
+    WriteLines("FLM123", {FisLine("SMITH, John", ",USA,6530001,M,1991,1,1,1,1,1,5432,E1")});
+    WriteLines("FLW123", {""});
+    ASSERT_EQ(Import(5, 123), 1);
+    SetImportedEdition(5, 123);
+    WriteLines("NLM045", {"A,SMITH,John,E1,5432,M,1991,10,20,30,40,50"});
+    WriteLines("NLW045", {""});
+    ASSERT_EQ(Import(36, 45), 1);
+    ExpectFields(Rows(5).at(0), {{7, "E15432"},
+                                 {27, "1000"},
+                                 {28, "4000"},
+                                 {29, "3000"},
+                                 {30, "2000"},
+                                 {31, "5000"},
+                                 {16, "123 (USSA:45)"}});
+}

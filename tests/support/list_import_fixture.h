@@ -156,6 +156,19 @@ private:
     std::set<WideString> unreadable_;
 };
 
+// A line of `count` fields joined by the separator, the given columns
+// (1-based) filled, the others empty.
+inline std::string Columns(int count, std::initializer_list<std::pair<int, std::string>> values,
+                           const std::string& separator) {
+    std::vector<std::string> fields(static_cast<size_t>(count));
+    for (const auto& [column, text] : values)
+        fields[static_cast<size_t>(column - 1)] = text;
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i)
+        line += (i ? separator : "") + fields[i];
+    return line;
+}
+
 // The fields of a record that a test names, each as stored.
 inline void ExpectFields(const ListRow& row,
                          std::initializer_list<std::pair<int, std::string>> fields,

@@ -99,7 +99,7 @@ int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) {
     return ParseInt32(text, defaultValue);
 }
 
-double StrToFloatAny(std::string_view input, bool joinThirdGroup) {
+TDecimalTextParts SplitDecimalText(std::string_view input, bool joinThirdGroup) {
     // The program's own separator, when it is another character, reads as
     // "."; a "-" that separates is never the leading sign.
     const char own = platform::GetLocaleSettings().decimalSeparator;
@@ -112,22 +112,28 @@ double StrToFloatAny(std::string_view input, bool joinThirdGroup) {
                 translated[i] = '.';
         text = translated;
     }
-    const bool negative = text.find('-') != std::string_view::npos;
+    TDecimalTextParts parts;
+    parts.negative = text.find('-') != std::string_view::npos;
     const std::string_view mark = text.find('.') != std::string_view::npos   ? "."
                                   : text.find(',') != std::string_view::npos ? ","
                                                                              : "";
     int32_t whole = 0;
-    AnsiString decimals;
     if (mark.empty()) {
         whole = StrToIntDef(text, 0);
     } else {
         whole = StrToIntDef(GetSeparatedFieldAnsi(text, 1, mark, "", true), 0);
-        decimals = GetSeparatedFieldAnsi(text, 2, mark, "", true);
+        parts.decimals = GetSeparatedFieldAnsi(text, 2, mark, "", true);
         if (joinThirdGroup && mark == ".")
-            decimals += GetSeparatedFieldAnsi(text, 3, mark, "", true);
+            parts.decimals += GetSeparatedFieldAnsi(text, 3, mark, "", true);
     }
-    double value = std::fabs(static_cast<double>(whole)) + DecimalFraction(decimals);
-    if (negative && value > 0)
+    parts.whole = whole < 0 ? -static_cast<int64_t>(whole) : whole;
+    return parts;
+}
+
+double StrToFloatAny(std::string_view input, bool joinThirdGroup) {
+    const TDecimalTextParts parts = SplitDecimalText(input, joinThirdGroup);
+    double value = static_cast<double>(parts.whole) + DecimalFraction(parts.decimals);
+    if (parts.negative && value > 0)
         value = -value;
     return value;
 }

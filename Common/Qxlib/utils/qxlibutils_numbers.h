@@ -44,6 +44,16 @@ int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue);
 // decimals ("1.2.3" gives 1.23 instead of 1.2).
 double StrToFloatAny(std::string_view text, bool joinThirdGroup);
 
+// A number text cut as StrToFloatAny reads it, for readers that work on its
+// decimal digits: whether it is negative, the integer part without its sign,
+// and the decimal group as written (a sign it carries included).
+struct TDecimalTextParts {
+    bool negative = false;
+    int64_t whole = 0;
+    AnsiString decimals;
+};
+TDecimalTextParts SplitDecimalText(std::string_view text, bool joinThirdGroup);
+
 // The text of an integer without leading zeros or "+" ("007" gives "7",
 // "-05" gives "-5"); a text that reads as 0 (zero or no integer) comes back
 // unchanged.
