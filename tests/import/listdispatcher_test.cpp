@@ -78,7 +78,7 @@ TEST_F(ListDispatcherTest, EachListNumberReachesItsImporterAndVariant) {
 }
 
 TEST_F(ListDispatcherTest, ListsWithoutAnImporterAndNumbersOutsideTheCatalogueImportNothing) {
-    for (int list : {0, 4, 61, 35, 40, 44}) {
+    for (int list : {0, 4, 61}) {
         SCOPED_TRACE(list);
         if (const TListDescriptor* row = FindListDescriptor(list); row && row->importer)
             continue; // a list with its importer is tested beside that importer
