@@ -128,6 +128,8 @@ public:
     static constexpr uint64_t TimeInfosReloadMs = 10023;
     // How often a dropped or refused live link is tried again.
     static constexpr uint64_t ReconnectMs = 3000;
+    // The timing computer's port: the program setting LIVE_PORT, 5409 when
+    // it is not set.
     static constexpr int LivePort = 5409;
     // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
     static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
@@ -154,6 +156,9 @@ public:
     int GetHeat() const { return heat_; }
     TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
     TQXClientSocket* GetLiveSocket() const { return liveSocket_.get(); }
+    // Taken at the next opening of the live link.
+    void SetLivePort(int port) { livePort_ = port; }
+    int GetLivePort() const { return livePort_; }
 
     // ---- Ranking and filters ----
     // Reads the ranking choice (the dialog's, else the timing program's) and
@@ -286,9 +291,10 @@ private:
     TDbTimeInfos* RunTimeInfos(int run);
     // Sets a bib's values from the fields from `first` on ("I" and "P").
     void SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first);
-    // With the per-line update: both rankings place the bib again (bib 0:
-    // both are refreshed whole).
-    void UpdateRankings(int bib);
+    // The time infos of a bib changed (bib 0: all of them). With the
+    // per-line update both rankings place the bib again (or are refreshed
+    // whole) at once; else the tick refreshes them.
+    void RankingsChanged(int bib, bool perLineUpdate);
 
     // Paging.
     int rankingMaxPage_ = 1;
@@ -311,6 +317,7 @@ private:
     WideString flagsDirectory_;
     AnsiString serverHost_;
     std::unique_ptr<TQXClientSocket> liveSocket_;
+    int livePort_ = LivePort;
     uint64_t nextReconnectTick_ = 0;
 
     // The live lists.
@@ -359,6 +366,9 @@ private:
     int searchedBib_ = 0;
     int widestZoneContent_ = 0;
 
+    // The time infos changed since the rankings were last refreshed: the
+    // tick refreshes them only then (they read nothing else that moves).
+    bool rankingsStale_ = true;
     // Buffers of the live-line parser, kept for their room.
     std::vector<std::string_view> liveFields_;
     std::map<int, AnsiString> liveValues_;
