@@ -22,6 +22,20 @@
 
 namespace {
 
+// The ranking-choice dialog with a choice and no filter.
+struct ChoiceDialog : TRankingChoiceDialog {
+    void SetCompetitors(TQXDbCompetitors*) override {}
+    void SetClassifications(const std::map<int, WideString>&) override {}
+    void SetCaption(const WideString&) override {}
+    int ShowModal() override { return 1; }
+    int GetClassification() override { return choice; }
+    const TQXList2<TQXCompetitorsFilter*>& GetFiltersList() override { return none; }
+
+    int choice = 0;
+    TQXList2<TQXCompetitorsFilter*> none;
+};
+ChoiceDialog* choiceDialog = nullptr;
+
 // A working folder with the race of n competitors, and the mediator showing
 // it; kept for the whole run (one per size).
 struct ShownRace {
@@ -29,15 +43,24 @@ struct ShownRace {
         if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
             return;
         ResetCurrentDirectoryCache();
+        SetRankingChoiceDialogMaker([] {
+            auto dialog = std::make_unique<ChoiceDialog>();
+            choiceDialog = dialog.get();
+            return dialog;
+        });
         TSampleEventOptions options;
         options.competitors = competitors;
         options.heats = 2;
-        ok = BuildSampleEvent(folder / u"Race", options, &race);
-        if (!ok)
+        WideString reason;
+        if (!BuildSampleEvent(folder / u"Race", options, &race, &reason)) {
+            error = platform::Utf16ToUtf8(reason);
             return;
+        }
         GetMediator()->SetEventDirectoryAndServer(folder / u"Race", u"");
         GetMediator()->Tick();
         ok = GetMediator()->IsEventLoaded();
+        if (!ok)
+            error = "the mediator does not load the race";
     }
     ~ShownRace() {
         DeleteMediator();
@@ -49,16 +72,23 @@ struct ShownRace {
     WideString saved;
     TSampleEvent race;
     bool ok = false;
+    std::string error;
 };
 
-ShownRace* Race(int competitors) {
+// The race of that size, shown; null (the benchmark skipped with the
+// reason) when it cannot be.
+ShownRace* Race(benchmark::State& state, int competitors) {
     static std::map<int, std::unique_ptr<ShownRace>> races;
-    auto& race = races[competitors];
-    if (!race) {
+    if (!races[competitors]) {
         races.clear(); // one mediator per process
-        race = std::make_unique<ShownRace>(competitors);
+        races[competitors] = std::make_unique<ShownRace>(competitors);
     }
-    return race->ok ? race.get() : nullptr;
+    ShownRace* race = races[competitors].get();
+    if (!race->ok) {
+        state.SkipWithError(race->error.c_str());
+        return nullptr;
+    }
+    return race;
 }
 
 // The lines of a race in progress: each competitor at the start, then
@@ -128,20 +158,15 @@ void Parse(benchmark::State& state, const std::vector<std::string>& lines) {
 }
 
 void BM_ParseLiveLinesOfARace(benchmark::State& state) {
-    ShownRace* race = Race(static_cast<int>(state.range(0)));
-    if (!race) {
-        state.SkipWithError("the sample race cannot be shown");
+    if (!Race(state, static_cast<int>(state.range(0))))
         return;
-    }
     Parse(state, RaceLines(static_cast<int>(state.range(0)), 7000));
 }
 BENCHMARK(BM_ParseLiveLinesOfARace)->Arg(2000)->Arg(10000);
 
 void BM_ParseLiveLineByTag(benchmark::State& state, const char* tag) {
-    if (!Race(2000)) {
-        state.SkipWithError("the sample race cannot be shown");
+    if (!Race(state, 2000))
         return;
-    }
     Parse(state, TagLines(tag, 2000));
 }
 BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, I, "I");
@@ -153,16 +178,15 @@ BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, SYNC, "SYNC");
 
 // One tick after a burst of 100 lines arrived between two ticks: the lines
 // (one "T" among them, as the tick takes at most one), then the tick's
-// refresh of the rankings, lists and pages. The ranking is the one the
-// sample race's timing settings choose.
+// refresh of the rankings, lists and pages. Second argument: the ranking
+// shown, 1 the heat's, 2 the event's over both heats.
 void BM_TickAfterBurst(benchmark::State& state) {
     const int competitors = static_cast<int>(state.range(0));
-    ShownRace* race = Race(competitors);
-    if (!race) {
-        state.SkipWithError("the sample race cannot be shown");
+    if (!Race(state, competitors))
         return;
-    }
     TMediator& mediator = *GetMediator();
+    choiceDialog->choice = static_cast<int>(state.range(1));
+    mediator.LoadClassificationSettings();
     mediator.SetGridRowsPerPage(TMediator::GridRanking, 20);
     mediator.SetGridRowsPerPage(TMediator::GridRunning, 6);
     std::vector<std::string> burst;
@@ -183,8 +207,10 @@ void BM_TickAfterBurst(benchmark::State& state) {
         mediator.GetRanking() ? static_cast<double>(mediator.GetRanking()->Count()) : 0.0;
 }
 BENCHMARK(BM_TickAfterBurst)
-    ->Arg(2000)
-    ->Arg(10000)
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5); // the report's median is the figure
 

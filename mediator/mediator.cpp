@@ -299,7 +299,7 @@ void TMediator::LoadClassificationSettings() {
         }
     }
 
-    rankingsStale_ = true;
+    wholeRankingStale_ = true;
     ++layoutVersion_;
     BumpContent();
 }

@@ -131,6 +131,9 @@ public:
     // The timing computer's port: the program setting LIVE_PORT, 5409 when
     // it is not set.
     static constexpr int LivePort = 5409;
+    // Beyond this many bibs changed in one tick the rankings are refreshed
+    // whole instead of placing each bib again.
+    static constexpr size_t MaxBibsPlaced = 256;
     // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
     static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
 
@@ -366,9 +369,14 @@ private:
     int searchedBib_ = 0;
     int widestZoneContent_ = 0;
 
-    // The time infos changed since the rankings were last refreshed: the
-    // tick refreshes them only then (they read nothing else that moves).
-    bool rankingsStale_ = true;
+    // What changed in the time infos since the rankings were last brought
+    // up to date (they read nothing else that moves): the whole table, or
+    // the bibs listed. The tick places a few bibs again where that gives the
+    // order of a refresh (keyed rankings: a bib's key is its own), and
+    // refreshes the rankings otherwise.
+    bool wholeRankingStale_ = true;
+    std::vector<int> changedBibs_;
+    void BringRankingsUpToDate();
     // Buffers of the live-line parser, kept for their room.
     std::vector<std::string_view> liveFields_;
     std::map<int, AnsiString> liveValues_;

@@ -71,7 +71,11 @@ void TMediator::SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first) {
 
 void TMediator::RankingsChanged(int bib, bool perLineUpdate) {
     if (!perLineUpdate) {
-        rankingsStale_ = true; // the tick refreshes them once
+        // The tick brings the rankings up to date once.
+        if (bib == 0)
+            wholeRankingStale_ = true;
+        else
+            changedBibs_.push_back(bib);
         return;
     }
     for (TQXClassification* ranking : {heatRanking_.get(), ranking_.get()}) {

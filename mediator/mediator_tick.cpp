@@ -39,19 +39,36 @@ void TMediator::Tick() {
     ReadLiveLines();
     KeepLiveLinkUp();
 
-    if (rankingsStale_) {
-        rankingsStale_ = false;
-        if (heatRanking_)
-            heatRanking_->Refresh();
-        if (ranking_)
-            ranking_->Refresh();
-    }
+    BringRankingsUpToDate();
 
     UpdateRunningAndFinished();
     if (now > nextPageTick_)
         TurnPage();
     if (speakerMode_)
         currentPage_ = 1;
+}
+
+void TMediator::BringRankingsUpToDate() {
+    // A keyed ranking orders by each bib's own key: placing the changed bibs
+    // again gives the order of a refresh, without reading every competitor.
+    const auto placesInPlace = [](TQXClassification* ranking) {
+        return !ranking || (ranking->HasSortKeys() && !ranking->GetLiteralSort());
+    };
+    std::sort(changedBibs_.begin(), changedBibs_.end());
+    changedBibs_.erase(std::unique(changedBibs_.begin(), changedBibs_.end()), changedBibs_.end());
+    const bool whole = wholeRankingStale_ || changedBibs_.size() > MaxBibsPlaced ||
+                       !placesInPlace(heatRanking_.get()) || !placesInPlace(ranking_.get());
+    for (TQXClassification* ranking : {heatRanking_.get(), ranking_.get()}) {
+        if (!ranking)
+            continue;
+        if (whole && (wholeRankingStale_ || !changedBibs_.empty()))
+            ranking->Refresh();
+        else if (!whole)
+            for (const int bib : changedBibs_)
+                ranking->Update(bib);
+    }
+    wholeRankingStale_ = false;
+    changedBibs_.clear();
 }
 
 bool TMediator::PollDatabase() {
@@ -84,7 +101,7 @@ bool TMediator::PollEvent() {
 
 void TMediator::ReloadKnockoutTimeInfos() {
     if (timeInfos_ && timeInfos_->Load()) {
-        rankingsStale_ = true;
+        wholeRankingStale_ = true;
         ++contentVersion_[0];
     }
 }

@@ -2,6 +2,9 @@
 // keys; and the live link read through a real loopback connection.
 
 #include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "event/parameters.h"
+#include "rules/eventclassification.h"
+#include "rules/heatclassification.h"
 #include "tests/mediator/mediator_fixture.h"
 #include "tests/support/net/event_wait.h"
 #include "tests/support/net/loopback_tcp_server.h"
@@ -11,6 +14,15 @@ using nettest::WaitUntil;
 
 class MediatorTickTest : public MediatorTest {
 protected:
+    // The heat's ranking of `ranked` competitors in a ranking grid of
+    // `lines` rows, paged without a limit from page 1.
+    void ShowPagedRanking(int ranked, int lines, int page1Ms = 1000, int pageMs = 1000) {
+        ShowHeatRanking();
+        RankOnly(ranked);
+        M().Tick();
+        M().SetGridRowsPerPage(TMediator::GridRanking, lines);
+        M().SetPaging(0, page1Ms, pageMs);
+    }
     // Pages shown by the next `turns` page turns, durations of 1 s.
     std::vector<int> Pages(int turns) {
         std::vector<int> pages;
@@ -47,10 +59,7 @@ TEST_F(MediatorTickTest, PagesTurnWithinTheRankingAndThePageLimit) {
 }
 
 TEST_F(MediatorTickTest, PageOneAndTheOtherPagesHaveTheirOwnDurations) {
-    ShowHeatRanking();
-    RankOnly(30);
-    M().SetGridRowsPerPage(TMediator::GridRanking, 10);
-    M().SetPaging(0, 5000, 2000);
+    ShowPagedRanking(30, 10, 5000, 2000);
     clock.Advance(4900);
     M().Tick();
     EXPECT_EQ(M().GetCurrentPage(), 1);
@@ -65,11 +74,8 @@ TEST_F(MediatorTickTest, PageOneAndTheOtherPagesHaveTheirOwnDurations) {
 // Deadlines are on the 64-bit tick count: a page change due just past the
 // 32-bit wrap (49.7 days after boot) neither comes at once nor never.
 TEST_F(MediatorTickTest, APageDeadlineAcrossThe32BitWrap) {
-    ShowHeatRanking();
-    RankOnly(30);
-    M().SetGridRowsPerPage(TMediator::GridRanking, 10);
     clock.SetTickCount((uint64_t{1} << 32) - 500);
-    M().SetPaging(0, 1000, 1000);
+    ShowPagedRanking(30, 10);
     clock.Advance(100);
     M().Tick();
     EXPECT_EQ(M().GetCurrentPage(), 1);
@@ -79,10 +85,7 @@ TEST_F(MediatorTickTest, APageDeadlineAcrossThe32BitWrap) {
 }
 
 TEST_F(MediatorTickTest, SpeakerModeHoldsPageOneButTheKeysStillMove) {
-    ShowHeatRanking();
-    RankOnly(45);
-    M().SetGridRowsPerPage(TMediator::GridRanking, 10);
-    M().SetPaging(0, 1000, 1000);
+    ShowPagedRanking(45, 10);
     M().SetSpeakerMode(true);
     EXPECT_EQ(Pages(3), (std::vector<int>{1, 1, 1}));
     M().HandleKey(TMediator::KeyPageDown);
@@ -93,11 +96,7 @@ TEST_F(MediatorTickTest, SpeakerModeHoldsPageOneButTheKeysStillMove) {
 }
 
 TEST_F(MediatorTickTest, PageKeysStayWithinTheRanking) {
-    ShowHeatRanking();
-    RankOnly(20);
-    M().Tick();
-    M().SetGridRowsPerPage(TMediator::GridRanking, 10);
-    M().SetPaging(0, 1000, 1000);
+    ShowPagedRanking(20, 10);
     const int version = M().GetContentVersion(0);
     M().HandleKey(TMediator::KeyPageUp);
     EXPECT_EQ(M().GetCurrentPage(), 1);
@@ -110,12 +109,8 @@ TEST_F(MediatorTickTest, PageKeysStayWithinTheRanking) {
 
 // A grid too small for a row still pages one row at a time.
 TEST_F(MediatorTickTest, LinesPerPageNeverFallBelowOne) {
-    ShowHeatRanking();
-    RankOnly(3);
-    M().Tick();
-    M().SetGridRowsPerPage(TMediator::GridRanking, 0);
+    ShowPagedRanking(3, 0);
     EXPECT_EQ(M().GetLinesPerPage(), 1);
-    M().SetPaging(0, 1000, 1000);
     EXPECT_EQ(Pages(4), (std::vector<int>{2, 3, 1, 2}));
     M().HandleKey(TMediator::KeyPageDown);
     EXPECT_EQ(M().GetCurrentPage(), 3);
@@ -275,4 +270,52 @@ TEST_F(MediatorTickTest, NoHostNoLink) {
     M().Tick();
     EXPECT_FALSE(M().GetLiveSocket()->IsConnecting());
     EXPECT_FALSE(M().GetLiveSocket()->IsConnected());
+}
+
+// The tick places the few bibs a burst changed instead of refreshing the
+// whole ranking: the order, the ranks and the filtered view are those a
+// ranking built afresh on the same times gives, for the heat's ranking and
+// the event's over both heats.
+TEST_F(MediatorTickTest, PlacingTheChangedBibsGivesTheOrderOfARefresh) {
+    ShowRace();
+    for (const int choice : {1, 2}) {
+        SCOPED_TRACE(choice == 1 ? "heat ranking" : "event ranking");
+        dialog->choice = choice;
+        M().LoadClassificationSettings();
+        M().Tick();
+        // Times that tie, overtake, fall back, leave the ranking and enter it.
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 12; ++i) {
+                const int bib = 1 + (i * 7 + round * 5) % 60;
+                const int status = (i + round) % 6 == 0 ? 2 : 0;
+                const int time = 60000 + 1000 * ((i * 13 + round) % 7);
+                Line("I;" + std::to_string(bib) + ";" + std::to_string(status) + ";" +
+                     std::to_string(time));
+            }
+            Line("T;" + std::to_string(40 + round) + ";0;30000;61000");
+            clock.Advance(100);
+            M().Tick();
+
+            TParameters& context = *GetParameters();
+            std::unique_ptr<THeatClassification> heat(
+                context.CreateHeatClassification(M().GetHeat()));
+            heat->SetTimeInfos(M().GetTimeInfos());
+            heat->Refresh();
+            std::unique_ptr<TEventClassification> event;
+            TQXClassification* fresh = heat.get();
+            if (choice == 2) {
+                event.reset(context.CreateEventClassification(M().GetHeat() - 1));
+                ASSERT_NE(event, nullptr);
+                event->AddCurrentHeat(heat.get());
+                event->Refresh();
+                fresh = event.get();
+            }
+            TQXClassification& shown = *M().GetRanking();
+            ASSERT_EQ(shown.Count(), fresh->Count());
+            for (int p = 1; p <= fresh->Count(); ++p) {
+                ASSERT_EQ(shown.Item(p), fresh->Item(p)) << "position " << p;
+                ASSERT_EQ(shown.Rank(p), fresh->Rank(p)) << "position " << p;
+            }
+        }
+    }
 }
