@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,11 +78,16 @@ struct ShownRace {
 
 // The race of that size, shown; null (the benchmark skipped with the
 // reason) when it cannot be.
+std::map<int, std::unique_ptr<ShownRace>> races;
+
 ShownRace* Race(benchmark::State& state, int competitors) {
-    static std::map<int, std::unique_ptr<ShownRace>> races;
     if (!races[competitors]) {
         races.clear(); // one mediator per process
         races[competitors] = std::make_unique<ShownRace>(competitors);
+        // The mediator's socket needs Qt's own statics, made after this
+        // map: it goes before them.
+        static const bool registered = std::atexit([] { races.clear(); }) == 0;
+        (void)registered;
     }
     ShownRace* race = races[competitors].get();
     if (!race->ok) {
