@@ -221,6 +221,17 @@ void TQXDbCustomTimeInfos::SetValue(int bib, int field, const AnsiString& text) 
 void TQXDbCustomTimeInfos::SetValues(int bib, const TQXFieldValues& values) {
     if (bib == 0)
         return;
+    if (!WritesDatabase()) {
+        // Memory only (the live feed's writes, many a second): straight into
+        // the row, without a prepared copy for a statement.
+        if (WritesCache()) {
+            Row& row = CachedRow(bib);
+            for (const auto& [field, text] : values)
+                SetCachedField(row, field, PrepareValue(field, text));
+            NoteCacheWrite(true);
+        }
+        return;
+    }
     TQXFieldValues prepared;
     for (const auto& [field, text] : values)
         prepared.emplace(field, PrepareValue(field, text));

@@ -1,0 +1,223 @@
+// bench-deps: qx_mediator qx_sample_event
+// The mediator's share of the display's 100 ms budget: parsing and applying
+// live lines in memory (each tag, and the mix of a race), and one tick of a
+// large event after a burst of 100 lines (the lines, the ranking refresh,
+// the running and finished lists, the page turn). The events are sample
+// races of 2,000 and 10,000 competitors shown as the display shows them.
+
+#include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "event/parameters.h"
+#include "mediator/mediator.h"
+#include "tests/support/sample/sample_event.h"
+#include "tests/support/temp_folder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The ranking-choice dialog with a choice and no filter.
+struct ChoiceDialog : TRankingChoiceDialog {
+    void SetCompetitors(TQXDbCompetitors*) override {}
+    void SetClassifications(const std::map<int, WideString>&) override {}
+    void SetCaption(const WideString&) override {}
+    int ShowModal() override { return 1; }
+    int GetClassification() override { return choice; }
+    const TQXList2<TQXCompetitorsFilter*>& GetFiltersList() override { return none; }
+
+    int choice = 0;
+    TQXList2<TQXCompetitorsFilter*> none;
+};
+ChoiceDialog* choiceDialog = nullptr;
+
+// A working folder with the race of n competitors, and the mediator showing
+// it; kept for the whole run (one per size).
+struct ShownRace {
+    explicit ShownRace(int competitors) : saved(platform::CurrentDirectoryPath()) {
+        if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
+            return;
+        ResetCurrentDirectoryCache();
+        SetRankingChoiceDialogMaker([] {
+            auto dialog = std::make_unique<ChoiceDialog>();
+            choiceDialog = dialog.get();
+            return dialog;
+        });
+        TSampleEventOptions options;
+        options.competitors = competitors;
+        options.heats = 2;
+        WideString reason;
+        if (!BuildSampleEvent(folder / u"Race", options, &race, &reason)) {
+            error = platform::Utf16ToUtf8(reason);
+            return;
+        }
+        GetMediator()->SetEventDirectoryAndServer(folder / u"Race", u"");
+        GetMediator()->Tick();
+        ok = GetMediator()->IsEventLoaded();
+        if (!ok)
+            error = "the mediator does not load the race";
+    }
+    ~ShownRace() {
+        DeleteMediator();
+        if (::chdir(platform::Utf16ToUtf8(saved).c_str()) == 0)
+            ResetCurrentDirectoryCache();
+    }
+
+    TestFolder folder;
+    WideString saved;
+    TSampleEvent race;
+    bool ok = false;
+    std::string error;
+};
+
+// The race of that size, shown; null (the benchmark skipped with the
+// reason) when it cannot be.
+std::map<int, std::unique_ptr<ShownRace>> races;
+
+ShownRace* Race(benchmark::State& state, int competitors) {
+    if (!races[competitors]) {
+        races.clear(); // one mediator per process
+        races[competitors] = std::make_unique<ShownRace>(competitors);
+        // The mediator's socket needs Qt's own statics, made after this
+        // map: it goes before them.
+        static const bool registered = std::atexit([] { races.clear(); }) == 0;
+        (void)registered;
+    }
+    ShownRace* race = races[competitors].get();
+    if (!race->ok) {
+        state.SkipWithError(race->error.c_str());
+        return nullptr;
+    }
+    return race;
+}
+
+// The lines of a race in progress: each competitor at the start, then
+// running, then timed at the intermediate and the finish, then its time
+// infos, and the clock now and then.
+std::vector<std::string> RaceLines(int competitors, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; static_cast<int>(lines.size()) < count; ++i) {
+        const int bib = 1 + i % competitors;
+        const int start = 36000000 + 30000 * i;
+        const std::string b = std::to_string(bib);
+        lines.push_back("S;" + b + ";" + std::to_string(bib % competitors + 1) + "\n");
+        lines.push_back("R;" + b + ";" + std::to_string(start) + ";" +
+                        std::to_string(bib % competitors + 1) + ";" +
+                        std::to_string(start - 30000) + "\n");
+        lines.push_back("T;" + b + ";" + std::to_string(start) + ";" +
+                        std::to_string(31000 + 10 * (i % 500)) + ";0\n");
+        lines.push_back("T;" + b + ";" + std::to_string(start) + ";" +
+                        std::to_string(31000 + 10 * (i % 500)) + ";" +
+                        std::to_string(62000 + 10 * (i % 900)) + "\n");
+        lines.push_back("I;" + b + ";0;" + std::to_string(62000 + 10 * (i % 900)) + ";0;" +
+                        std::to_string(31000 + 10 * (i % 500)) +
+                        ";0;0;0;0;0;0;0;0;71500;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;\n");
+        lines.push_back("F;" + b + ";" + std::to_string(start + 62000) + "\n");
+        if (i % 10 == 0)
+            lines.push_back("SYNC;" + std::to_string(start) + "\n");
+    }
+    lines.resize(static_cast<size_t>(count));
+    return lines;
+}
+
+std::vector<std::string> TagLines(const std::string& tag, int competitors) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string b = std::to_string(1 + i % competitors);
+        if (tag == "I")
+            lines.push_back("I;" + b +
+                            ";0;62000;0;31000;0;0;0;0;0;0;0;0;71500;0;0;0;0;0;0;0;0;0;0;"
+                            "0;0;0;0;0;0;\n");
+        else if (tag == "T")
+            lines.push_back("T;" + b + ";36000000;31000;62000\n");
+        else if (tag == "S")
+            lines.push_back("S;" + b + ";" + std::to_string(2 + i % competitors) + "\n");
+        else if (tag == "R")
+            lines.push_back("R;" + b + ";36000000;7;36030000;9;36060000\n");
+        else if (tag == "F")
+            lines.push_back("F;" + b + ";36062000;7;36092000\n");
+        else
+            lines.push_back("SYNC;" + std::to_string(36000000 + i) + "\n");
+    }
+    return lines;
+}
+
+void Parse(benchmark::State& state, const std::vector<std::string>& lines) {
+    TMediator& mediator = *GetMediator();
+    AnsiString line;
+    size_t next = 0;
+    for (auto _ : state) {
+        line = lines[next];
+        bool stop = false;
+        mediator.ParseLiveLine(line, stop, false);
+        benchmark::DoNotOptimize(stop);
+        if (++next == lines.size())
+            next = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ParseLiveLinesOfARace(benchmark::State& state) {
+    if (!Race(state, static_cast<int>(state.range(0))))
+        return;
+    Parse(state, RaceLines(static_cast<int>(state.range(0)), 7000));
+}
+BENCHMARK(BM_ParseLiveLinesOfARace)->Arg(2000)->Arg(10000);
+
+void BM_ParseLiveLineByTag(benchmark::State& state, const char* tag) {
+    if (!Race(state, 2000))
+        return;
+    Parse(state, TagLines(tag, 2000));
+}
+BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, I, "I");
+BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, T, "T");
+BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, S, "S");
+BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, R, "R");
+BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, F, "F");
+BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, SYNC, "SYNC");
+
+// One tick after a burst of 100 lines arrived between two ticks: the lines
+// (one "T" among them, as the tick takes at most one), then the tick's
+// refresh of the rankings, lists and pages. Second argument: the ranking
+// shown, 1 the heat's, 2 the event's over both heats.
+void BM_TickAfterBurst(benchmark::State& state) {
+    const int competitors = static_cast<int>(state.range(0));
+    if (!Race(state, competitors))
+        return;
+    TMediator& mediator = *GetMediator();
+    choiceDialog->choice = static_cast<int>(state.range(1));
+    mediator.LoadClassificationSettings();
+    mediator.SetGridRowsPerPage(TMediator::GridRanking, 20);
+    mediator.SetGridRowsPerPage(TMediator::GridRunning, 6);
+    std::vector<std::string> burst;
+    for (const std::string& line : RaceLines(competitors, 700))
+        if (line[0] != 'T' || burst.empty())
+            burst.push_back(line);
+    burst.resize(100);
+    AnsiString line;
+    for (auto _ : state) {
+        bool stop = false;
+        for (const std::string& text : burst) {
+            line = text;
+            mediator.ParseLiveLine(line, stop, false);
+        }
+        mediator.Tick();
+    }
+    state.counters["ranked"] =
+        mediator.GetRanking() ? static_cast<double>(mediator.GetRanking()->Count()) : 0.0;
+}
+BENCHMARK(BM_TickAfterBurst)
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5); // the report's median is the figure
+
+} // namespace

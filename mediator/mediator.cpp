@@ -1,0 +1,511 @@
+#include "mediator/mediator.h"
+
+#include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/db/qxlibdbfilter.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxlibutils_dates.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "event/dbteams.h"
+#include "event/dbtimeinfos.h"
+#include "event/parameters.h"
+#include "platform/core/clock.h"
+#include "rules/eventclassification.h"
+#include "rules/heatclassification.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+TRankingChoiceDialogMaker& RankingDialogMaker() {
+    static TRankingChoiceDialogMaker maker;
+    return maker;
+}
+
+TMediatorDisplay*& Display() {
+    static TMediatorDisplay* display = nullptr;
+    return display;
+}
+
+TBibNumberPopup& NumberPopup() {
+    static TBibNumberPopup popup;
+    return popup;
+}
+
+TMediator*& Instance() {
+    static TMediator* mediator = nullptr;
+    return mediator;
+}
+
+AnsiString Decimal(int n) { return std::to_string(n); }
+
+// A copy of a filter that its owner may delete at any time, made by the
+// table the mediator ranks with.
+std::unique_ptr<TQXCompetitorsFilter> CloneFilter(TQXDbCompetitors& table,
+                                                  TQXCompetitorsFilter& filter) {
+    std::unique_ptr<TQXCompetitorsFilter> copy(table.NewFilter());
+    if (copy)
+        copy->LoadFromText(filter.SaveToText());
+    return copy;
+}
+
+} // namespace
+
+TRankingChoiceDialogMaker SetRankingChoiceDialogMaker(TRankingChoiceDialogMaker maker) {
+    TRankingChoiceDialogMaker previous = std::move(RankingDialogMaker());
+    RankingDialogMaker() = std::move(maker);
+    return previous;
+}
+
+TMediatorDisplay* SetMediatorDisplay(TMediatorDisplay* display) {
+    TMediatorDisplay* previous = Display();
+    Display() = display;
+    return previous;
+}
+
+TMediatorDisplay* GetMediatorDisplay() { return Display(); }
+
+const TBibNumberPopup& GetBibNumberPopup() { return NumberPopup(); }
+
+TBibNumberPopup SetBibNumberPopup(TBibNumberPopup popup) {
+    TBibNumberPopup previous = std::move(NumberPopup());
+    NumberPopup() = std::move(popup);
+    return previous;
+}
+
+TMediator* GetMediator() {
+    if (!Instance())
+        Instance() = new TMediator;
+    return Instance();
+}
+
+void DeleteMediator() {
+    // The event's tables go with the context; the mediator's own holders of
+    // them are released right after, before anything else can read them.
+    FreeParameters();
+    delete Instance();
+    Instance() = nullptr;
+}
+
+// ------------------------------------------------------------ life
+
+TMediator::TMediator() : liveSocket_(std::make_unique<TQXClientSocket>()) {
+    eventParameters_ = std::make_unique<TQXDbParameters>(true, "TPARAMETERS", "Parameters");
+    eventParameters_->SetDb(&eventDb_);
+    eventParameters_->SetCacheMode(true, true);
+
+    TQXDbParameters& settings = *GetParameters()->GetSettings();
+    flagsDirectory_ = WithTrailingBackslash(settings.ReadWideStringRetry("FLAGS_DIRECTORY"));
+    livePort_ = settings.ReadIntegerRetry("LIVE_PORT", LivePort);
+
+    if (const TRankingChoiceDialogMaker& maker = RankingDialogMaker())
+        rankingDialog_ = maker();
+
+    SetPaging(1, 99999, 99999);
+    filterIndex_ = 1;
+}
+
+TMediator::~TMediator() {
+    // The rankings read the tables: they go first.
+    ranking_ = SmartPtr<TQXClassification>();
+    heatRanking_ = SmartPtr<TQXClassification>();
+    ClearFilters();
+    rankingDialog_.reset();
+    eventParameters_.reset();
+    eventDb_.Close();
+}
+
+// ------------------------------------------------------------ folder, event
+
+void TMediator::SetEventDirectoryAndServer(const WideString& folder, const WideString& host) {
+    const WideString directory = WithTrailingBackslash(folder);
+    // The database stays open across reloads; a new folder must not keep
+    // showing the old folder's event.
+    if (directory != eventDirectory_ && eventDb_.IsOpen()) {
+        eventDb_.Close();
+        eventLoaded_ = false;
+        liveSocket_->Close();
+    }
+    eventDirectory_ = directory;
+    serverHost_ = platform::WideToAnsi(host);
+    GetParameters()->GetSettings()->WriteWideString("EVENT_DIRECTORY", eventDirectory_);
+    OpenEventDatabase();
+}
+
+WideString TMediator::GetServerHost() const { return platform::AnsiToWide(serverHost_); }
+
+void TMediator::OpenEventDatabase() {
+    eventLoaded_ = false;
+    if (!eventDb_.IsOpen()) {
+        if (eventDirectory_.empty() ||
+            !eventDb_.Open(eventDirectory_ + u"Online.qxdb", u"", u"", false))
+            return;
+        // The cache is the new file's from here on; the next database poll
+        // loads the event whatever the file's change counter says.
+        eventParameters_->SetCacheMode(true, true);
+        loadDue_ = true;
+        return;
+    }
+    loadDue_ = false;
+
+    if (eventParameters_->ReadWideStringRetry("SOFTWARE") != platform::AnsiToWide(OnlineEdition))
+        return;
+    const int event = eventParameters_->ReadIntegerRetry("EVENT", 0);
+    heat_ = eventParameters_->ReadIntegerRetry("HEAT", 0);
+    if (event == 0)
+        return;
+
+    TParameters& context = *GetParameters();
+    if (!context.OpenEvent(false, event, true))
+        return;
+    context.GetDbParameters()->SetCacheMode(true, true);
+
+    const int discipline = context.GetDiscipline();
+    competitorTable_ = context.IsTeamEvent(context.GetDisciplineType(), discipline)
+                           ? static_cast<TQXDbCompetitors*>(context.GetDbTeams())
+                           : context.GetDbCompetitors();
+    if (competitorTable_)
+        competitorTable_->SetCacheMode(true, true);
+
+    interCount_ = context.GetInterNumber();
+    parallelMode_ = context.IsParallelDiscipline(discipline);
+    skicrossMode_ = context.IsCrossDiscipline(discipline);
+
+    // The rankings point into the tables about to be replaced: they are
+    // rebuilt below, and dropped first.
+    ranking_ = SmartPtr<TQXClassification>();
+    heatRanking_ = SmartPtr<TQXClassification>();
+    ClearFilters();
+
+    heatParameters_ = SmartPtr<TQXDbParameters>(context.OpenTimingParameters(heat_));
+    heatParameters_->SetCacheMode(true, true);
+    qualifStartList_ = skicrossMode_ ? SmartPtr<TQXDbStartList>(context.OpenStartList(1))
+                                     : SmartPtr<TQXDbStartList>();
+    startList_ = SmartPtr<TQXDbStartList>(context.OpenStartList(heat_));
+    timeInfos_ = SmartPtr<TDbTimeInfos>(context.OpenTimeInfos(heat_, 0));
+
+    currentClassification_ = -1;
+    LoadClassificationSettings();
+    finishedList_.Clear();
+
+    ReconnectLiveLink();
+    eventLoaded_ = true;
+}
+
+void TMediator::ReconnectLiveLink() {
+    liveSocket_->Close();
+    nextReconnectTick_ = platform::TickCount64() + ReconnectMs;
+    if (serverHost_.empty())
+        return;
+    liveSocket_->SetConnection(serverHost_, livePort_, 0);
+    liveSocket_->SetFrameMarkers("", "\n", 0);
+    liveSocket_->Open();
+}
+
+// ------------------------------------------------------------ ranking, filters
+
+void TMediator::ClearFilters() {
+    appliedFilter_ = nullptr;
+    filters_.Clear();
+    selections_.clear();
+    ownedFilters_.clear();
+}
+
+void TMediator::LoadClassificationSettings() {
+    TParameters& context = *GetParameters();
+    if (timeInfos_) {
+        timeInfos_->SetTimePrecision(context.GetTimeAccuracy());
+        timeInfos_->SetSpeedPrecision(context.GetSpeedAccuracy());
+    }
+
+    if (ranking_)
+        ranking_->FilterOff();
+    ClearFilters();
+    int choice = 0;
+    TQXCompetitorsFilter* chosen = nullptr;
+    if (rankingDialog_ && rankingDialog_->GetClassification() != 0) {
+        choice = rankingDialog_->GetClassification();
+        const TQXList2<TQXCompetitorsFilter*>& list = rankingDialog_->GetFiltersList();
+        for (int i = 1; competitorTable_ && i <= list.Count(); ++i) {
+            if (!list.Get(i))
+                continue;
+            std::unique_ptr<TQXCompetitorsFilter> copy =
+                CloneFilter(*competitorTable_, *list.Get(i));
+            if (!copy)
+                continue;
+            if (i == filterIndex_)
+                chosen = copy.get();
+            filters_.Add(copy.get());
+            ownedFilters_.push_back(std::move(copy));
+        }
+    } else if (heatParameters_) {
+        choice = heatParameters_->ReadIntegerRetry("TIMING_CURRENT_CLASSIFICATION", 0);
+        const int count = heatParameters_->ReadIntegerRetry("TIMING_FILTERS_COUNT", 0);
+        for (int n = 1; competitorTable_ && n <= count; ++n) {
+            std::unique_ptr<TQXCompetitorsFilter> filter(competitorTable_->NewFilter());
+            if (!filter)
+                continue;
+            filter->LoadFromText(
+                heatParameters_->ReadLinesRetry("TIMING_FILTER_INDEX" + Decimal(n)));
+            filters_.Add(filter.get());
+            ownedFilters_.push_back(std::move(filter));
+        }
+    }
+
+    if (choice != currentClassification_) {
+        currentClassification_ = choice;
+        heatRanking_ = SmartPtr<TQXClassification>();
+        ranking_ = SmartPtr<TQXClassification>();
+        if (choice <= 1) {
+            ranking_ = SmartPtr<TQXClassification>(context.CreateHeatClassification(heat_));
+        } else if (choice == 2) {
+            SmartPtr<TQXClassification> heatRanking(context.CreateHeatClassification(heat_));
+            heatRanking->SetTimeInfos(timeInfos_.get());
+            heatRanking->Refresh();
+            TEventClassification* event = context.CreateEventClassification(heat_ - 1);
+            if (event) {
+                event->AddCurrentHeat(static_cast<THeatClassification*>(heatRanking.get()));
+                heatRanking_ = heatRanking;
+                ranking_ = SmartPtr<TQXClassification>(event);
+            } else {
+                // The knock-out events have no event ranking of this kind:
+                // the heat's ranking stands in for it.
+                ranking_ = heatRanking;
+            }
+        } else {
+            ranking_ = SmartPtr<TQXClassification>(context.CreateInterClassification(choice - 2));
+        }
+    }
+    if (ranking_) {
+        ranking_->SetTimeInfos(timeInfos_.get());
+        ranking_->Refresh();
+    }
+
+    TQXCompetitorsFilter* toApply = nullptr;
+    if (filters_.Count() > 0)
+        toApply = chosen ? chosen : filters_.Count() == 1 ? filters_.Get(1) : nullptr;
+    ApplyFilter(toApply);
+
+    int widest = 0;
+    for (int zone = 1; zone <= GetZoneCount(GridRanking); ++zone) {
+        const int width = GetZoneWidth(GridRanking, zone);
+        if (width > widest) {
+            widest = width;
+            widestZoneContent_ = GetZoneContent(GridRanking, zone);
+        }
+    }
+
+    wholeRankingStale_ = true;
+    ++layoutVersion_;
+    BumpContent();
+}
+
+bool TMediator::FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bibs) {
+    TQXDbCompetitors* table = GetParameters()->GetDbCompetitors();
+    if (!table)
+        return false;
+    const int version = table->LastUpdateValue();
+    for (SelectionCache& entry : selections_)
+        if (entry.filter == filter) {
+            if (entry.tableVersion == version) {
+                bibs = &entry.bibs;
+                return true;
+            }
+            break;
+        }
+    TQXList2<int> numbers;
+    const TQXList2<int> noSort;
+    const bool read = RetryWhileBusy(
+        [&] {
+            numbers.Clear();
+            table->QuerySelectNumbers(numbers, noSort, filter);
+        },
+        3, 75);
+    if (!read)
+        return false;
+    for (SelectionCache& entry : selections_)
+        if (entry.filter == filter) {
+            entry.tableVersion = version;
+            entry.bibs = numbers;
+            bibs = &entry.bibs;
+            return true;
+        }
+    selections_.push_back(SelectionCache{filter, version, numbers});
+    bibs = &selections_.back().bibs;
+    return true;
+}
+
+void TMediator::ApplyFilter(TQXCompetitorsFilter* filter) {
+    if (!filter) {
+        if (ranking_)
+            ranking_->FilterOff();
+        filterTitle_.clear();
+        appliedFilter_ = nullptr;
+        return;
+    }
+    TQXList2<int>* bibs = nullptr;
+    if (ranking_ && FilterSelection(filter, bibs))
+        ranking_->SetSelection(*bibs);
+    filterTitle_ = filter->GetName();
+    appliedFilter_ = filter;
+}
+
+int TMediator::GetClassificationRowCount() {
+    if (!ranking_)
+        return 0;
+    if (filters_.Count() < 2)
+        return ranking_->Count();
+    int count = 0;
+    for (int i = 1; i <= filters_.Count(); ++i) {
+        ApplyFilter(filters_.Get(i));
+        count += ranking_->Count();
+    }
+    return count;
+}
+
+int TMediator::GetClassificationRowsDrawn() {
+    const int count = GetClassificationRowCount();
+    return filters_.Count() >= 2 ? count + filters_.Count() : count;
+}
+
+// ------------------------------------------------------------ paging, zones
+
+void TMediator::SetPaging(int maxPage, int page1Ms, int pageMs) {
+    rankingMaxPage_ = maxPage;
+    rankingPage1Ms_ = page1Ms;
+    rankingPageMs_ = pageMs;
+    currentPage_ = 1;
+    ScheduleNextPage();
+    BumpContent();
+}
+
+void TMediator::GetPaging(int& maxPage, int& page1Ms, int& pageMs) const {
+    maxPage = rankingMaxPage_;
+    page1Ms = rankingPage1Ms_;
+    pageMs = rankingPageMs_;
+}
+
+void TMediator::ScheduleNextPage() {
+    const int duration = currentPage_ == 1 ? rankingPage1Ms_ : rankingPageMs_;
+    nextPageTick_ = platform::TickCount64() + static_cast<uint64_t>(std::max(0, duration));
+}
+
+void TMediator::SetGridRowsPerPage(int kind, int rows) {
+    switch (kind) {
+    case GridRanking:
+    case GridStartList:
+        // A grid too small for one row still pages one row at a time.
+        linesPerPage_ = std::max(1, rows);
+        pagingFollowsStartList_ = kind == GridStartList;
+        break;
+    case GridRunning:
+        runningRows_ = rows;
+        break;
+    case GridAtStart:
+        atStartRows_ = rows;
+        break;
+    default:
+        break;
+    }
+}
+
+int TMediator::ZoneValue(const char* prefix, int zone) {
+    if (!heatParameters_)
+        return 0;
+    return heatParameters_->ReadIntegerRetry(AnsiString(prefix) + Decimal(zone), 0);
+}
+
+int TMediator::GetZoneCount(int /*kind*/) {
+    return heatParameters_ ? heatParameters_->ReadIntegerRetry("PANOVIS_ZONE_COUNT", 0) : 0;
+}
+
+int TMediator::GetZoneContent(int /*kind*/, int zone) { return ZoneValue("PANOVIS_ZONE", zone); }
+
+int TMediator::GetZoneWidth(int /*kind*/, int zone) {
+    return ZoneValue("PANOVIS_ZONE_WIDTH", zone);
+}
+
+int TMediator::GetZoneAlign(int /*kind*/, int zone) {
+    return ZoneValue("PANOVIS_ZONE_ALIGN", zone);
+}
+
+int TMediator::GetContentVersion(int kind) const {
+    if (kind >= 0 && kind <= 3)
+        return contentVersion_[static_cast<size_t>(kind)];
+    return kind == GridStartList ? contentVersion_[0] : 0;
+}
+
+int TMediator::GetStartTime(int bib) const {
+    const auto found = startTimes_.find(bib);
+    return found == startTimes_.end() ? 0 : found->second;
+}
+
+int TMediator::GetFinishTime(int bib) const {
+    const auto found = finishTimes_.find(bib);
+    return found == finishTimes_.end() ? 0 : found->second;
+}
+
+// ------------------------------------------------------------ dialogs
+
+void TMediator::ShowRankingChoice() {
+    if (!eventLoaded_ || !timeInfos_ || parallelMode_ || !rankingDialog_)
+        return;
+    std::map<int, WideString> choices;
+    choices[0] = u"= " + GetProductName();
+    choices[1] = GetCommonMessageText(705, u"Manche");
+    choices[2] = GetCommonMessageText(708, u"Epreuve");
+    const WideString interText = GetCommonMessageText(611, u"Inter %d");
+    for (int n = 1; n <= interCount_; ++n) {
+        WideString text = interText;
+        const WideString number = platform::AnsiToWide(Decimal(n));
+        for (size_t at = text.find(u"%d"); at != WideString::npos; at = text.find(u"%d", at))
+            text.replace(at, 2, number), at += number.size();
+        choices[2 + n] = text;
+    }
+    rankingDialog_->SetCompetitors(competitorTable_);
+    rankingDialog_->SetClassifications(choices);
+    rankingDialog_->SetCaption(GetCommonMessageText(646, u"Classement") + u" (F5)");
+    rankingDialog_->ShowModal();
+    filterIndex_ = 1;
+    currentPage_ = 1;
+    ScheduleNextPage();
+    LoadClassificationSettings();
+}
+
+void TMediator::ShowParametersDialog() {
+    TMediatorDisplay* display = Display();
+    if (!display)
+        return;
+    const WideString title = GetProgramName() + u" (version " + GetVersion() + u") - " +
+                             GetCommonMessageText(55, u"Paramètres") + u" (F1)";
+    WideString folder = flagsDirectory_;
+    if (display->RunParametersDialog(title, folder) == 1 && folder != flagsDirectory_) {
+        flagsDirectory_ = WithTrailingBackslash(folder);
+        GetParameters()->GetSettings()->WriteWideString("FLAGS_DIRECTORY", flagsDirectory_);
+    }
+    display->ClearFlagCache();
+    for (size_t kind = 0; kind < 3; ++kind)
+        ++contentVersion_[kind];
+}
+
+void TMediator::ClearDisplayCache() {
+    if (TMediatorDisplay* display = Display())
+        display->ClearFlagCache();
+    atStartRows_ = 0;
+    runningRows_ = 0;
+}
+
+// ------------------------------------------------------------ identity
+
+WideString TMediator::GetProgramName() const { return u"Display-Nivora-Pro"; }
+WideString TMediator::GetVersion() const { return u"2.0.00"; }
+WideString TMediator::GetProductName() const { return u"Nivora Pro"; }
+WideString TMediator::GetDefaultEventDirectory() const { return CurrentDirectory() + u"Events/"; }
+WideString TMediator::GetCopyright() const {
+    return u"Copyright (c) Nivora Pro timing suite. All rights reserved.";
+}
+int TMediator::GetBuildDate() const { return EncodeDateDays(2014, 12, 22); }

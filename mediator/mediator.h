@@ -1,0 +1,395 @@
+#pragma once
+// TMediator: the display's one data provider. It opens "Online.qxdb" of the
+// events folder, loads the event it names through the event context, follows
+// the timing computer's live lines over TCP, keeps the at-start, running and
+// finished lists and the heat's time infos in memory, builds the ranking the
+// operator or the timing program chose with its competitor filters, turns
+// the ranking pages, and answers the display modules. One per process:
+// GetMediator makes it, DeleteMediator ends it.
+//
+// Everything runs on the user-interface thread, from the display's 100 ms
+// timer (Tick), its keys (HandleKey) and its dialogs. The modules learn of
+// changes through the layout and content counters instead of notifications.
+//
+// Nothing here touches Qt or a widget. What needs the screen goes through
+// seams that the display registers at start-up, before the first
+// GetMediator: the ranking-choice dialog (SetRankingChoiceDialogMaker), the
+// display window (SetMediatorDisplay: its grid modules, the setup dialog, the
+// flag pictures) and the bib popup of F3 (SetBibNumberPopup). Without them
+// F1, F3 and F5 do nothing and the ranking choice is the timing program's.
+//
+// Robustness kept here rather than left to the operator:
+//   - the live link is opened again every few seconds while an event is
+//     loaded and a host is set, so a network blip or a display started before
+//     the timing program does not leave stale results on the screen;
+//   - the filters are the mediator's own copies: the filter-list editor may
+//     delete its filters while the display keeps ranking with them;
+//   - each filter's bib selection is kept until the competitor table changes,
+//     so that counting and drawing filter groups runs no SQL every tick;
+//   - every deadline is on the 64-bit tick count.
+
+#include "Common/Qxlib/containers/qxlist2.h"
+#include "Common/Qxlib/containers/qxsmartptr.h"
+#include "Common/Qxlib/db/qxlibdb.h"
+#include "Common/Qxlib/utils/qxlibtime.h"
+#include "platform/core/text.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class TQXClassification;
+class TQXClientSocket;
+class TQXCompetitorsFilter;
+class TQXDbCompetitors;
+class TQXDbParameters;
+class TQXDbStartList;
+class TDbTimeInfos;
+
+// ---------------------------------------------------------------- seams
+
+// The ranking-choice dialog (F5), made once by the mediator's constructor and
+// kept for its life, so that the choice and the filter list survive from one
+// F5 to the next. The dialog owns its filters; the mediator only reads them
+// when it reloads its ranking settings, and ranks with copies of its own.
+class TRankingChoiceDialog {
+public:
+    virtual ~TRankingChoiceDialog() = default;
+    // The competitor table the filter-list editor counts on (not owned).
+    virtual void SetCompetitors(TQXDbCompetitors* competitors) = 0;
+    // The choices offered, value to text; the value chosen before stays
+    // chosen while the map holds it, else 0.
+    virtual void SetClassifications(const std::map<int, WideString>& choices) = 0;
+    virtual void SetCaption(const WideString& caption) = 0;
+    // Modal; the result is not looked at (Ok and Esc both apply the choice).
+    virtual int ShowModal() = 0;
+    // The chosen value; 0 when the dialog holds no choice of its own.
+    virtual int GetClassification() = 0;
+    // The dialog's ordered filters (owned by the dialog).
+    virtual const TQXList2<TQXCompetitorsFilter*>& GetFiltersList() = 0;
+};
+using TRankingChoiceDialogMaker = std::function<std::unique_ptr<TRankingChoiceDialog>()>;
+// Registers the maker (an empty one unregisters); answers the previous one.
+TRankingChoiceDialogMaker SetRankingChoiceDialogMaker(TRankingChoiceDialogMaker maker);
+
+// The display window as the mediator reaches it: its modules (1-based, in
+// list order), the setup dialog of F1 and the flag pictures the grids keep.
+class TMediatorDisplay {
+public:
+    virtual ~TMediatorDisplay() = default;
+    virtual int GetModuleCount() = 0;
+    // TDisplayModule::GetDescription of module i ("GRID : CLASSIFICATION").
+    virtual WideString GetModuleDescription(int index) = 0;
+    virtual bool IsGridModule(int index) = 0;
+    // TDisplayGrid::CenterOnRow of grid module i.
+    virtual void CenterGridOnRow(int index, int row) = 0;
+    // Runs the setup dialog modally with the title and the flags folder
+    // (which it may change); answers the dialog result (1 Ok).
+    virtual int RunParametersDialog(const WideString& title, WideString& flagsDirectory) = 0;
+    // Forgets the flag pictures loaded so far: the grids read them again.
+    virtual void ClearFlagCache() = 0;
+};
+// Registers the display (not owned; null unregisters); answers the previous.
+TMediatorDisplay* SetMediatorDisplay(TMediatorDisplay* display);
+TMediatorDisplay* GetMediatorDisplay();
+
+// The number popup of F3 (InputNumberDefaultRange, screen-centred): true with
+// the value on Ok, false on Cancel.
+using TBibNumberPopup =
+    std::function<bool(int& value, const WideString& caption, int initialValue)>;
+TBibNumberPopup SetBibNumberPopup(TBibNumberPopup popup);
+const TBibNumberPopup& GetBibNumberPopup();
+
+// ---------------------------------------------------------------- mediator
+
+class TMediator {
+public:
+    // Grid kinds.
+    static constexpr int GridRanking = 0;
+    static constexpr int GridLastFinished = 1;
+    static constexpr int GridRunning = 2;
+    static constexpr int GridAtStart = 3;
+    static constexpr int GridStartList = 4;
+
+    // Key codes of HandleKey (Windows virtual keys).
+    static constexpr int KeyTab = 9;
+    static constexpr int KeyPageUp = 33;
+    static constexpr int KeyPageDown = 34;
+    static constexpr int KeyF3 = 114;
+    static constexpr int KeyF5 = 116;
+
+    // Periods of the tick's tasks, in ms.
+    static constexpr uint64_t DatabasePollMs = 10276;
+    static constexpr uint64_t EventPollMs = 20523;
+    static constexpr uint64_t TimeInfosReloadMs = 10023;
+    // How often a dropped or refused live link is tried again.
+    static constexpr uint64_t ReconnectMs = 3000;
+    // The timing computer's port: the program setting LIVE_PORT, 5409 when
+    // it is not set.
+    static constexpr int LivePort = 5409;
+    // Beyond this many bibs changed in one tick the rankings are refreshed
+    // whole instead of placing each bib again.
+    static constexpr size_t MaxBibsPlaced = 256;
+    // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
+    static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
+
+    TMediator();
+    ~TMediator();
+    TMediator(const TMediator&) = delete;
+    TMediator& operator=(const TMediator&) = delete;
+
+    // ---- Events folder, timing computer, event ----
+    // Stores the folder (with a trailing separator) and the host, writes
+    // EVENT_DIRECTORY into the program settings and opens the folder's
+    // "Online.qxdb". A new folder closes the old folder's database first, so
+    // the event shown is always the one of the folder set.
+    void SetEventDirectoryAndServer(const WideString& folder, const WideString& host);
+    WideString GetEventDirectory() const { return eventDirectory_; }
+    WideString GetServerHost() const;
+    bool HasServerSetting() const { return true; }
+    // Opens "Online.qxdb" while it is closed (the next database poll loads
+    // the event); once open, loads the event it names and reopens the live
+    // link.
+    void OpenEventDatabase();
+    bool IsEventLoaded() const { return eventLoaded_; }
+    int GetHeat() const { return heat_; }
+    TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
+    TQXClientSocket* GetLiveSocket() const { return liveSocket_.get(); }
+    // Taken at the next opening of the live link.
+    void SetLivePort(int port) { livePort_ = port; }
+    int GetLivePort() const { return livePort_; }
+
+    // ---- Ranking and filters ----
+    // Reads the ranking choice (the dialog's, else the timing program's) and
+    // the filters, rebuilds the ranking when the choice changed, refreshes it
+    // and applies the filter chosen.
+    void LoadClassificationSettings();
+    // Restricts the ranking to the competitors of the filter (null: no
+    // filter); the filter is one of GetFilters.
+    void ApplyFilter(TQXCompetitorsFilter* filter);
+    // Competitors in the ranking's view; with several filters the sum over
+    // the filter groups (the last filter stays applied).
+    int GetClassificationRowCount();
+    // Rows a ranking grid draws: the competitors, plus one title row per
+    // filter group when there are several filters.
+    int GetClassificationRowsDrawn();
+
+    // ---- Paging ----
+    void SetPaging(int maxPage, int page1Ms, int pageMs);
+    void GetPaging(int& maxPage, int& page1Ms, int& pageMs) const;
+    void SetSpeakerMode(bool on) { speakerMode_ = on; }
+    bool IsSpeakerMode() const { return speakerMode_; }
+    int GetCurrentPage() const { return currentPage_; }
+    int GetLinesPerPage() const { return linesPerPage_; }
+    // A grid reports its visible data rows on every refresh: kind 0 sets the
+    // lines per page (at least 1) with the ranking as the page bound, kind 4
+    // the same with the start list as the bound, kinds 2 and 3 the rows of
+    // the running and at-start grids.
+    void SetGridRowsPerPage(int kind, int rows);
+
+    // ---- Zones (columns) of the grids, from the heat's timing parameters;
+    // 0 while no event is loaded. The kind is not used. ----
+    int GetZoneCount(int kind);
+    int GetZoneContent(int kind, int zone);
+    int GetZoneWidth(int kind, int zone);
+    int GetZoneAlign(int kind, int zone);
+
+    // ---- Change counters ----
+    int GetLayoutVersion() const { return layoutVersion_; }
+    // Kinds 0 to 3; kind 4 follows kind 0; any other 0.
+    int GetContentVersion(int kind) const;
+
+    // ---- The 100 ms pass and the keys ----
+    void Tick();
+    void HandleKey(int key);
+    // One live line as the link delivered it (its line feed last). Sets
+    // stop after a "T" line: the tick reads no further line this pass. With
+    // perLineUpdate the rankings re-place each changed bib at once.
+    void ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate);
+
+    // ---- Dialogs ----
+    // F5: the ranking choice, then the ranking rebuilt from page 1.
+    void ShowRankingChoice();
+    // F1: the setup dialog; a changed flags folder is stored on Ok, and the
+    // grids reload their flags whatever the result.
+    void ShowParametersDialog();
+    // Forgets the flag pictures and the rows the running and at-start grids
+    // reported; after a display model is loaded.
+    void ClearDisplayCache();
+
+    // ---- What the content providers read ----
+    bool IsParallelMode() const { return parallelMode_; }
+    bool IsSkicrossMode() const { return skicrossMode_; }
+    int GetInterCount() const { return interCount_; }
+    TQXDbCompetitors* GetCompetitorTable() const { return competitorTable_; }
+    TQXDbParameters* GetHeatParameters() const { return heatParameters_.get(); }
+    TQXDbStartList* GetStartList() const { return startList_.get(); }
+    TQXDbStartList* GetQualifStartList() const { return qualifStartList_.get(); }
+    TDbTimeInfos* GetTimeInfos() const { return timeInfos_.get(); }
+    TQXClassification* GetRanking() const { return ranking_.get(); }
+    TQXClassification* GetHeatRanking() const { return heatRanking_.get(); }
+    // The filters of the current ranking (owned by the mediator).
+    const TQXList2<TQXCompetitorsFilter*>& GetFilters() const { return filters_; }
+    const WideString& GetFilterTitle() const { return filterTitle_; }
+    int GetFilterIndex() const { return filterIndex_; }
+    int GetCurrentClassification() const { return currentClassification_; }
+    const TQXList2<int>& GetAtStartList() const { return atStartList_; }
+    const TQXList2<int>& GetRunningList() const { return runningList_; }
+    const TQXList2<int>& GetFinishedList() const { return finishedList_; }
+    const TQXList2<int>& GetRunningFeed() const { return runningFeed_; }
+    const TQXList2<int>& GetFinishedFeed() const { return finishedFeed_; }
+    // The bib's start (finish) time of day; 0 when none is known.
+    int GetStartTime(int bib) const;
+    int GetFinishTime(int bib) const;
+    int GetAtStartRows() const { return atStartRows_; }
+    int GetRunningRows() const { return runningRows_; }
+    const TQXRaceClock& GetRaceClock() const { return raceClock_; }
+    TQXRaceClock& RaceClock() { return raceClock_; }
+    int GetSearchedBib() const { return searchedBib_; }
+    int GetWidestZoneContent() const { return widestZoneContent_; }
+    const WideString& GetFlagsDirectory() const { return flagsDirectory_; }
+    int GetFinishWindow() const { return finishWindowMs_; }
+
+    // ---- The program's identity ----
+    WideString GetProgramName() const;
+    WideString GetVersion() const;
+    WideString GetProductName() const;
+    // The working folder followed by "Events/".
+    WideString GetDefaultEventDirectory() const;
+    WideString GetCopyright() const;
+    int GetBuildDate() const;
+
+private:
+    // The tick's steps.
+    bool PollDatabase();
+    bool PollEvent();
+    void ReloadKnockoutTimeInfos();
+    void ReadLiveLines();
+    void KeepLiveLinkUp();
+    void UpdateRunningAndFinished();
+    void TurnPage();
+    // The next page change: now plus the duration of the page shown.
+    void ScheduleNextPage();
+    void BumpContent() {
+        for (int& version : contentVersion_)
+            ++version;
+    }
+    // Closes the live link and opens it on the host, when there is one.
+    void ReconnectLiveLink();
+    // Empties the filter list and frees the filters the mediator made.
+    void ClearFilters();
+    // The cached bibs of a filter of the list; refilled when the competitor
+    // table changed since. False when the selection cannot be read.
+    bool FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bibs);
+    int ZoneValue(const char* prefix, int zone);
+    // The fields of a live line, trailing spaces removed; field n at n - 1.
+    void SplitLiveLine(std::string_view line);
+    std::string_view LiveField(int n) const;
+    int LiveNumber(int n) const;
+    // The time infos of a "P" line's run; null when the run is not taken.
+    TDbTimeInfos* RunTimeInfos(int run);
+    // Sets a bib's values from the fields from `first` on ("I" and "P").
+    void SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first);
+    // The time infos of a bib changed (bib 0: all of them). With the
+    // per-line update both rankings place the bib again (or are refreshed
+    // whole) at once; else the tick refreshes them.
+    void RankingsChanged(int bib, bool perLineUpdate);
+
+    // Paging.
+    int rankingMaxPage_ = 1;
+    int rankingPage1Ms_ = 99999;
+    int rankingPageMs_ = 99999;
+    int linesPerPage_ = 10;
+    int currentPage_ = 1;
+    bool speakerMode_ = false;
+    bool pagingFollowsStartList_ = false;
+    uint64_t nextPageTick_ = 0;
+
+    // The database and the event.
+    bool eventLoaded_ = false;
+    WideString eventDirectory_;
+    TQXDb eventDb_{TQXDb::KindSqlite};
+    std::unique_ptr<TQXDbParameters> eventParameters_;
+    // "Online.qxdb" was opened and its event not loaded yet: the next
+    // database poll loads it.
+    bool loadDue_ = false;
+    WideString flagsDirectory_;
+    AnsiString serverHost_;
+    std::unique_ptr<TQXClientSocket> liveSocket_;
+    int livePort_ = LivePort;
+    uint64_t nextReconnectTick_ = 0;
+
+    // The live lists.
+    TQXList2<int> atStartList_;
+    TQXList2<int> finishedList_;
+    TQXList2<int> finishedFeed_;
+    TQXList2<int> runningList_;
+    TQXList2<int> runningFeed_;
+    std::map<int, int> startTimes_;
+    std::map<int, int> finishTimes_;
+    int atStartRows_ = 0;
+    int runningRows_ = 0;
+    int finishWindowMs_ = 5500;
+    TQXRaceClock raceClock_;
+
+    // Filters: the list the ranking uses, the copies it points into, and
+    // each one's bib selection with the competitor-table version it was read
+    // at.
+    TQXList2<TQXCompetitorsFilter*> filters_;
+    std::vector<std::unique_ptr<TQXCompetitorsFilter>> ownedFilters_;
+    struct SelectionCache {
+        TQXCompetitorsFilter* filter = nullptr;
+        int tableVersion = 0;
+        TQXList2<int> bibs;
+    };
+    std::vector<SelectionCache> selections_;
+    TQXCompetitorsFilter* appliedFilter_ = nullptr;
+
+    int layoutVersion_ = 0;
+    std::array<int, 4> contentVersion_{};
+    int interCount_ = 0;
+    int heat_ = 0;
+    int currentClassification_ = -1;
+    bool parallelMode_ = false;
+    bool skicrossMode_ = false;
+    TQXDbCompetitors* competitorTable_ = nullptr;
+    SmartPtr<TQXDbParameters> heatParameters_;
+    SmartPtr<TQXDbStartList> startList_;
+    SmartPtr<TQXDbStartList> qualifStartList_;
+    SmartPtr<TDbTimeInfos> timeInfos_;
+    SmartPtr<TQXClassification> heatRanking_;
+    SmartPtr<TQXClassification> ranking_;
+    WideString filterTitle_;
+    int filterIndex_ = 1;
+    std::unique_ptr<TRankingChoiceDialog> rankingDialog_;
+    int searchedBib_ = 0;
+    int widestZoneContent_ = 0;
+
+    // What changed in the time infos since the rankings were last brought
+    // up to date (they read nothing else that moves): the whole table, or
+    // the bibs listed. The tick places a few bibs again where that gives the
+    // order of a refresh (keyed rankings: a bib's key is its own), and
+    // refreshes the rankings otherwise.
+    bool wholeRankingStale_ = true;
+    std::vector<int> changedBibs_;
+    void BringRankingsUpToDate();
+    // Buffers of the live-line parser, kept for their room.
+    std::vector<std::string_view> liveFields_;
+    std::map<int, AnsiString> liveValues_;
+
+    // Next runs of the tick's periodic tasks (0: at the first tick).
+    uint64_t nextDatabasePoll_ = 0;
+    uint64_t nextEventPoll_ = 0;
+    uint64_t nextParallelReload_ = 0;
+    uint64_t nextSkicrossReload_ = 0;
+};
+
+// The process's mediator, made on the first call.
+TMediator* GetMediator();
+// Frees the event context, then the mediator; the next GetMediator makes a
+// new one.
+void DeleteMediator();

@@ -1,0 +1,171 @@
+// The live line protocol: what each line of the timing computer does to the
+// mediator's lists, maps, time infos and race clock. Nothing reaches a
+// database: the time infos a line changes are switched to memory-only
+// storage first.
+
+#include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "event/dbtimeinfos.h"
+#include "mediator/mediator.h"
+
+#include <string>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+void TMediator::SplitLiveLine(std::string_view line) {
+    liveFields_.clear();
+    size_t start = 0;
+    for (;;) {
+        const size_t end = line.find(';', start);
+        std::string_view field = line.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (!field.empty() && IsBlank(field.back()))
+            field.remove_suffix(1);
+        liveFields_.push_back(field);
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+std::string_view TMediator::LiveField(int n) const {
+    return n >= 1 && static_cast<size_t>(n) <= liveFields_.size()
+               ? liveFields_[static_cast<size_t>(n - 1)]
+               : std::string_view();
+}
+
+int TMediator::LiveNumber(int n) const {
+    std::string_view field = LiveField(n);
+    while (!field.empty() && IsBlank(field.front()))
+        field.remove_prefix(1);
+    return StrToIntDef(field, 0);
+}
+
+TDbTimeInfos* TMediator::RunTimeInfos(int run) {
+    // The knock-out rounds keep one table per run, reached through their
+    // round manager; until one is made for the event, their lines find none.
+    if (parallelMode_)
+        return nullptr;
+    return run == 1 ? timeInfos_.get() : nullptr;
+}
+
+void TMediator::SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first) {
+    timeInfos.SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+    timeInfos.AddRow(bib);
+    const int count = timeInfos.FieldCount();
+    for (int i = 1; i <= count; ++i) {
+        AnsiString& value = liveValues_[i];
+        if (timeInfos.FieldKind(i) == TQXDbCustomTimeInfos::KindText)
+            value.assign(LiveField(first + i - 1));
+        else
+            value = std::to_string(LiveNumber(first + i - 1));
+    }
+    for (auto it = liveValues_.begin(); it != liveValues_.end();)
+        it = it->first > count ? liveValues_.erase(it) : std::next(it);
+    timeInfos.SetValues(bib, liveValues_);
+}
+
+void TMediator::RankingsChanged(int bib, bool perLineUpdate) {
+    if (!perLineUpdate) {
+        // The tick brings the rankings up to date once.
+        if (bib == 0)
+            wholeRankingStale_ = true;
+        else
+            changedBibs_.push_back(bib);
+        return;
+    }
+    for (TQXClassification* ranking : {heatRanking_.get(), ranking_.get()}) {
+        if (!ranking)
+            continue;
+        if (bib == 0)
+            ranking->Refresh();
+        else
+            ranking->Update(bib);
+    }
+}
+
+void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) {
+    if (line.empty())
+        return;
+    line.pop_back(); // the line feed that ended the frame
+    const size_t cr = line.find('\r');
+    if (cr != AnsiString::npos)
+        line.resize(cr);
+    SplitLiveLine(line);
+    const std::string_view tag = LiveField(1);
+    const std::string_view whole(line);
+
+    if (tag == "I") {
+        const int bib = LiveNumber(2);
+        if (!timeInfos_ || bib == 0)
+            return;
+        SetLiveValues(*timeInfos_, bib, 3);
+        RankingsChanged(bib, perLineUpdate);
+        ++contentVersion_[0];
+    } else if (tag == "T") {
+        const int bib = LiveNumber(2);
+        if (!timeInfos_ || bib == 0)
+            return;
+        TDbTimeInfos& timeInfos = *timeInfos_;
+        timeInfos.SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+        timeInfos.AddRow(bib);
+        const int start = LiveNumber(3);
+        if (start != 0)
+            startTimes_[bib] = start;
+        timeInfos.SetInter(bib, 1, LiveNumber(4));
+        timeInfos.SetTime(bib, LiveNumber(5));
+        RankingsChanged(bib, perLineUpdate);
+        ++contentVersion_[0];
+        stop = true;
+    } else if (whole.starts_with("START_I")) {
+        if (!timeInfos_)
+            return;
+        timeInfos_->SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+        timeInfos_->DeleteAll();
+        RankingsChanged(0, perLineUpdate);
+    } else if (tag == "P") {
+        TDbTimeInfos* timeInfos = RunTimeInfos(LiveNumber(2));
+        const int bib = LiveNumber(3);
+        if (!timeInfos || bib == 0)
+            return;
+        SetLiveValues(*timeInfos, bib, 4);
+        RankingsChanged(bib, perLineUpdate);
+        ++contentVersion_[0];
+    } else if (whole.starts_with("START_P")) {
+        // Outside the knock-out rounds the heat's own table is the run's.
+        if (parallelMode_ || !timeInfos_)
+            return;
+        timeInfos_->SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+        timeInfos_->DeleteAll();
+        RankingsChanged(0, perLineUpdate);
+    } else if (tag == "S") {
+        atStartList_.Clear();
+        for (int n = 2;; ++n) {
+            const int bib = LiveNumber(n);
+            if (bib == 0)
+                break;
+            atStartList_.Add(bib);
+            startTimes_[bib] = 0; // at the start: no start time yet
+        }
+        ++contentVersion_[3];
+    } else if (tag == "R" || tag == "F") {
+        const bool running = tag == "R";
+        TQXList2<int>& feed = running ? runningFeed_ : finishedFeed_;
+        std::map<int, int>& times = running ? startTimes_ : finishTimes_;
+        feed.Clear();
+        for (int n = 2;; n += 2) {
+            const int bib = LiveNumber(n);
+            if (bib == 0)
+                break;
+            feed.Add(bib);
+            times[bib] = LiveNumber(n + 1);
+        }
+    } else if (tag == "SYNC") {
+        raceClock_.SetEnabled(true);
+        raceClock_.Synchronize(LiveNumber(2), false);
+    }
+}

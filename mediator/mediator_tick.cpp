@@ -1,0 +1,228 @@
+// The mediator's 100 ms pass and the display's keys: the database and event
+// polls, the live lines, the rankings, the finish window and the pages.
+
+#include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "event/dbtimeinfos.h"
+#include "event/parameters.h"
+#include "mediator/mediator.h"
+#include "platform/core/clock.h"
+
+#include <algorithm>
+
+void TMediator::Tick() {
+    const uint64_t now = platform::TickCount64();
+    if (now >= nextDatabasePoll_) {
+        nextDatabasePoll_ = now + DatabasePollMs;
+        if (PollDatabase())
+            return;
+    }
+    if (!eventLoaded_)
+        return;
+    if (now >= nextEventPoll_) {
+        nextEventPoll_ = now + EventPollMs;
+        if (PollEvent())
+            return;
+    }
+    if (parallelMode_ && now >= nextParallelReload_) {
+        nextParallelReload_ = now + TimeInfosReloadMs;
+        ReloadKnockoutTimeInfos();
+    }
+    if (skicrossMode_ && now >= nextSkicrossReload_) {
+        nextSkicrossReload_ = now + TimeInfosReloadMs;
+        ReloadKnockoutTimeInfos();
+    }
+
+    ReadLiveLines();
+    KeepLiveLinkUp();
+
+    BringRankingsUpToDate();
+
+    UpdateRunningAndFinished();
+    if (now > nextPageTick_)
+        TurnPage();
+    if (speakerMode_)
+        currentPage_ = 1;
+}
+
+void TMediator::BringRankingsUpToDate() {
+    // A keyed ranking orders by each bib's own key: placing the changed bibs
+    // again gives the order of a refresh, without reading every competitor.
+    const auto placesInPlace = [](TQXClassification* ranking) {
+        return !ranking || (ranking->HasSortKeys() && !ranking->GetLiteralSort());
+    };
+    std::sort(changedBibs_.begin(), changedBibs_.end());
+    changedBibs_.erase(std::unique(changedBibs_.begin(), changedBibs_.end()), changedBibs_.end());
+    const bool whole = wholeRankingStale_ || changedBibs_.size() > MaxBibsPlaced ||
+                       !placesInPlace(heatRanking_.get()) || !placesInPlace(ranking_.get());
+    for (TQXClassification* ranking : {heatRanking_.get(), ranking_.get()}) {
+        if (!ranking)
+            continue;
+        if (whole && (wholeRankingStale_ || !changedBibs_.empty()))
+            ranking->Refresh();
+        else if (!whole)
+            for (const int bib : changedBibs_)
+                ranking->Update(bib);
+    }
+    wholeRankingStale_ = false;
+    changedBibs_.clear();
+}
+
+bool TMediator::PollDatabase() {
+    // Any write of the timing program to "Online.qxdb" (a new event or heat
+    // among others) reloads everything.
+    if (!eventDb_.IsOpen() || eventParameters_->Reload() || loadDue_) {
+        OpenEventDatabase();
+        return true;
+    }
+    return false;
+}
+
+bool TMediator::PollEvent() {
+    TParameters& context = *GetParameters();
+    bool changed = false;
+    if (context.GetDbParameters()->Reload()) {
+        context.ClearCache();
+        changed = true;
+    }
+    if (competitorTable_ && competitorTable_->RefreshCache())
+        changed = true;
+    if (heatParameters_ && heatParameters_->Reload())
+        changed = true;
+    if (startList_)
+        startList_->Load();
+    if (changed)
+        LoadClassificationSettings();
+    return changed;
+}
+
+void TMediator::ReloadKnockoutTimeInfos() {
+    if (timeInfos_ && timeInfos_->Load()) {
+        wholeRankingStale_ = true;
+        ++contentVersion_[0];
+    }
+}
+
+void TMediator::ReadLiveLines() {
+    AnsiString line;
+    bool stop = false;
+    while (!stop && liveSocket_->ReadFrameText(line))
+        ParseLiveLine(line, stop, false);
+}
+
+void TMediator::KeepLiveLinkUp() {
+    // A link that dropped, or was refused because the timing program was not
+    // running yet, is tried again; the lines of a connection that ended are
+    // read out first, since a new connection starts from an empty queue.
+    if (serverHost_.empty() || liveSocket_->IsConnected() || liveSocket_->IsConnecting() ||
+        liveSocket_->HasPendingInput())
+        return;
+    const uint64_t now = platform::TickCount64();
+    if (now < nextReconnectTick_)
+        return;
+    nextReconnectTick_ = now + ReconnectMs;
+    liveSocket_->Open();
+}
+
+void TMediator::UpdateRunningAndFinished() {
+    const TQXList2<int> shownBefore = finishedList_;
+    runningList_ = runningFeed_;
+    finishedList_ = finishedFeed_;
+    if (runningRows_ != 0) {
+        // A finisher stays at the head of the running list for the finish
+        // window, unless the timing program gave it a status.
+        int i = 1;
+        while (i <= finishedList_.Count() && raceClock_.IsSynchronized()) {
+            const int bib = finishedList_.Get(i);
+            const int64_t sinceFinish =
+                static_cast<int64_t>(raceClock_.NowMs()) - GetFinishTime(bib);
+            const int status = timeInfos_ ? timeInfos_->StatusOf(bib) : 0;
+            if (sinceFinish <= finishWindowMs_ && status == 0) {
+                runningList_.Insert(1, bib);
+                finishedList_.Delete(i);
+            } else {
+                ++i;
+            }
+        }
+        ++contentVersion_[2]; // running times change continuously
+    }
+    if (finishedList_ != shownBefore)
+        ++contentVersion_[1];
+}
+
+void TMediator::TurnPage() {
+    ++currentPage_;
+    if (rankingMaxPage_ != 0 && currentPage_ > rankingMaxPage_)
+        currentPage_ = 1;
+    const int64_t firstRow = static_cast<int64_t>(currentPage_ - 1) * linesPerPage_;
+    if (pagingFollowsStartList_ && startList_) {
+        if (startList_->Count() <= firstRow)
+            currentPage_ = 1;
+    } else if (parallelMode_ || skicrossMode_) {
+        // The round tables hold no duel or heat until their round manager
+        // lays them out: one page.
+        currentPage_ = 1;
+    } else if (firstRow >= GetClassificationRowsDrawn()) {
+        currentPage_ = 1;
+    }
+    ScheduleNextPage();
+    ++contentVersion_[0];
+}
+
+void TMediator::HandleKey(int key) {
+    switch (key) {
+    case KeyPageUp:
+        currentPage_ = std::max(1, currentPage_ - 1);
+        ScheduleNextPage();
+        ++contentVersion_[0];
+        break;
+    case KeyPageDown: {
+        // With several filters the groups follow one another with their
+        // title rows: the last page is the one of the rows drawn.
+        const int rows = !ranking_               ? 0
+                         : filters_.Count() >= 2 ? GetClassificationRowsDrawn()
+                                                 : ranking_->Count();
+        currentPage_ = std::min(rows / linesPerPage_ + 1, currentPage_ + 1);
+        ScheduleNextPage();
+        ++contentVersion_[0];
+        break;
+    }
+    case KeyF3: {
+        const TBibNumberPopup& popup = GetBibNumberPopup();
+        if (!speakerMode_ || !eventLoaded_ || !popup)
+            break;
+        int bib = 0;
+        if (!popup(bib, u"N° :", 0))
+            break;
+        searchedBib_ = bib;
+        TMediatorDisplay* display = GetMediatorDisplay();
+        for (int i = 1; ranking_ && display && i <= ranking_->Count(); ++i) {
+            if (ranking_->Item(i) != bib)
+                continue;
+            for (int m = 1; m <= display->GetModuleCount(); ++m)
+                if (display->GetModuleDescription(m) == u"GRID : CLASSIFICATION" &&
+                    display->IsGridModule(m))
+                    display->CenterGridOnRow(m, i);
+        }
+        ++contentVersion_[0];
+        break;
+    }
+    case KeyF5:
+        ShowRankingChoice();
+        break;
+    case KeyTab: {
+        ++filterIndex_;
+        const int count = rankingDialog_ ? rankingDialog_->GetFiltersList().Count() : 0;
+        if (filterIndex_ > count)
+            filterIndex_ = 1;
+        if (eventLoaded_)
+            LoadClassificationSettings();
+        break;
+    }
+    default:
+        break;
+    }
+}
