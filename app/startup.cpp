@@ -5,6 +5,7 @@
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilter.h"
 #include "Common/Qxlib/dialogs/qxdialogmsg.h"
 #include "Common/Qxlib/dialogs/qxdialogselect.h"
+#include "Common/Qxlib/dialogs/qxdialogstartlist.h"
 #include "Common/Qxlib/dialogs/qxdialogtimeinfosmodify.h"
 #include "Common/Qxlib/dialogs/qximportprogressbox.h"
 #include "Common/Qxlib/dialogs/qxversioncheck.h"
@@ -17,6 +18,8 @@
 #include "import/listdispatcher.h"
 #include "mediator/flagspackage.h"
 #include "platform/gui/forms.h"
+#include "rules/modefederation.h"
+#include "rules/startlisteditor.h"
 
 #include <exception>
 #include <stdexcept>
@@ -44,6 +47,8 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     RegisterTimeInfosEditor();
     RegisterListImporter();
     SetImportProgressMaker(&MakeImportProgressBox);
+    RegisterCategoryGridFiller();
+    SetHeatStartListEditor(&EditHeatStartList);
 
     // A key that is not three signs is refused: the default stays.
     SetModelKeyText(settings.ModelKey);

@@ -10,10 +10,12 @@
 #include "app/startup.h"
 #include "display/displayshape.h"
 #include "event/dbcompetitorsimport.h"
+#include "event/parameters.h"
 #include "import/importprogress.h"
 #include "mediator/flagspackage.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "rules/startlisteditor.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/scripted_display_mediator.h"
@@ -404,6 +406,8 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     auto editorMaker = SetTimeInfosEditorMaker({});
     auto importer = SetListImporter({});
     auto progressMaker = SetImportProgressMaker({});
+    auto gridFiller = SetCategoryGridFiller({});
+    auto startListEditor = SetHeatStartListEditor({});
 
     std::vector<std::string> missing;
     bool made = false;
@@ -430,6 +434,14 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
             if (!progress)
                 missing.push_back("import progress");
             SetImportProgressMaker(progress);
+            auto filler = SetCategoryGridFiller({});
+            if (!filler)
+                missing.push_back("federation grid filler");
+            SetCategoryGridFiller(filler);
+            auto editor = SetHeatStartListEditor({});
+            if (!editor)
+                missing.push_back("start-list editor");
+            SetHeatStartListEditor(editor);
             if (ModelKeyText() != u"!?*")
                 missing.push_back("model key");
             if (GetFlagsDownloadSettings().Server != "https://flags.example.org")
@@ -452,6 +464,8 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     SetTimeInfosEditorMaker(editorMaker);
     SetListImporter(importer);
     SetImportProgressMaker(progressMaker);
+    SetCategoryGridFiller(gridFiller);
+    SetHeatStartListEditor(startListEditor);
 }
 
 } // namespace
