@@ -54,6 +54,7 @@ class TParameters;
 class THeatClassification;
 class THeatInterTimeClassification;
 class TEventClassification;
+class TExternQualifClassification;
 
 // The results publisher is the mediator's: the context only holds the one
 // that the registered maker gives it at construction (none while no maker is
@@ -174,6 +175,10 @@ public:
     // The codex settings of knock-out events, answered from this context's
     // event.
     TModeParallel& GetModeParallel() const { return *modeParallel_; }
+    // A qualifying context holds the qualifying event of a knock-out event,
+    // opened beside the displayed one; no qualifying ranking is built in it.
+    void SetQualifyingContext(bool qualifying) { qualifyingContext_ = qualifying; }
+    bool IsQualifyingContext() const { return qualifyingContext_; }
 
     // ---- Rankings (made by the race rules; owned by the caller) ----
     // The race rules define these, so that the rules link the event model
@@ -188,6 +193,13 @@ public:
     TEventClassification* CreateEventClassification(int heatCount);
     // The ranking of the current heat at an intermediate.
     THeatInterTimeClassification* CreateInterClassification(int inter);
+    // The ranking of the qualifying event of a parallel or cross event,
+    // restricted to this event's codex competitors; null for another
+    // discipline, inside a qualifying context, or when the operator, asked
+    // for the qualifying event and the matching field because the event has
+    // none set, cancels, picks this event or picks no field. The choice is
+    // stored in the event's settings, so it is asked once per event.
+    TExternQualifClassification* CreateExternQualifClassification();
 
     // ---- Imported federation lists (lists database) ----
     // Table "TLIST" + n with its parameters table, owned by the caller; with
@@ -386,6 +398,7 @@ private:
     std::shared_ptr<TQXOnlineResults> resultsPublisher_;
     // The codex settings of this context's event.
     std::unique_ptr<TModeParallel> modeParallel_;
+    bool qualifyingContext_ = false;
 };
 
 // The singleton: made by the first call and registered as the library's
