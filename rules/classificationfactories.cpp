@@ -6,11 +6,17 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "event/parameters.h"
+#include "event/dbtimeinfos.h"
+#include "event/modeparallel.h"
 #include "rules/competitorfieldpicker.h"
+#include "rules/eventparallelclassification.h"
 #include "rules/eventtimeclassification.h"
 #include "rules/externqualifclassification.h"
+#include "rules/manageparallel.h"
+#include "rules/manageskicross.h"
 #include "rules/heatclassification.h"
 
+#include <map>
 #include <memory>
 
 // Every heat ranking gets the context: the time ranking for its points
@@ -31,10 +37,10 @@ THeatClassification* TParameters::CreateHeatClassification(int heat) {
 
 TEventClassification* TParameters::CreateEventClassification(int heatCount) {
     const int discipline = GetDiscipline();
-    if (IsParallelDiscipline(discipline) || IsCrossDiscipline(discipline))
-        return nullptr;
     std::unique_ptr<TEventClassification> ranking;
-    if (IsSpeedDiscipline(discipline))
+    if (IsParallelDiscipline(discipline) || IsCrossDiscipline(discipline))
+        ranking = std::make_unique<TEventParallelClassification>();
+    else if (IsSpeedDiscipline(discipline))
         ranking = std::make_unique<TEventSpeedClassification>();
     else
         ranking = std::make_unique<TEventTimeClassification>();
@@ -85,4 +91,57 @@ TExternQualifClassification* TParameters::CreateExternQualifClassification() {
         }
     }
     return new TExternQualifClassification(event, field, GetDbCompetitors(), *this);
+}
+
+TQXManageParallel* TParameters::CreateManageParallel(int heat, TQXDbStartList* startList) {
+    auto manager = std::make_unique<TQXManageParallel>();
+    manager->SetLevel(GetModeParallel().GetFinalCount() - heat + 1);
+    manager->SetInterNumber(GetInterNumber());
+    manager->SetDbParameters(GetDbParameters());
+    manager->SetDbCompetitors(GetDbCompetitors());
+    if (startList)
+        manager->SetStartList(startList, false);
+    else
+        manager->SetStartList(OpenStartList(heat), true);
+    for (int run = 1; run <= TQXManageParallel::MaxCountedRun; ++run)
+        manager->SetRunTimeInfos(run, OpenTimeInfos(heat, run), true);
+    manager->LoadParameters();
+    return manager.release();
+}
+
+TQXManageSkicross* TParameters::CreateManageSkicross(int heat, TQXDbStartList* startList,
+                                                     TDbTimeInfos* timeInfos,
+                                                     TExternQualifClassification* qualifying,
+                                                     bool seekQualifying) {
+    auto manager = std::make_unique<TQXManageSkicross>();
+    manager->SetLevel(GetModeParallel().GetFinalCount() - heat + 1);
+    manager->SetDbParameters(GetDbParameters());
+    manager->SetDbCompetitors(GetDbCompetitors());
+    if (startList)
+        manager->SetStartList(startList, false);
+    else
+        manager->SetStartList(OpenStartList(heat), true);
+    if (timeInfos)
+        manager->SetTimeInfos(timeInfos, false);
+    else
+        manager->SetTimeInfos(OpenTimeInfos(heat, 0), true);
+
+    // The seeds: each bib's position in the qualification (a bib met twice
+    // keeps the later one).
+    std::unique_ptr<TExternQualifClassification> madeHere;
+    if (!qualifying && seekQualifying) {
+        madeHere.reset(CreateExternQualifClassification());
+        qualifying = madeHere.get();
+    }
+    std::map<int, int> seeds;
+    if (qualifying) {
+        for (int position = 1; position <= qualifying->GetCount(); ++position)
+            if (const int bib = qualifying->GetBibAt(position); bib != 0)
+                seeds[bib] = position;
+    }
+    madeHere.reset();
+    manager->SetSeeds(seeds);
+    manager->SetTextColors(GetSkicrossTextColors());
+    manager->LoadParameters();
+    return manager.release();
 }
