@@ -11,6 +11,8 @@
 #include "tests/support/scripted_field_picker.h"
 #include "tests/support/scripted_list_picker.h"
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,16 +48,20 @@ protected:
         return keys;
     }
 
-    // The timing program made event `number`, a timed event of one heat
+    // The timing program made event `number` afresh, a timed event of one heat
     // (or the discipline's rounds, for a knock-out qualifying event) with
     // its competitors and the rows of heat 1.
     void BuildQualifyingEvent(int number, const char* discipline,
                               const std::vector<CodedCompetitor>& competitors,
-                              const std::vector<TestHeatRow>& heat1, Settings settings = {}) {
+                              const std::vector<TestHeatRow>& heat1, Settings settings = {},
+                              const std::function<void(TParameters&)>& rounds = {}) {
         std::unique_ptr<TParameters> context(CreateParameters());
         // The events folder of event 7, which may not be open yet.
         context->GetSettings()->WriteWideString("EVENT_DIRECTORY",
                                                 FilePathOf(WidePath("Event007.qxdb")));
+        for (int kind : {1, 2})
+            std::filesystem::remove(
+                Path(platform::Utf16ToUtf8(context->GetEventFileName(number, kind))));
         ASSERT_TRUE(context->OpenEvent(true, number, true));
         TQXDbParameters& p = *context->GetDbParameters();
         p.WriteWideString("DISCIPLINE", platform::AsciiToWide(discipline));
@@ -70,12 +76,17 @@ protected:
             std::unique_ptr<TDbTimeInfos> heat(context->OpenTimeInfos(1, 0));
             WriteHeat(*heat, heat1);
         }
+        if (rounds)
+            rounds(*context);
         context->CloseEvent();
     }
 
     // A round's start list, line by line (0 an empty lane).
     void WriteStartList(int heat, const std::vector<int>& bibs) {
-        std::unique_ptr<TQXDbStartList> list(Context().OpenStartList(heat));
+        WriteStartList(Context(), heat, bibs);
+    }
+    static void WriteStartList(TParameters& context, int heat, const std::vector<int>& bibs) {
+        std::unique_ptr<TQXDbStartList> list(context.OpenStartList(heat));
         list->DeleteAll();
         for (int bib : bibs)
             list->Add(bib, 0);
@@ -83,7 +94,11 @@ protected:
     // Rows of a round's table: run 0 for the heat's own table (the results
     // of a cross round), 1 to 3 the runs of a parallel round.
     void WriteRoundRows(int heat, int run, const std::vector<TestHeatRow>& rows) {
-        std::unique_ptr<TDbTimeInfos> table(Context().OpenTimeInfos(heat, run));
+        WriteRoundRows(Context(), heat, run, rows);
+    }
+    static void WriteRoundRows(TParameters& context, int heat, int run,
+                               const std::vector<TestHeatRow>& rows) {
+        std::unique_ptr<TDbTimeInfos> table(context.OpenTimeInfos(heat, run));
         WriteHeat(*table, rows);
     }
     // The results of a cross round: per heat of the round, the value of
