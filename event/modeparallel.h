@@ -16,10 +16,18 @@
 // uses the numbered keys. Nothing in the display changes the codex, so the
 // display always works with codex 0. Every answer is read from the event at
 // call time.
+//
+// BuildCompetitorFilter gives the filters that keep the codex's competitors:
+// its sex, its categories (from the event's category-grid file) and the
+// federation's licence filters. It is defined with the race rules, which own
+// the federation modes; a caller links the rules library. The categories
+// read from the grid file are kept until the grid or the category changes.
 
 #include "platform/core/text.h"
 
 class TParameters;
+class TQXDbCompetitors;
+class TFederationEventFilter;
 
 class TModeParallel {
 public:
@@ -40,13 +48,28 @@ public:
     // CODEX_SEX, or FFS_CODEX<n>_SEX; 0 while no event is open.
     int GetSex();
 
+    // Fills `filters` (emptied first) with the codex's filters, owned by the
+    // list, all of which must hold; nothing at all when not active.
+    void BuildCompetitorFilter(TQXDbCompetitors* competitors, TFederationEventFilter& filters);
+
     int GetCodex() const { return codex_; }
     void SetCodex(int codex) { codex_ = codex; }
     TParameters& Context() const { return context_; }
 
 private:
+    // The category values ("|"-separated) of the last grid and category
+    // looked up, with the grid's name under the federation then in force;
+    // the grid -1 before the first lookup.
+    struct CategoryCache {
+        int grid = -1;
+        AnsiString gridName;
+        AnsiString category;
+        WideString values;
+    };
+
     TParameters& context_;
     int codex_ = 0;
+    CategoryCache categoryCache_;
 };
 
 // The codex settings of the displayed event (the singleton context's).

@@ -74,6 +74,9 @@ using TCategoryGridFiller = std::function<void(int level, int disciplineType, in
                                                std::map<int, AnsiString>& grids)>;
 // Registers the filler (an empty one unregisters). Returns the previous one.
 TCategoryGridFiller SetCategoryGridFiller(TCategoryGridFiller filler);
+// The category file of a grid: the first word of the grid's name and ".cat",
+// in the program's folder, found ignoring case; empty when there is none.
+WideString CategoryGridFile(const AnsiString& gridName);
 
 class TParameters : public TQXParameters {
 public:

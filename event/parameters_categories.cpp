@@ -23,15 +23,14 @@ TCategoryGridFiller& CategoryGridFiller() {
     return filler;
 }
 
-// The grid file: the first word of the grid's name (what follows a carriage
-// return is no part of it) and ".cat".
-WideString GridFileName(const AnsiString& gridName) {
+} // namespace
+
+// What follows a carriage return in a grid's name is no part of its word.
+WideString CategoryGridFile(const AnsiString& gridName) {
     AnsiString word = gridName.substr(0, gridName.find('\r'));
     word = word.substr(0, word.find(' '));
-    return platform::AnsiToWide(word) + u".cat";
+    return FindFileIgnoringCase(CurrentDirectory() + platform::AnsiToWide(word) + u".cat");
 }
-
-} // namespace
 
 TCategoryGridFiller SetCategoryGridFiller(TCategoryGridFiller filler) {
     return std::exchange(CategoryGridFiller(), std::move(filler));
@@ -51,7 +50,7 @@ void TParameters::LoadGridCategories() {
         auto found = grids.find(grid);
         if (found == grids.end())
             return;
-        gridFile = FindFileIgnoringCase(CurrentDirectory() + GridFileName(found->second));
+        gridFile = CategoryGridFile(found->second);
     }
     try {
         TQXDbTransactionGuard guard;
