@@ -4,6 +4,7 @@
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "event/dbcompetitorsimport.h"
+#include "rules/modefederation.h"
 
 #include <array>
 #include <memory>
@@ -243,4 +244,12 @@ void ApplyFfsCalendarRace(TParameters& context, TCalendarRace& race,
     }
     // The event's settings were rewritten: cached answers are stale.
     context.ClearCache();
+}
+
+void TModeFFS::ApplyCalendarRace(std::map<int, WideString>& race) {
+    ApplyFfsCalendarRace(
+        *GetParameters(), race,
+        [this](int level, int disciplineType, int discipline, std::map<int, AnsiString>& grids) {
+            FillGridTable(level, disciplineType, discipline, grids);
+        });
 }

@@ -8,6 +8,9 @@
 // its first word; the course data come from the federation's course list.
 // Every value is written to the open event's parameters table.
 //
+// The French federation's mode (TModeFFS::ApplyCalendarRace) runs it on the
+// displayed event with its own grid table; the other modes do nothing.
+//
 // A race is the calendar list's record: field number to text. A field that
 // the race lacks reads as an empty text and is added, empty, to the record.
 //

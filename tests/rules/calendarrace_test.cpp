@@ -5,6 +5,8 @@
 
 #include "rules/calendarrace.h"
 
+#include "rules/modefederation.h"
+
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "event/dbcompetitorsimport.h"
 #include "tests/event/event_context_test.h"
@@ -322,6 +324,32 @@ TEST_F(CalendarRaceTest, MissingFieldsReadAsEmptyTexts) {
     for (int field : {4, 5, 8, 10, 11, 12, 14, 16, 17, 19, 34})
         EXPECT_EQ(race.at(field), u"") << field;
     EXPECT_EQ(StoredParameter("LOCATION"), "");
+}
+
+} // namespace
+
+namespace {
+
+// The federation mode of the event: the French one sets the event up with
+// its own grids, the others leave it as it is.
+TEST_F(CalendarRaceTest, TheFrenchModeSetsTheEventUp) {
+    struct Case {
+        const char* regulation;
+        const char* grid;
+        const char* title;
+    };
+    for (const Case& c : {Case{"0", "1110", "Coupe"}, Case{"11", "77", "-"}}) {
+        SCOPED_TRACE(c.regulation);
+        OpenSnowboardEvent();
+        SetParameter("REGULATION", c.regulation);
+        Context().ClearCache();
+        std::map<int, WideString> race{
+            {5, u"FFS"}, {10, u"SB"}, {11, u"SBX"}, {32, u"Coupe"}, {34, u"FFS-SB"}};
+        GetModeFederation()->ApplyCalendarRace(race);
+        EXPECT_EQ(StoredParameter("GRID_CATEGORIES"), c.grid);
+        EXPECT_EQ(StoredParameter("TITLE1"), c.title);
+        ForgetEvent();
+    }
 }
 
 } // namespace

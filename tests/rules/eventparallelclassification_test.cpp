@@ -265,6 +265,29 @@ TEST_F(KnockOutRankingTest, BibsWithStatusListsTheQualificationsStatuses) {
     EXPECT_FALSE(ranking->HasStarted(KeyOf(4)));
 }
 
+// Only the codex's competitors eliminated in the qualification are ranked:
+// here the men's codex, without the qualification's women.
+TEST_F(KnockOutRankingTest, TheQualificationsCompetitorsOutsideTheCodexAreNotRanked) {
+    BuildQualification();
+    OpenRace("15", {{"HEAT_NUMBER", "1"},
+                    {"PARALLEL_RUN_NUMBER", "1"},
+                    {"CODEX_SEX", "1"},
+                    {"PARALLEL_EVENT_QUALIF", "3"},
+                    {"PARALLEL_QUALIF_FIELD", "6"}});
+    AddBracketCompetitors(6);
+    TQXDbCompetitors& table = Competitors();
+    for (int bib = 1; bib <= 6; ++bib)
+        table.UpdateRecordChecked(KeyOf(bib), {{8, bib == 3 || bib == 6 ? u"2" : u"1"}});
+    WriteStartList(1, {1, 6});
+    WriteRoundRows(1, 1, {HeatRow(1, 0, 30000), HeatRow(6, 0, 30500)});
+    MakeRanking();
+    // Round: 1 beat 6 (a woman, ranked all the same by her round); then the
+    // qualification's men by bib: 5 and 2 (4 has no qualifying match).
+    EXPECT_EQ(Bibs(), (std::vector<int>{1, 6, 5, 2}));
+    ASSERT_NE(ranking->GetQualifying(), nullptr);
+    EXPECT_EQ(ranking->GetQualifying()->GetCount(), 3); // the men 1, 2 and 5
+}
+
 // A cross event: a first round of two heats of four, then the final.
 class CrossRankingTest : public KnockOutRankingTest {
 protected:
