@@ -93,16 +93,31 @@ TExternQualifClassification* TParameters::CreateExternQualifClassification() {
     return new TExternQualifClassification(event, field, GetDbCompetitors(), *this);
 }
 
-TQXManageParallel* TParameters::CreateManageParallel(int heat, TQXDbStartList* startList) {
-    auto manager = std::make_unique<TQXManageParallel>();
-    manager->SetLevel(GetModeParallel().GetFinalCount() - heat + 1);
-    manager->SetInterNumber(GetInterNumber());
-    manager->SetDbParameters(GetDbParameters());
-    manager->SetDbCompetitors(GetDbCompetitors());
+namespace {
+
+// A round manager of either kind on the round's level (counted from the
+// final), the event's tables and the given start list (not owned) or the
+// heat's own (owned).
+template <class Manager>
+std::unique_ptr<Manager> NewRoundManager(TParameters& context, int heat,
+                                         TQXDbStartList* startList) {
+    auto manager = std::make_unique<Manager>();
+    manager->SetLevel(context.GetModeParallel().GetFinalCount() - heat + 1);
+    manager->SetDbParameters(context.GetDbParameters());
+    manager->SetDbCompetitors(context.GetDbCompetitors());
     if (startList)
         manager->SetStartList(startList, false);
     else
-        manager->SetStartList(OpenStartList(heat), true);
+        manager->SetStartList(context.OpenStartList(heat), true);
+    return manager;
+}
+
+} // namespace
+
+TQXManageParallel* TParameters::CreateManageParallel(int heat, TQXDbStartList* startList) {
+    std::unique_ptr<TQXManageParallel> manager =
+        NewRoundManager<TQXManageParallel>(*this, heat, startList);
+    manager->SetInterNumber(GetInterNumber());
     for (int run = 1; run <= TQXManageParallel::MaxCountedRun; ++run)
         manager->SetRunTimeInfos(run, OpenTimeInfos(heat, run), true);
     manager->LoadParameters();
@@ -113,14 +128,8 @@ TQXManageSkicross* TParameters::CreateManageSkicross(int heat, TQXDbStartList* s
                                                      TDbTimeInfos* timeInfos,
                                                      TExternQualifClassification* qualifying,
                                                      bool seekQualifying) {
-    auto manager = std::make_unique<TQXManageSkicross>();
-    manager->SetLevel(GetModeParallel().GetFinalCount() - heat + 1);
-    manager->SetDbParameters(GetDbParameters());
-    manager->SetDbCompetitors(GetDbCompetitors());
-    if (startList)
-        manager->SetStartList(startList, false);
-    else
-        manager->SetStartList(OpenStartList(heat), true);
+    std::unique_ptr<TQXManageSkicross> manager =
+        NewRoundManager<TQXManageSkicross>(*this, heat, startList);
     if (timeInfos)
         manager->SetTimeInfos(timeInfos, false);
     else

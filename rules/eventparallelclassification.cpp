@@ -54,6 +54,16 @@ int CrossStatusClass(int mode, int status) {
     return 0;
 }
 
+// Calls visit(unit, bib) for every lane with a bib of the round's duels or
+// heats (its units).
+template <class Manager, class Visit>
+void ForEachStart(Manager& round, int units, int lanes, Visit visit) {
+    for (int unit = 1; unit <= units; ++unit)
+        for (int lane = 1; lane <= lanes; ++lane)
+            if (const int bib = round.GetBibAt(unit, lane); bib != 0)
+                visit(unit, bib);
+}
+
 } // namespace
 
 TEventParallelClassification::TEventParallelClassification() = default;
@@ -136,8 +146,11 @@ void TEventParallelClassification::Load(int /*heatCount*/, TParameters* context)
     }
 }
 
-TEventParallelClassification::Standing&
-TEventParallelClassification::Enter(int competitor, int round, bool reachedFinal) {
+TEventParallelClassification::Standing* TEventParallelClassification::Enter(int bib, int round,
+                                                                            bool reachedFinal) {
+    const int competitor = competitors_->FindByNumber(bib);
+    if (competitor == 0)
+        return nullptr;
     auto [entry, added] = standings_.try_emplace(competitor);
     if (added)
         participants_.Add(competitor);
@@ -146,7 +159,7 @@ TEventParallelClassification::Enter(int competitor, int round, bool reachedFinal
     standing.hasClass = true;
     standing.finalClass = 0;
     standing.totalTime = 0;
-    return standing;
+    return &standing;
 }
 
 void TEventParallelClassification::LoadParallelRounds() {
@@ -157,20 +170,16 @@ void TEventParallelClassification::LoadParallelRounds() {
         if (!round)
             continue;
         const bool last = r == roundCount_;
-        for (int duel = 1; duel <= round->GetDuelCount(); ++duel) {
-            for (int lane = 1; lane <= round->GetLaneCount(); ++lane) {
-                const int bib = round->GetBibAt(duel, lane);
-                const int competitor = bib != 0 ? competitors_->FindByNumber(bib) : 0;
-                if (competitor == 0)
-                    continue;
-                Standing& standing = Enter(competitor, r, last && duel == 1);
-                standing.totalTime = round->GetTotalTime(bib, round->GetRunNumber());
-                if (const int c = ParallelStatusClass(statusMode, round->GetStatus(bib)); c != 0)
-                    standing.finalClass = StatusClassBase + c;
-                if (last && standing.finalClass == 0)
-                    standing.finalClass = round->GetDuelResult(bib);
-            }
-        }
+        ForEachStart(*round, round->GetDuelCount(), round->GetLaneCount(), [&](int duel, int bib) {
+            Standing* standing = Enter(bib, r, last && duel == 1);
+            if (!standing)
+                return;
+            standing->totalTime = round->GetTotalTime(bib, round->GetRunNumber());
+            if (const int c = ParallelStatusClass(statusMode, round->GetStatus(bib)); c != 0)
+                standing->finalClass = StatusClassBase + c;
+            if (last && standing->finalClass == 0)
+                standing->finalClass = round->GetDuelResult(bib);
+        });
     }
 }
 
@@ -182,26 +191,24 @@ void TEventParallelClassification::LoadCrossRounds() {
         if (!round)
             continue;
         const bool last = r == roundCount_;
-        for (int heat = 1; heat <= round->GetHeatCount(); ++heat) {
-            for (int lane = 1; lane <= round->GetNumberBySerie(); ++lane) {
-                const int bib = round->GetBibAt(heat, lane);
-                const int competitor = bib != 0 ? competitors_->FindByNumber(bib) : 0;
-                if (competitor == 0)
-                    continue;
-                Standing& standing = Enter(competitor, r, last && heat == 1);
+        ForEachStart(
+            *round, round->GetHeatCount(), round->GetNumberBySerie(), [&](int heat, int bib) {
+                Standing* standing = Enter(bib, r, last && heat == 1);
+                if (!standing)
+                    return;
                 if (const int c = CrossStatusClass(statusMode, round->GetStatus(bib)); c != 0)
-                    standing.finalClass = StatusClassBase + c;
-                if ((usePlaces_ || last) && standing.finalClass == 0)
-                    standing.finalClass = round->GetPlace(bib);
-            }
-        }
+                    standing->finalClass = StatusClassBase + c;
+                if ((usePlaces_ || last) && standing->finalClass == 0)
+                    standing->finalClass = round->GetPlace(bib);
+            });
     }
 }
 
-const TEventParallelClassification::Standing*
+const TEventParallelClassification::Standing&
 TEventParallelClassification::StandingOf(int competitor) const {
+    static const Standing none;
     const auto found = standings_.find(competitor);
-    return found != standings_.end() ? &found->second : nullptr;
+    return found != standings_.end() ? found->second : none;
 }
 
 void TEventParallelClassification::FillCandidates(TQXListUnique<int>& candidates) {
@@ -209,11 +216,8 @@ void TEventParallelClassification::FillCandidates(TQXListUnique<int>& candidates
 }
 
 bool TEventParallelClassification::IsBetter(int a, int b) {
-    static const Standing none;
-    const Standing* pa = StandingOf(a);
-    const Standing* pb = StandingOf(b);
-    const Standing& sa = pa ? *pa : none;
-    const Standing& sb = pb ? *pb : none;
+    const Standing& sa = StandingOf(a);
+    const Standing& sb = StandingOf(b);
     if (sa.round != sb.round)
         return sa.round > sb.round;
     if (sa.hasClass && sb.hasClass && sa.finalClass != sb.finalClass)
@@ -234,11 +238,8 @@ bool TEventParallelClassification::IsBetter(int a, int b) {
 }
 
 bool TEventParallelClassification::IsEqual(int a, int b) {
-    static const Standing none;
-    const Standing* pa = StandingOf(a);
-    const Standing* pb = StandingOf(b);
-    const Standing& sa = pa ? *pa : none;
-    const Standing& sb = pb ? *pb : none;
+    const Standing& sa = StandingOf(a);
+    const Standing& sb = StandingOf(b);
     if (sa.round != sb.round)
         return false;
     if (sa.hasClass && sb.hasClass && sa.finalClass != sb.finalClass)
@@ -275,18 +276,15 @@ void TEventParallelClassification::BibsWithStatus(int status, TQXList2<int>& out
 }
 
 int TEventParallelClassification::GetTotalTime(int competitor) const {
-    const Standing* standing = StandingOf(competitor);
-    return standing ? standing->totalTime : 0;
+    return StandingOf(competitor).totalTime;
 }
 
 int TEventParallelClassification::GetRoundReached(int competitor) const {
-    const Standing* standing = StandingOf(competitor);
-    return standing ? standing->round : 0;
+    return StandingOf(competitor).round;
 }
 
 int TEventParallelClassification::GetFinalClass(int competitor) const {
-    const Standing* standing = StandingOf(competitor);
-    return standing ? standing->finalClass : 0;
+    return StandingOf(competitor).finalClass;
 }
 
 TQXManageParallel* TEventParallelClassification::GetManageParallel(int round) const {

@@ -98,11 +98,13 @@ private:
     };
 
     void Reset();
-    // Enters a competitor met in round r's start list.
-    Standing& Enter(int competitor, int round, bool reachedFinal);
+    // Enters the competitor of a bib met in a round's start list, its
+    // standing that of this round; null for a bib without a record.
+    Standing* Enter(int bib, int round, bool reachedFinal);
     void LoadParallelRounds();
     void LoadCrossRounds();
-    const Standing* StandingOf(int competitor) const;
+    // An empty standing for a competitor without one.
+    const Standing& StandingOf(int competitor) const;
 
     TParameters* eventContext_ = nullptr;
     TQXDbCompetitors* competitors_ = nullptr;
