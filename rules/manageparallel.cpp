@@ -21,29 +21,17 @@ WideString DecimalText(int value) { return platform::AsciiToWide(std::to_string(
 
 TQXManageParallel::TQXManageParallel() = default;
 
-TQXManageParallel::~TQXManageParallel() {
-    SetStartList(nullptr, false);
-    for (int run = 1; run <= MaxRun; ++run)
-        SetRunTimeInfos(run, nullptr, false);
-}
+TQXManageParallel::~TQXManageParallel() = default;
 
 void TQXManageParallel::SetLevel(int level) { level_ = std::min(level, MaxLevel); }
 
 void TQXManageParallel::SetStartList(TQXDbStartList* startList, bool owned) {
-    if (startListOwned_ && startList_ != startList)
-        delete startList_;
-    startList_ = startList;
-    startListOwned_ = owned;
+    startList_.Reset(startList, owned);
 }
 
 void TQXManageParallel::SetRunTimeInfos(int run, TQXDbTimeInfos* timeInfos, bool owned) {
-    if (run < 1 || run > MaxRun)
-        return;
-    Run& entry = runs_[run];
-    if (entry.owned && entry.table != timeInfos)
-        delete entry.table;
-    entry.table = timeInfos;
-    entry.owned = owned;
+    if (run >= 1 && run <= MaxRun)
+        runs_[run].Reset(timeInfos, owned);
 }
 
 void TQXManageParallel::LoadParameters() {
@@ -67,11 +55,11 @@ void TQXManageParallel::LoadParameters() {
 TQXDbTimeInfos* TQXManageParallel::GetRunTimeInfos(int run) { return Table(run); }
 
 TQXDbTimeInfos* TQXManageParallel::Table(int run) const {
-    return run >= 1 && run <= MaxRun ? runs_[run].table : nullptr;
+    return run >= 1 && run <= MaxRun ? runs_[run].Get() : nullptr;
 }
 
 int TQXManageParallel::EditStartList() {
-    return EditHeatStartListThrough(startList_, competitors_, 2,
+    return EditHeatStartListThrough(startList_.Get(), competitors_, 2,
                                     duelCount_ != 0 ? 2 * duelCount_ : 0);
 }
 
@@ -84,14 +72,14 @@ TColor TQXManageParallel::GetLane2Color() {
 }
 
 int TQXManageParallel::GetDuelOf(int bib) {
-    const int line = startList_ && bib != 0 ? startList_->LineOf(bib) : 0;
+    const int line = startList_.Get() && bib != 0 ? startList_.Get()->LineOf(bib) : 0;
     return line > 0 ? (line - 1) / 2 + 1 : 0;
 }
 
 int TQXManageParallel::GetBibAt(int duel, int lane) {
-    if (!startList_ || duel <= 0 || lane < 1 || lane > 2)
+    if (!startList_.Get() || duel <= 0 || lane < 1 || lane > 2)
         return 0;
-    return startList_->NumberAt(2 * duel - 2 + lane);
+    return startList_.Get()->NumberAt(2 * duel - 2 + lane);
 }
 
 int TQXManageParallel::GetOpponent(int bib) {
@@ -274,28 +262,28 @@ int TQXManageParallel::GetTotalTime(int bib, int runs) {
 }
 
 void TQXManageParallel::SetBibAt(int duel, int lane, int bib) {
-    if (!startList_ || duel <= 0 || lane < 1 || lane > 2)
+    if (!startList_.Get() || duel <= 0 || lane < 1 || lane > 2)
         return;
     const int line = 2 * duel - 2 + lane;
     try {
         TQXDbTransactionGuard guard;
-        guard.Begin(startList_);
-        while (startList_->Count() < line)
-            startList_->Add(0, 0);
-        startList_->SetNumber(line, bib);
+        guard.Begin(startList_.Get());
+        while (startList_.Get()->Count() < line)
+            startList_.Get()->Add(0, 0);
+        startList_.Get()->SetNumber(line, bib);
         guard.Commit();
     } catch (const TQXDbException&) {
         // The guard rolled the table back; memory took the lines written
         // before the failure, so it is read again.
-        startList_->Load();
+        startList_.Get()->Load();
     }
 }
 
 void TQXManageParallel::SwapLanes(int duel) {
-    if (!startList_ || duel <= 0)
+    if (!startList_.Get() || duel <= 0)
         return;
     try {
-        startList_->Exchange(2 * duel - 1, 2 * duel);
+        startList_.Get()->Exchange(2 * duel - 1, 2 * duel);
     } catch (const TQXDbException&) {
         // The list stays as it was.
     }
@@ -303,10 +291,10 @@ void TQXManageParallel::SwapLanes(int duel) {
 
 void TQXManageParallel::GetWinners(TQXList2<int>& out) {
     out.Clear();
-    if (IsRanked() || !startList_)
+    if (IsRanked() || !startList_.Get())
         return;
-    for (int line = 1; line <= startList_->Count(); ++line) {
-        const int bib = startList_->NumberAt(line);
+    for (int line = 1; line <= startList_.Get()->Count(); ++line) {
+        const int bib = startList_.Get()->NumberAt(line);
         if (bib != 0 && out.LastIndexOf(bib) == 0 && GetDuelResult(bib) == 1)
             out.Add(bib);
     }

@@ -20,6 +20,7 @@
 // a run without a table reads as no time. Qt-free.
 
 #include "Common/Qxlib/containers/qxlist2.h"
+#include "Common/Qxlib/containers/qxownedholder.h"
 #include "platform/core/color.h"
 #include "platform/core/text.h"
 
@@ -62,7 +63,7 @@ public:
 
     virtual TQXDbParameters* GetDbParameters() { return parameters_; }
     virtual TQXDbCompetitors* GetDbCompetitors() { return competitors_; }
-    virtual TQXDbStartList* GetStartList() { return startList_; }
+    virtual TQXDbStartList* GetStartList() { return startList_.Get(); }
     // Null for a run outside 1..9.
     virtual TQXDbTimeInfos* GetRunTimeInfos(int run);
     virtual TQXClassification* GetClassification() { return classification_; }
@@ -115,10 +116,6 @@ public:
     int GetOpponent(int bib);
 
 private:
-    struct Run {
-        TQXDbTimeInfos* table = nullptr;
-        bool owned = false;
-    };
     struct Totals {
         int bib = 0;
         int opponent = 0;
@@ -143,8 +140,8 @@ private:
     bool lane1Red_ = true;
     TQXDbParameters* parameters_ = nullptr;
     TQXDbCompetitors* competitors_ = nullptr;
-    TQXDbStartList* startList_ = nullptr;
-    bool startListOwned_ = false;
-    std::array<Run, MaxRun + 1> runs_{};
+    TQXOwnedHolder<TQXDbStartList> startList_;
+    // Index 0 is not used.
+    std::array<TQXOwnedHolder<TQXDbTimeInfos>, MaxRun + 1> runs_;
     TQXClassification* classification_ = nullptr;
 };

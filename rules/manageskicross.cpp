@@ -19,25 +19,16 @@ constexpr int kStatusOffset = 10;
 
 TQXManageSkicross::TQXManageSkicross() = default;
 
-TQXManageSkicross::~TQXManageSkicross() {
-    SetStartList(nullptr, false);
-    SetTimeInfos(nullptr, false);
-}
+TQXManageSkicross::~TQXManageSkicross() = default;
 
 void TQXManageSkicross::SetLevel(int level) { level_ = std::min(level, MaxLevel); }
 
 void TQXManageSkicross::SetStartList(TQXDbStartList* startList, bool owned) {
-    if (startListOwned_ && startList_ != startList)
-        delete startList_;
-    startList_ = startList;
-    startListOwned_ = owned;
+    startList_.Reset(startList, owned);
 }
 
 void TQXManageSkicross::SetTimeInfos(TQXDbTimeInfos* timeInfos, bool owned) {
-    if (timeInfosOwned_ && timeInfos_ != timeInfos)
-        delete timeInfos_;
-    timeInfos_ = timeInfos;
-    timeInfosOwned_ = owned;
+    timeInfos_.Reset(timeInfos, owned);
 }
 
 void TQXManageSkicross::SetSeeds(const std::map<int, int>& seeds) {
@@ -77,14 +68,14 @@ void TQXManageSkicross::LoadParameters() {
 }
 
 int TQXManageSkicross::EditStartList() {
-    return EditHeatStartListThrough(startList_, competitors_, numberBySerie_,
+    return EditHeatStartListThrough(startList_.Get(), competitors_, numberBySerie_,
                                     std::max(numberBySerie_ * heatCount_, 0));
 }
 
 int TQXManageSkicross::LineOf(int bib) const {
-    if (!startList_ || bib == 0 || numberBySerie_ <= 0)
+    if (!startList_.Get() || bib == 0 || numberBySerie_ <= 0)
         return 0;
-    return startList_->LineOf(bib);
+    return startList_.Get()->LineOf(bib);
 }
 
 int TQXManageSkicross::GetHeatOf(int bib) {
@@ -93,15 +84,15 @@ int TQXManageSkicross::GetHeatOf(int bib) {
 }
 
 int TQXManageSkicross::GetBibAt(int heat, int lane) {
-    if (!startList_ || heat <= 0 || lane < 1 || lane > numberBySerie_)
+    if (!startList_.Get() || heat <= 0 || lane < 1 || lane > numberBySerie_)
         return 0;
-    return startList_->NumberAt((heat - 1) * numberBySerie_ + lane);
+    return startList_.Get()->NumberAt((heat - 1) * numberBySerie_ + lane);
 }
 
 int TQXManageSkicross::LaneResult(int heat, int lane) const {
-    if (!timeInfos_ || lane < 1 || lane > ResultLanes)
+    if (!timeInfos_.Get() || lane < 1 || lane > ResultLanes)
         return 0;
-    return timeInfos_->DataOf(heat, lane);
+    return timeInfos_.Get()->DataOf(heat, lane);
 }
 
 int TQXManageSkicross::ResultOf(int bib) const {
@@ -135,8 +126,8 @@ int TQXManageSkicross::GetBibAtPlace(int heat, int place) {
 WideString TQXManageSkicross::GetResultText(int bib) {
     if (const int place = GetPlace(bib); place > 0)
         return platform::AsciiToWide(std::to_string(place));
-    if (const int status = GetStatus(bib); status > 0 && timeInfos_)
-        return timeInfos_->StatusText(status);
+    if (const int status = GetStatus(bib); status > 0 && timeInfos_.Get())
+        return timeInfos_.Get()->StatusText(status);
     return WideString();
 }
 
@@ -168,11 +159,11 @@ AnsiString TQXManageSkicross::GetTextColor(int bib) {
 
 void TQXManageSkicross::GetQualified(TQXList2<int>& out) {
     out.Clear();
-    if (!startList_)
+    if (!startList_.Get())
         return;
     const int last = numberBySerie_ / 2;
-    for (int line = 1; line <= startList_->Count(); ++line) {
-        const int bib = startList_->NumberAt(line);
+    for (int line = 1; line <= startList_.Get()->Count(); ++line) {
+        const int bib = startList_.Get()->NumberAt(line);
         if (bib == 0 || out.LastIndexOf(bib) != 0)
             continue;
         const int place = GetPlace(bib);

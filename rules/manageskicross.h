@@ -20,6 +20,7 @@
 // lookup answers 0 or an empty text. The level is held to 9. Qt-free.
 
 #include "Common/Qxlib/containers/qxlist2.h"
+#include "Common/Qxlib/containers/qxownedholder.h"
 #include "platform/core/color.h"
 #include "platform/core/text.h"
 
@@ -60,8 +61,8 @@ public:
 
     virtual TQXDbParameters* GetDbParameters() { return parameters_; }
     virtual TQXDbCompetitors* GetDbCompetitors() { return competitors_; }
-    virtual TQXDbStartList* GetStartList() { return startList_; }
-    virtual TQXDbTimeInfos* GetTimeInfos() { return timeInfos_; }
+    virtual TQXDbStartList* GetStartList() { return startList_.Get(); }
+    virtual TQXDbTimeInfos* GetTimeInfos() { return timeInfos_.Get(); }
     // The registered start-list editor on the round's list, in heats; its
     // modal result, 0 while none is registered.
     virtual int EditStartList();
@@ -118,9 +119,7 @@ private:
     TQXList2<WideString> presetTextColors_;
     TQXDbParameters* parameters_ = nullptr;
     TQXDbCompetitors* competitors_ = nullptr;
-    TQXDbStartList* startList_ = nullptr;
-    bool startListOwned_ = false;
-    TQXDbTimeInfos* timeInfos_ = nullptr;
-    bool timeInfosOwned_ = false;
+    TQXOwnedHolder<TQXDbStartList> startList_;
+    TQXOwnedHolder<TQXDbTimeInfos> timeInfos_;
     std::map<int, int> seeds_;
 };
