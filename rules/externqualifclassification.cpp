@@ -12,7 +12,8 @@ TExternQualifClassification::TExternQualifClassification(int qualifyingEvent, in
     : competitors_(competitors), matchField_(matchField) {
     qualifyingContext_.reset(CreateParameters());
     qualifyingContext_->SetQualifyingContext(true);
-    if (!qualifyingContext_->OpenEvent(false, qualifyingEvent, true))
+    // Event 0 would make the context ask the operator for one.
+    if (qualifyingEvent < 1 || !qualifyingContext_->OpenEvent(false, qualifyingEvent, true))
         return;
     // The event's record tables read from memory once opened.
     ranking_.reset(

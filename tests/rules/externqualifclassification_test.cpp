@@ -120,6 +120,13 @@ TEST_F(QualifyingRankingTest, AQualifyingEventThatCannotBeOpenedAnswersZero) {
     EXPECT_EQ(qualifying->MapBibToQualifBib(11), 0);
     // The displayed event is still the one open.
     EXPECT_EQ(Context().GetEventNumber(), 7);
+
+    // No event number: nothing is asked, nothing is opened.
+    ScriptedListPicker events;
+    events.answers = {7};
+    TExternQualifClassification none(0, kCodeField, &Competitors(), Context());
+    EXPECT_TRUE(events.offered.empty());
+    EXPECT_EQ(none.GetRanking(), nullptr);
 }
 
 // The factory asks for the qualifying event and the field only while the
