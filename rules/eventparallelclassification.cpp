@@ -11,47 +11,22 @@
 #include "rules/manageskicross.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 namespace {
 
-// Statuses of a round (1 DNS, 2 DNF, 3 DSQ, 4 DIC) to their class under
-// the FINAL_RANKING_STATUS setting of the event's kind; 0 for no class.
-int ParallelStatusClass(int mode, int status) {
-    if (mode == 1)
-        return status == 1 ? 1 : 0;
-    if (mode == 2) {
-        switch (status) {
-        case 2:
-            return 1;
-        case 3:
-            return 2;
-        case 1:
-            return 3;
-        default:
-            return 0;
-        }
-    }
-    return 0;
-}
+// The class of a round's status (0 none, 1 DNS, 2 DNF, 3 DSQ, 4 DIC) under
+// the FINAL_RANKING_STATUS setting 1 or 2 of the event's kind; 0 for no
+// class, and under any other setting.
+using TStatusClasses = std::array<std::array<int, 5>, 2>;
+constexpr TStatusClasses kParallelStatusClasses{{{0, 1, 0, 0, 0}, {0, 3, 1, 2, 0}}};
+constexpr TStatusClasses kCrossStatusClasses{{{0, 1, 0, 0, 0}, {0, 3, 1, 1, 2}}};
 
-int CrossStatusClass(int mode, int status) {
-    if (mode == 1)
-        return status == 1 ? 1 : 0;
-    if (mode == 2) {
-        switch (status) {
-        case 2:
-        case 3:
-            return 1;
-        case 4:
-            return 2;
-        case 1:
-            return 3;
-        default:
-            return 0;
-        }
-    }
-    return 0;
+int StatusClass(const TStatusClasses& classes, int mode, int status) {
+    if (mode < 1 || mode > 2 || status < 0 || status > 4)
+        return 0;
+    return classes[static_cast<size_t>(mode - 1)][static_cast<size_t>(status)];
 }
 
 // Calls visit(unit, bib) for every lane with a bib of the round's duels or
@@ -175,7 +150,9 @@ void TEventParallelClassification::LoadParallelRounds() {
             if (!standing)
                 return;
             standing->totalTime = round->GetTotalTime(bib, round->GetRunNumber());
-            if (const int c = ParallelStatusClass(statusMode, round->GetStatus(bib)); c != 0)
+            if (const int c =
+                    StatusClass(kParallelStatusClasses, statusMode, round->GetStatus(bib));
+                c != 0)
                 standing->finalClass = StatusClassBase + c;
             if (last && standing->finalClass == 0)
                 standing->finalClass = round->GetDuelResult(bib);
@@ -196,7 +173,9 @@ void TEventParallelClassification::LoadCrossRounds() {
                 Standing* standing = Enter(bib, r, last && heat == 1);
                 if (!standing)
                     return;
-                if (const int c = CrossStatusClass(statusMode, round->GetStatus(bib)); c != 0)
+                if (const int c =
+                        StatusClass(kCrossStatusClasses, statusMode, round->GetStatus(bib));
+                    c != 0)
                     standing->finalClass = StatusClassBase + c;
                 if ((usePlaces_ || last) && standing->finalClass == 0)
                     standing->finalClass = round->GetPlace(bib);
