@@ -54,6 +54,9 @@ class TParameters;
 class THeatClassification;
 class THeatInterTimeClassification;
 class TEventClassification;
+class TExternQualifClassification;
+class TQXManageParallel;
+class TQXManageSkicross;
 
 // The results publisher is the mediator's: the context only holds the one
 // that the registered maker gives it at construction (none while no maker is
@@ -177,6 +180,10 @@ public:
     // The codex settings of knock-out events, answered from this context's
     // event.
     TModeParallel& GetModeParallel() const { return *modeParallel_; }
+    // A qualifying context holds the qualifying event of a knock-out event,
+    // opened beside the displayed one; no qualifying ranking is built in it.
+    void SetQualifyingContext(bool qualifying) { qualifyingContext_ = qualifying; }
+    bool IsQualifyingContext() const { return qualifyingContext_; }
 
     // ---- Rankings (made by the race rules; owned by the caller) ----
     // The race rules define these, so that the rules link the event model
@@ -186,11 +193,32 @@ public:
     // else by time; bound to this context.
     THeatClassification* CreateHeatClassification(int heat);
     // The final ranking over heats 1 to heatCount, loaded from this event's
-    // settings; null for the knock-out disciplines (parallel, cross), whose
-    // final ranking is not made here.
+    // settings: the knock-out ranking of the rounds for the parallel and
+    // cross disciplines, a ranking by the heats' times otherwise.
     TEventClassification* CreateEventClassification(int heatCount);
     // The ranking of the current heat at an intermediate.
     THeatInterTimeClassification* CreateInterClassification(int inter);
+    // The ranking of the qualifying event of a parallel or cross event,
+    // restricted to this event's codex competitors; null for another
+    // discipline, inside a qualifying context, or when the operator, asked
+    // for the qualifying event and the matching field because the event has
+    // none set, cancels, picks this event or picks no field. The choice is
+    // stored in the event's settings, so it is asked once per event.
+    TExternQualifClassification* CreateExternQualifClassification();
+    // The manager of knock-out heat `heat` (a round: its level counts from
+    // the final) of a parallel event, on the given start list (not owned)
+    // or, without one, on the heat's own (owned), with the tables of runs
+    // 1 to 3.
+    TQXManageParallel* CreateManageParallel(int heat, TQXDbStartList* startList);
+    // The manager of knock-out heat `heat` of a cross event, on the given
+    // start list and result table (not owned) or the heat's own (owned). The
+    // seeds come from the qualifying ranking given; without one, one is made
+    // for the occasion (which may ask for it) unless seekQualifying is
+    // false, and then the round has no seeds.
+    TQXManageSkicross* CreateManageSkicross(int heat, TQXDbStartList* startList,
+                                            TDbTimeInfos* timeInfos,
+                                            TExternQualifClassification* qualifying,
+                                            bool seekQualifying = true);
 
     // ---- Imported federation lists (lists database) ----
     // Table "TLIST" + n with its parameters table, owned by the caller; with
@@ -389,6 +417,7 @@ private:
     std::shared_ptr<TQXOnlineResults> resultsPublisher_;
     // The codex settings of this context's event.
     std::unique_ptr<TModeParallel> modeParallel_;
+    bool qualifyingContext_ = false;
 };
 
 // The singleton: made by the first call and registered as the library's

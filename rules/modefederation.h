@@ -123,6 +123,8 @@ public:
     // 16 licence types with FFSLICENCE_ISACTIVE<n>; otherwise empty.
     std::map<int, int> GetActiveLicenceTypes() override;
     void AddLicenceFilters(TQXDbCompetitors* competitors, TEventFilter& filters) override;
+    // Sets the open event up from the race (calendarrace.h).
+    void ApplyCalendarRace(std::map<int, WideString>& race) override;
 
 protected:
     WideString ComposeGridName(int grid) override;

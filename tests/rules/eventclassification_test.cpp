@@ -4,6 +4,7 @@
 // the current one; and the context's choice of ranking per discipline.
 
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "rules/eventparallelclassification.h"
 #include "tests/rules/race_test.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_F(EventRankingTest, TheContextChoosesTheRankingOfTheDiscipline) {
         const char* discipline;
         const char* heat; // "time", "score"
         bool points;
-        bool event; // a final ranking is made (the knock-out ones come apart)
+        bool event; // a final ranking by time (else the knock-out ranking)
     };
     const std::vector<Case> cases{
         {"2", "time", false, true},    {"141", "time", true, true},   {"41", "time", true, true},
@@ -209,7 +210,9 @@ TEST_F(EventRankingTest, TheContextChoosesTheRankingOfTheDiscipline) {
             EXPECT_EQ(final->GetOneTimeSuffices(), c.points);
             EXPECT_FALSE(final->IsKnockOutRanking());
         } else {
-            EXPECT_EQ(final, nullptr);
+            ASSERT_NE(dynamic_cast<TEventParallelClassification*>(final.get()), nullptr);
+            EXPECT_TRUE(final->IsKnockOutRanking());
+            EXPECT_TRUE(final->HoldsRecordKeys());
         }
 
         std::unique_ptr<THeatInterTimeClassification> inter(Context().CreateInterClassification(3));

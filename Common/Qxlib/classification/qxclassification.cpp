@@ -419,13 +419,13 @@ int TQXCustomClassification::GroupRank(int bib, int field, TQXDbCompetitors* com
     return cache->ranks[static_cast<size_t>(position)];
 }
 
-// The number of the bib's group: its competitor's text in the field, each
+// The number of the entry's group: its competitor's text in the field, each
 // text numbered from 1 as first met; 0 for no record or an empty text.
 int TQXCustomClassification::GroupOf(GroupRanks& cache, int bib) {
     auto found = cache.groupOf.find(bib);
     if (found != cache.groupOf.end())
         return found->second;
-    const int key = cache.competitors->FindByNumber(bib);
+    const int key = HoldsRecordKeys() ? bib : cache.competitors->FindByNumber(bib);
     const WideString text =
         key != 0 ? cache.competitors->FieldText(key, cache.field) : WideString();
     int group = 0;

@@ -95,6 +95,11 @@ public:
     virtual bool HasSortKeys() { return false; }
     virtual bool GetSortKey(int bib, TQXSortKey& key);
 
+    // Whether the entries are record keys (C_IDX) instead of bibs, as in the
+    // knock-out ranking: callers map a bib to its record before they ask,
+    // and the group of an entry is read from its record directly.
+    virtual bool HoldsRecordKeys() { return false; }
+
     // Chooses the literal sort even where keys exist (false by default).
     void SetLiteralSort(bool literal) { literalSort_ = literal; }
     bool GetLiteralSort() const { return literalSort_; }
