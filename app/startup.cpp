@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilter.h"
+#include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
 #include "Common/Qxlib/dialogs/qxdialogmsg.h"
 #include "Common/Qxlib/dialogs/qxdialogselect.h"
 #include "Common/Qxlib/dialogs/qxdialogstartlist.h"
@@ -18,6 +19,7 @@
 #include "import/listdispatcher.h"
 #include "mediator/flagspackage.h"
 #include "platform/gui/forms.h"
+#include "rules/competitorfieldpicker.h"
 #include "rules/modefederation.h"
 #include "rules/startlisteditor.h"
 
@@ -49,6 +51,11 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     SetImportProgressMaker(&MakeImportProgressBox);
     RegisterCategoryGridFiller();
     SetHeatStartListEditor(&EditHeatStartList);
+    SetCompetitorFieldPicker([](TQXDbCompetitors* table, int initialField, bool numberField,
+                                bool joinedName, bool recommended, const WideString& caption) {
+        return PickCompetitorField(table, initialField, numberField, joinedName, recommended,
+                                   caption);
+    });
 
     // A key that is not three signs is refused: the default stays.
     SetModelKeyText(settings.ModelKey);

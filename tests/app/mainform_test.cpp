@@ -15,6 +15,7 @@
 #include "mediator/flagspackage.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "rules/competitorfieldpicker.h"
 #include "rules/startlisteditor.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/gui/gui_test_support.h"
@@ -408,6 +409,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     auto progressMaker = SetImportProgressMaker({});
     auto gridFiller = SetCategoryGridFiller({});
     auto startListEditor = SetHeatStartListEditor({});
+    auto fieldPicker = SetCompetitorFieldPicker({});
 
     std::vector<std::string> missing;
     bool made = false;
@@ -442,6 +444,10 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
             if (!editor)
                 missing.push_back("start-list editor");
             SetHeatStartListEditor(editor);
+            auto picker = SetCompetitorFieldPicker({});
+            if (!picker)
+                missing.push_back("competitor field picker");
+            SetCompetitorFieldPicker(picker);
             if (ModelKeyText() != u"!?*")
                 missing.push_back("model key");
             if (GetFlagsDownloadSettings().Server != "https://flags.example.org")
@@ -466,6 +472,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     SetImportProgressMaker(progressMaker);
     SetCategoryGridFiller(gridFiller);
     SetHeatStartListEditor(startListEditor);
+    SetCompetitorFieldPicker(fieldPicker);
 }
 
 } // namespace
