@@ -26,6 +26,19 @@ int TDisplayMediator::GetBitmapContentVersion() { return 0; }
 
 WideString TDisplayMediator::GetBitmapContentValue(int key) { return (void)key, WideString(); }
 
+WideString TDisplayMediator::GetGridHeaderText(int kind, int zone, const platform::TRect& rect,
+                                               platform::TCanvas& canvas) {
+    (void)kind, (void)zone, (void)rect, (void)canvas;
+    return WideString();
+}
+
+WideString TDisplayMediator::GetGridCellText(int kind, int zone, int row,
+                                             const platform::TRect& rect,
+                                             platform::TCanvas& canvas) {
+    (void)kind, (void)zone, (void)row, (void)rect, (void)canvas;
+    return WideString();
+}
+
 WideString TDisplayMediator::GetProgramName() { return u"Display-Nivora-Pro"; }
 
 void TDisplayMediator::SetEventDirectoryAndServer(const WideString& folder,

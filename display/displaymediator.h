@@ -11,6 +11,8 @@
 // scripted one.
 
 #include "platform/core/text.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/types.h"
 
 #include <functional>
 #include <map>
@@ -34,6 +36,40 @@ public:
     // Forgets the pictures and row counts kept for the modules of the
     // previous model; called after a model load.
     virtual void ClearDisplayCache() {}
+
+    // ---- content of grid modules (kinds 0 to 4: ranking, last finished,
+    // running, at start, start list). The neutral answers give a grid no
+    // columns and no rows.
+    // Kind to caption of every grid content the grid dialog offers.
+    virtual void GetGridContentKeys(std::map<int, WideString>& keys) { (void)keys; }
+    // A grid reports the data rows it shows on every refresh.
+    virtual void SetGridRowsPerPage(int kind, int rows) { (void)kind, (void)rows; }
+    // A grid re-fits its columns when this changes.
+    virtual int GetLayoutVersion() { return 0; }
+    // A grid of the kind repaints when this changes.
+    virtual int GetContentVersion(int kind) { return (void)kind, 0; }
+    virtual bool IsGridVisible() { return true; }
+    // Speaker mode: the grid holds every row and scrolls.
+    virtual bool IsGridScrolled(int kind) { return (void)kind, false; }
+    virtual bool IsGridScrolledHorizontally() { return false; }
+    // The rows of a scrolled grid.
+    virtual int GetGridRowCount(int kind) { return (void)kind, 0; }
+    // Columns ("zones", numbered from 1): count, width weight, alignment
+    // (0 left, 1 centred, 2 right).
+    virtual int GetZoneCount(int kind) { return (void)kind, 0; }
+    virtual int GetZoneWidth(int kind, int zone) { return (void)kind, (void)zone, 0; }
+    virtual int GetZoneAlign(int kind, int zone) { return (void)kind, (void)zone, 0; }
+    // Whether the column's cells are drawn as framed rank or bib boxes.
+    virtual bool IsRankZone(int kind, int zone) { return (void)kind, (void)zone, false; }
+    virtual bool IsBibZone(int kind, int zone) { return (void)kind, (void)zone, false; }
+    // The header of a column; "BREAK" leaves the title cell undrawn.
+    virtual WideString GetGridHeaderText(int kind, int zone, const platform::TRect& rect,
+                                         platform::TCanvas& canvas);
+    // The text of a data cell (row from 1 among the data rows). The answer
+    // may set the canvas font and brush the grid then draws the text with;
+    // "BREAK" means the cell was drawn whole here (a nation flag).
+    virtual WideString GetGridCellText(int kind, int zone, int row, const platform::TRect& rect,
+                                       platform::TCanvas& canvas);
 
     // ---- the main window's settings and loop
     virtual WideString GetProgramName();

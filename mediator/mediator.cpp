@@ -14,7 +14,10 @@
 #include "event/parameters.h"
 #include "platform/core/clock.h"
 #include "rules/eventclassification.h"
+#include "rules/externqualifclassification.h"
 #include "rules/heatclassification.h"
+#include "rules/manageparallel.h"
+#include "rules/manageskicross.h"
 
 #include <algorithm>
 #include <string>

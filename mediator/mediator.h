@@ -42,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+class TExternQualifClassification;
 class TQXClassification;
 class TQXClientSocket;
 class TQXCompetitorsFilter;
@@ -49,6 +50,8 @@ class TQXDbCompetitors;
 class TQXDbParameters;
 class TQXDbStartList;
 class TDbTimeInfos;
+class TQXManageParallel;
+class TQXManageSkicross;
 
 // ---------------------------------------------------------------- seams
 
@@ -232,6 +235,11 @@ public:
     TDbTimeInfos* GetTimeInfos() const { return timeInfos_.get(); }
     TQXClassification* GetRanking() const { return ranking_.get(); }
     TQXClassification* GetHeatRanking() const { return heatRanking_.get(); }
+    // The knock-out round managers of a parallel or ski-cross event (null
+    // in any other mode) and the qualifying ranking of a ski-cross event.
+    TQXManageParallel* GetParallelManager() const { return parallelManager_.get(); }
+    TQXManageSkicross* GetSkicrossManager() const { return skicrossManager_.get(); }
+    TExternQualifClassification* GetQualifRanking() const { return qualifRanking_; }
     // The filters of the current ranking (owned by the mediator).
     const TQXList2<TQXCompetitorsFilter*>& GetFilters() const { return filters_; }
     const WideString& GetFilterTitle() const { return filterTitle_; }
@@ -363,6 +371,10 @@ private:
     SmartPtr<TDbTimeInfos> timeInfos_;
     SmartPtr<TQXClassification> heatRanking_;
     SmartPtr<TQXClassification> ranking_;
+    SmartPtr<TQXManageParallel> parallelManager_;
+    SmartPtr<TQXManageSkicross> skicrossManager_;
+    // Not owned: the qualifying ranking the ski-cross manager ranks with.
+    TExternQualifClassification* qualifRanking_ = nullptr;
     WideString filterTitle_;
     int filterIndex_ = 1;
     std::unique_ptr<TRankingChoiceDialog> rankingDialog_;
