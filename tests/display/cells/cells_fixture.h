@@ -5,6 +5,7 @@
 // a test sees the text and the colours, font and drawing that cell alone
 // chose.
 
+#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "display/cells/mediatorcells.h"
 #include "platform/gui/recordingcanvas.h"
 #include "tests/mediator/mediator_fixture.h"
