@@ -110,6 +110,23 @@ TEST_F(CellsTest, FilterGroupsFollowEachOtherWithTheirTitles) {
     // Past the last group no filter stays applied.
     EXPECT_EQ(Text(Ranking, cfNumber, 9), u"");
     EXPECT_FALSE(M().GetRanking()->IsFilterOn());
+
+    // The groups follow the ranking: emptied, then one competitor more in
+    // the first group than before.
+    Line("START_I");
+    M().Tick();
+    EXPECT_EQ(Column(Ranking, TMediatorCells::FilterTitleCode, 3),
+              (V{u"Under 4", u"Four and five", u""}));
+    RankOnly(10);
+    Line("I;11;0;50000");
+    dialog->list.Clear();
+    dialog->owned.clear();
+    dialog->AddNumberFilter(u"Under 4", 1, 3);
+    dialog->AddNumberFilter(u"Four and more", 4, 11);
+    M().LoadClassificationSettings();
+    M().Tick();
+    EXPECT_EQ(Column(Ranking, cfNumber, 6), (V{u"", u"1", u"2", u"3", u"", u"11"}));
+    EXPECT_EQ(Text(Ranking, TMediatorCells::FilterTitleCode, 5), u"Four and more");
 }
 
 // The running and at-start grids fill from their bottom row up; the
