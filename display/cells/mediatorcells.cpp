@@ -39,20 +39,15 @@ constexpr int DisciplineRankingAll = 41;
 
 WideString Decimal(int n) { return platform::AsciiToWide(std::to_string(n)); }
 
-// The four status words, not translated.
-WideString StatusText(int status) {
-    switch (status) {
-    case 1:
-        return u"DNS";
-    case 2:
-        return u"DNF";
-    case 3:
-        return u"DSQ";
-    case 4:
-        return u"DIC";
-    default:
+// The status words of the time infos ("DNS", "DNF", "DSQ", "DIC", not
+// translated); empty for a valid competitor.
+WideString StatusText(const TDbTimeInfos* timeInfos, int status) {
+    if (!timeInfos || status < 1 || status > TDbTimeInfos::StatusDic)
         return {};
-    }
+    TQXDbCustomTimeInfos::TQXCodeTexts texts;
+    timeInfos->FieldValueList(TQXDbTimeInfos::FieldStatus, texts);
+    const auto found = texts.find(status);
+    return found == texts.end() ? WideString() : found->second;
 }
 
 // "-" or "+" before a text, nothing when the text is empty.
@@ -362,9 +357,9 @@ WideString TMediatorCells::TimeRankingCell(int kind, int code, int bib, TQXClass
             return text;
         }
         // A status is shown as it is; the running time never replaces it.
-        const int status = timeInfos ? timeInfos->StatusOf(bib) : 0;
-        if (status >= 1 && status <= 4)
-            return StatusText(status);
+        const WideString status = StatusText(timeInfos, timeInfos ? timeInfos->StatusOf(bib) : 0);
+        if (!status.empty())
+            return status;
         if (kind != TMediator::GridRunning)
             return {};
         const int start = m.GetStartTime(bib);
@@ -400,7 +395,7 @@ WideString TMediatorCells::TimeRankingCell(int kind, int code, int bib, TQXClass
             return {};
         const int n = code - 900;
         if (context.GetDiscipline() == DisciplineRankingAll) {
-            const WideString status = StatusText(event->GetHeatStatus(n, bib));
+            const WideString status = StatusText(m.GetTimeInfos(), event->GetHeatStatus(n, bib));
             if (!status.empty())
                 return status;
         }
