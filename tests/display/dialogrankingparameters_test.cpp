@@ -114,31 +114,32 @@ protected:
         SetRankingChoiceDialogMaker(&MakeRankingChoiceDialog);
     }
 
-    // Presses F5 and acts on the dialog while it is shown.
-    void F5(const std::function<void(TDialogRankingParameters*)>& action) {
+    // Runs open, which must bring up a modal form of the kind, and acts on
+    // the form while it is shown.
+    template <class Form>
+    static void OnModal(const std::function<void()>& open,
+                        const std::function<void(Form*)>& action) {
         bool shown = false;
         guitest::OnNextModal([&](TCustomForm* form) {
             shown = true;
-            auto* dialog = dynamic_cast<TDialogRankingParameters*>(form);
-            ASSERT_NE(dialog, nullptr);
-            action(dialog);
+            auto* typed = dynamic_cast<Form*>(form);
+            ASSERT_NE(typed, nullptr);
+            action(typed);
         });
-        M().HandleKey(TMediator::KeyF5);
+        open();
         EXPECT_TRUE(shown);
     }
 
+    // Presses F5 and acts on the dialog while it is shown.
+    void F5(const std::function<void(TDialogRankingParameters*)>& action) {
+        OnModal<TDialogRankingParameters>([this] { M().HandleKey(TMediator::KeyF5); }, action);
+    }
+
     // From the dialog: opens the filter-list editor and acts on it.
-    void EditFilters(TDialogRankingParameters* dialog,
-                     const std::function<void(TQXDialogCompetitorsFiltersList*)>& action) {
-        bool shown = false;
-        guitest::OnNextModal([&](TCustomForm* form) {
-            shown = true;
-            auto* editor = dynamic_cast<TQXDialogCompetitorsFiltersList*>(form);
-            ASSERT_NE(editor, nullptr);
-            action(editor);
-        });
-        dialog->BtnModifyFiltersList->Click();
-        EXPECT_TRUE(shown);
+    static void EditFilters(TDialogRankingParameters* dialog,
+                            const std::function<void(TQXDialogCompetitorsFiltersList*)>& action) {
+        OnModal<TQXDialogCompetitorsFiltersList>(
+            [dialog] { dialog->BtnModifyFiltersList->Click(); }, action);
     }
 
     // The newest filter-list backup in the event, as an earlier editing left
