@@ -70,11 +70,7 @@ TDialogDisplayBitmapParameters::TDialogDisplayBitmapParameters(TComponent* owner
     ListBitmapFiles(CurrentDirectory(), files);
     for (int i = 1; i <= files.Count(); ++i)
         CBFile->AddItem(files.Get(i));
-    FillKeyBox(CBAlignHorz,
-               {{0, GetCommonMessageText(165, u"Gauche")},
-                {1, GetCommonMessageText(166, u"Centre")},
-                {2, GetCommonMessageText(167, u"Droite")}},
-               {});
+    FillKeyBox(CBAlignHorz, HorizontalAlignmentEntries(), {});
     FillKeyBox(CBAlignVert,
                {{0, GetCommonMessageText(168, u"Haut")},
                 {1, GetCommonMessageText(166, u"Centre")},

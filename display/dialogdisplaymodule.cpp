@@ -126,6 +126,12 @@ void FillKeyBox(TQXComboBox* box, const std::vector<std::pair<int, WideString>>&
         box->SetItem(key, caption);
 }
 
+std::vector<std::pair<int, WideString>> HorizontalAlignmentEntries() {
+    return {{0, GetCommonMessageText(165, u"Gauche")},
+            {1, GetCommonMessageText(166, u"Centre")},
+            {2, GetCommonMessageText(167, u"Droite")}};
+}
+
 void ShowColorQuietly(TQXEditColor* edit, TColor color) {
     TNotifyEvent saved = std::move(edit->OnChange);
     edit->OnChange = nullptr;

@@ -93,6 +93,10 @@ private:
 void FillKeyBox(TQXComboBox* box, const std::vector<std::pair<int, WideString>>& own,
                 const std::map<int, WideString>& keys);
 
+// The entries of a horizontal alignment box: 0 "Gauche", 1 "Centre",
+// 2 "Droite" (translated).
+std::vector<std::pair<int, WideString>> HorizontalAlignmentEntries();
+
 // The colour edit shows the colour without raising its change: filling a
 // control, or following another control that was changed.
 void ShowColorQuietly(TQXEditColor* edit, TColor color);

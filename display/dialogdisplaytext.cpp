@@ -64,11 +64,7 @@ TDialogDisplayTextParameters::TDialogDisplayTextParameters(TComponent* owner, TD
     // Filled first: nothing reaches the module until the handlers are bound.
     TLabel* label = module_->Label();
     FillPosition(*label);
-    FillKeyBox(CBAlign,
-               {{0, GetCommonMessageText(165, u"Gauche")},
-                {1, GetCommonMessageText(166, u"Centre")},
-                {2, GetCommonMessageText(167, u"Droite")}},
-               {});
+    FillKeyBox(CBAlign, HorizontalAlignmentEntries(), {});
     CBAlign->SetValue(AlignmentItem(label->Alignment()));
     EditBkColor->SetEditColor(label->Color());
     EditFont->SetEditFont(label->Font());

@@ -112,6 +112,7 @@ protected:
         edit->SetText(u"");
         guitest::TypeText(edit, text);
     }
+
 public:
     void ChooseColor(TQXEditColor* edit, TColor color) {
         dialogs.colorAnswers.push_back(color);
@@ -125,6 +126,7 @@ public:
         dialogs.fontAnswers.push_back(font);
         guitest::Click(edit->Button(), 5, 5);
     }
+
 protected:
     static std::vector<WideString> Items(const platform::TCustomComboBox* box) {
         std::vector<WideString> items;
@@ -159,22 +161,23 @@ protected:
 };
 
 TEST_F(ModuleDialogsTest, OpeningAndClosingWithoutATouchLeavesTheModelAsItWas) {
-    guitest::WriteTestImage(folder / u"logo.bmp", "bmp", 4, 4, [](int, int) { return 0xFF00FF00u; });
+    guitest::WriteTestImage(folder / u"logo.bmp", "bmp", 4, 4,
+                            [](int, int) { return 0xFF00FF00u; });
     mediatorGuard.Mediator().textKeys = {{7, u"CLOCK"}};
     mediatorGuard.Mediator().texts = {{7, u"12:00"}};
-    const WideString path = WriteModel(
-        "[Parameters]\nWIDTH=400\nHEIGHT=300\nCOLOR=clBlack\nMODULE_COUNT=5\n"
-        "MODULE_1=1\nMODULE_2=1\nMODULE_3=2\nMODULE_4=3\nMODULE_5=3\n"
-        "[Module1]\nDISPLAY_TYPE=7\nCAPTION=12:00 \nLEFT=5\nTOP=6\nWIDTH=70\nHEIGHT=20\n"
-        "FONT=Verdana;14;clRed;0100\nCOLOR=$00FF8000\nALIGNMENT=1\n"
-        "[Module2]\nDISPLAY_TYPE=0\nCAPTION=Départ & arrivée\nLEFT=-5\nTOP=0\nWIDTH=0\n"
-        "HEIGHT=0\nFONT=Arial;8;clBlack;0000\nCOLOR=clWhite\nALIGNMENT=2\n"
-        "[Module3]\nLEFT=1\nTOP=2\nWIDTH=3\nHEIGHT=4\nCOLOR=clNavy\nPEN_COLOR=clRed\n"
-        "PEN_WIDTH=0\nVISIBLE=9\nSHAPE=2\n"
-        "[Module4]\nDISPLAY_TYPE=9999\nLEFT=0\nTOP=0\nWIDTH=10\nHEIGHT=10\nSTRETCH=1\n"
-        "ALIGN_HORZ=2\nALIGN_VERT=1\nPICTURE=logo.bmp\n"
-        "[Module5]\nDISPLAY_TYPE=0\nLEFT=0\nTOP=0\nWIDTH=10\nHEIGHT=10\nSTRETCH=0\n"
-        "ALIGN_HORZ=5\nALIGN_VERT=0\nPICTURE=missing.bmp\n");
+    const WideString path =
+        WriteModel("[Parameters]\nWIDTH=400\nHEIGHT=300\nCOLOR=clBlack\nMODULE_COUNT=5\n"
+                   "MODULE_1=1\nMODULE_2=1\nMODULE_3=2\nMODULE_4=3\nMODULE_5=3\n"
+                   "[Module1]\nDISPLAY_TYPE=7\nCAPTION=12:00 \nLEFT=5\nTOP=6\nWIDTH=70\nHEIGHT=20\n"
+                   "FONT=Verdana;14;clRed;0100\nCOLOR=$00FF8000\nALIGNMENT=1\n"
+                   "[Module2]\nDISPLAY_TYPE=0\nCAPTION=Départ & arrivée\nLEFT=-5\nTOP=0\nWIDTH=0\n"
+                   "HEIGHT=0\nFONT=Arial;8;clBlack;0000\nCOLOR=clWhite\nALIGNMENT=2\n"
+                   "[Module3]\nLEFT=1\nTOP=2\nWIDTH=3\nHEIGHT=4\nCOLOR=clNavy\nPEN_COLOR=clRed\n"
+                   "PEN_WIDTH=0\nVISIBLE=9\nSHAPE=2\n"
+                   "[Module4]\nDISPLAY_TYPE=9999\nLEFT=0\nTOP=0\nWIDTH=10\nHEIGHT=10\nSTRETCH=1\n"
+                   "ALIGN_HORZ=2\nALIGN_VERT=1\nPICTURE=logo.bmp\n"
+                   "[Module5]\nDISPLAY_TYPE=0\nLEFT=0\nTOP=0\nWIDTH=10\nHEIGHT=10\nSTRETCH=0\n"
+                   "ALIGN_HORZ=5\nALIGN_VERT=0\nPICTURE=missing.bmp\n");
     ASSERT_TRUE(form->LoadModel(path, false));
     ASSERT_TRUE(form->SaveModel(folder / u"before.dis"));
     const std::string before = ReadModel(folder / u"before.dis");
@@ -272,11 +275,14 @@ TEST_F(ModuleDialogsTest, TextDialogWritesEachChangeIntoTheLabel) {
         std::function<void(Dialog&)> dialog;
     };
     const std::vector<Row> rows = {
-        {"right alignment", [](auto&, auto& d) { Pick(d.CBAlign, 2); },
+        {"right alignment",
+         [](auto&, auto& d) { Pick(d.CBAlign, 2); },
          [](TDisplayText& t) { EXPECT_EQ(t.Label()->Alignment(), platform::taRightJustify); },
          {}},
-        {"centred", [](auto&, auto& d) { Pick(d.CBAlign, 1); },
-         [](TDisplayText& t) { EXPECT_EQ(t.Label()->Alignment(), platform::taCenter); }, {}},
+        {"centred",
+         [](auto&, auto& d) { Pick(d.CBAlign, 1); },
+         [](TDisplayText& t) { EXPECT_EQ(t.Label()->Alignment(), platform::taCenter); },
+         {}},
         {"background colour", [](auto& test, auto& d) { test.ChooseColor(d.EditBkColor, clLime); },
          [](TDisplayText& t) { EXPECT_EQ(t.Label()->Color(), clLime); },
          [](Dialog& d) { EXPECT_EQ(d.EditFont->ColorBk(), clLime); }},
@@ -295,16 +301,21 @@ TEST_F(ModuleDialogsTest, TextDialogWritesEachChangeIntoTheLabel) {
              EXPECT_EQ(t.FontSize, 14);
          },
          [](Dialog& d) { EXPECT_EQ(d.EditFont->GetEditFont()->Color(), clRed); }},
-        {"content key", [](auto&, auto& d) { Pick(d.CBData, 12); },
-         [](TDisplayText& t) { EXPECT_EQ(t.DisplayType, 12); }, {}},
-        {"user text", [](auto&, auto& d) { Pick(d.CBData, TDisplayText::UserTextType); },
-         [](TDisplayText& t) { EXPECT_EQ(t.DisplayType, 1001); }, {}},
+        {"content key",
+         [](auto&, auto& d) { Pick(d.CBData, 12); },
+         [](TDisplayText& t) { EXPECT_EQ(t.DisplayType, 12); },
+         {}},
+        {"user text",
+         [](auto&, auto& d) { Pick(d.CBData, TDisplayText::UserTextType); },
+         [](TDisplayText& t) { EXPECT_EQ(t.DisplayType, 1001); },
+         {}},
         {"fixed text typed",
          [](auto&, auto& d) {
              d.EditText->SetText(u"");
              guitest::TypeText(d.EditText, u"Slalom");
          },
-         [](TDisplayText& t) { EXPECT_EQ(t.Label()->Caption(), u"Slalom"); }, {}},
+         [](TDisplayText& t) { EXPECT_EQ(t.Label()->Caption(), u"Slalom"); },
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -337,8 +348,8 @@ TEST_F(ModuleDialogsTest, TheTextDialogStartsFromTheLabel) {
         EXPECT_EQ(d.EditFont->GetEditFont()->Size(), 18);
         EXPECT_EQ(d.EditFontColor->EditColor(), clMaroon);
         EXPECT_EQ(d.CBData->GetValue(), 5);
-        EXPECT_EQ(Items(d.CBData), (std::vector<WideString>{u"Fixed text", u"User text",
-                                                            u"TITLE 1", u"RUNNING TIME"}));
+        EXPECT_EQ(Items(d.CBData), (std::vector<WideString>{u"Fixed text", u"User text", u"TITLE 1",
+                                                            u"RUNNING TIME"}));
         EXPECT_EQ(d.EditText->Text(), u"Title");
         EXPECT_EQ(Items(d.CBAlign), (std::vector<WideString>{u"Gauche", u"Centre", u"Droite"}));
         EXPECT_EQ(d.LabelFont->Caption(), u"Police :");
@@ -447,8 +458,9 @@ TEST_F(ModuleDialogsTest, TheShapeDialogStartsFromTheShape) {
     const struct {
         platform::TShapeType type;
         int item;
-    } cases[] = {{platform::stRectangle, 0}, {platform::stRoundRect, 1}, {platform::stEllipse, 2},
-                 {platform::stCircle, 0},    {platform::stSquare, 0},    {platform::stRoundSquare, 0}};
+    } cases[] = {{platform::stRectangle, 0}, {platform::stRoundRect, 1},
+                 {platform::stEllipse, 2},   {platform::stCircle, 0},
+                 {platform::stSquare, 0},    {platform::stRoundSquare, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         TDisplayShape* shape = NewShape();
@@ -460,13 +472,12 @@ TEST_F(ModuleDialogsTest, TheShapeDialogStartsFromTheShape) {
         shape->VisibleKey = 3;
         Edit<TDialogDisplayShapeParameters>(shape, [&](TDialogDisplayShapeParameters& d) {
             EXPECT_EQ(d.CBShape->GetValue(), c.item);
-            EXPECT_EQ(Items(d.CBShape), (std::vector<WideString>{u"Rectangle",
-                                                                 u"Rectangle bords arrondis",
-                                                                 u"Ellipse"}));
+            EXPECT_EQ(
+                Items(d.CBShape),
+                (std::vector<WideString>{u"Rectangle", u"Rectangle bords arrondis", u"Ellipse"}));
             EXPECT_EQ(d.EditPenWidth->GetValue(), 3);
             EXPECT_EQ(d.EditPenColor->EditColor(), clPurple);
-            EXPECT_EQ(Items(d.CBVisible),
-                      (std::vector<WideString>{u"-", u"AT START", u"LEADER"}));
+            EXPECT_EQ(Items(d.CBVisible), (std::vector<WideString>{u"-", u"AT START", u"LEADER"}));
             EXPECT_EQ(d.CBVisible->GetValue(), 3);
         });
         // A square or a circle keeps its type until an entry is picked.
@@ -526,7 +537,8 @@ TEST_F(ModuleDialogsTest, ImageDialogWritesEachChangeIntoTheModule) {
 }
 
 TEST_F(ModuleDialogsTest, AlignmentsMoveThePictureOnTheScreenAtOnce) {
-    guitest::WriteTestImage(folder / u"dot.bmp", "bmp", 10, 10, [](int, int) { return 0xFFFF0000u; });
+    guitest::WriteTestImage(folder / u"dot.bmp", "bmp", 10, 10,
+                            [](int, int) { return 0xFFFF0000u; });
     TDisplayBitmap* image = NewImage(); // (20, 30) 120 x 90
     image->PictureFile = u"dot.bmp";
     ASSERT_TRUE(LoadPictureToBitmap(image->Picture(), folder / u"dot.bmp"));
@@ -542,7 +554,8 @@ TEST_F(ModuleDialogsTest, AlignmentsMoveThePictureOnTheScreenAtOnce) {
 
 TEST_F(ModuleDialogsTest, APictureFileTypedLetterByLetterLoadsOnlyAFileThatExists) {
     guitest::WriteTestImage(folder / u"old.bmp", "bmp", 3, 3, [](int, int) { return 0xFF0000FFu; });
-    guitest::WriteTestImage(folder / u"logo.bmp", "bmp", 5, 7, [](int, int) { return 0xFF00FF00u; });
+    guitest::WriteTestImage(folder / u"logo.bmp", "bmp", 5, 7,
+                            [](int, int) { return 0xFF00FF00u; });
     guitest::WriteTestFile(folder / u"bad.bmp", "not a picture");
     TDisplayBitmap* image = NewImage();
     image->PictureFile = u"old.bmp";
@@ -572,7 +585,8 @@ TEST_F(ModuleDialogsTest, APictureFileTypedLetterByLetterLoadsOnlyAFileThatExist
 }
 
 TEST_F(ModuleDialogsTest, TheFileListHoldsTheBitmapsOfTheStartFolderInCodeUnitOrder) {
-    for (const char16_t* name : {u"b.bmp", u"A.BMP", u"a.bmp", u"c.png", u"Z.Bmp", u"bmp", u"x.bmpx"})
+    for (const char16_t* name :
+         {u"b.bmp", u"A.BMP", u"a.bmp", u"c.png", u"Z.Bmp", u"bmp", u"x.bmpx"})
         guitest::WriteTestFile(folder / name, "x");
     const std::vector<WideString> expected = {u"A.BMP", u"Z.Bmp", u"a.bmp", u"b.bmp"};
     TQXList2<WideString> names;
@@ -601,8 +615,8 @@ TEST_F(ModuleDialogsTest, TheImageDialogStartsFromTheModule) {
         image->AlignVert = 2;
         Edit<TDialogDisplayBitmapParameters>(image, [&](TDialogDisplayBitmapParameters& d) {
             EXPECT_EQ(d.CBType->GetValue(), c.item);
-            EXPECT_EQ(Items(d.CBType), (std::vector<WideString>{u"Image", u"MARLEK LOGO",
-                                                                u"USER LOGO", u"FLAG"}));
+            EXPECT_EQ(Items(d.CBType),
+                      (std::vector<WideString>{u"Image", u"MARLEK LOGO", u"USER LOGO", u"FLAG"}));
             EXPECT_TRUE(d.CBStretch->Checked());
             EXPECT_EQ(d.CBAlignHorz->GetValue(), 1);
             EXPECT_EQ(d.CBAlignVert->GetValue(), 2);
