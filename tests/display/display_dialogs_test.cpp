@@ -425,6 +425,8 @@ TEST_F(ModuleDialogsTest, ShapeDialogWritesEachChangeIntoTheShape) {
              guitest::Click(d.QXUpDown5, 5, 3);
          },
          [](TDisplayShape& s) { EXPECT_EQ(s.Shape()->Pen().Width, 8); }},
+        {"outline width never below 1", [](auto&, auto& d) { Type(d.EditPenWidth, u"0"); },
+         [](TDisplayShape& s) { EXPECT_EQ(s.Shape()->Pen().Width, 1); }},
         {"outline colour", [](auto& test, auto& d) { test.ChooseColor(d.EditPenColor, clRed); },
          [](TDisplayShape& s) { EXPECT_EQ(s.Shape()->Pen().Color, clRed); }},
         {"visibility key", [](auto&, auto& d) { Pick(d.CBVisible, 9); },
