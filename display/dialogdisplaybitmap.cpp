@@ -22,9 +22,9 @@ namespace {
 // maker-logo entry and stays as stored until an entry is picked.
 constexpr int kOldMakerLogoType = 9999;
 
-constexpr int kCaptionWidth = 100;
-constexpr int kControlLeft = 112;
-constexpr int kControlWidth = 156;
+constexpr int kCaptionWidth = 130;
+constexpr int kControlLeft = 138;
+constexpr int kControlWidth = 130;
 
 } // namespace
 

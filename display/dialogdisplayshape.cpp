@@ -42,9 +42,9 @@ TShapeType ItemShape(int item) {
     }
 }
 
-constexpr int kCaptionWidth = 100;
-constexpr int kControlLeft = 112;
-constexpr int kControlWidth = 146;
+constexpr int kCaptionWidth = 108;
+constexpr int kControlLeft = 116;
+constexpr int kControlWidth = 140;
 
 } // namespace
 

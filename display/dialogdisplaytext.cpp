@@ -50,16 +50,16 @@ TDialogDisplayTextParameters::TDialogDisplayTextParameters(TComponent* owner, TD
     CBAlign = AddControl<TQXComboBox>(this, this, 76, 140, 92, 21);
 
     GBDisplay = AddControl<TQXGroupBox>(this, this, 176, 8, 251, 124);
-    LabelBkColour = AddCaption(GBDisplay, 8, 20, 80);
-    EditBkColor = AddControl<TQXEditColor>(this, GBDisplay, 92, 20, 150, 21);
-    LabelFont = AddCaption(GBDisplay, 8, 50, 80);
-    EditFont = AddControl<TQXEditFont>(this, GBDisplay, 92, 48, 150, 25);
-    EditFontColor = AddControl<TQXEditColor>(this, GBDisplay, 92, 80, 150, 21);
+    LabelBkColour = AddCaption(GBDisplay, 4, 20, 96);
+    EditBkColor = AddControl<TQXEditColor>(this, GBDisplay, 104, 20, 140, 21);
+    LabelFont = AddCaption(GBDisplay, 4, 50, 96);
+    EditFont = AddControl<TQXEditFont>(this, GBDisplay, 104, 48, 140, 25);
+    EditFontColor = AddControl<TQXEditColor>(this, GBDisplay, 104, 80, 140, 21);
 
     GBData = AddControl<TQXGroupBox>(this, this, 8, 168, 419, 72);
     CBData = AddControl<TQXComboBox>(this, GBData, 12, 18, 220, 21);
     LabelFixedText = AddCaption(GBData, 8, 44, 80);
-    EditText = AddControl<TQXEditAlpha>(this, GBData, 92, 44, 319, 21);
+    EditText = AddControl<TQXEditAlpha>(this, GBData, 92, 44, 311, 21);
 
     // Filled first: nothing reaches the module until the handlers are bound.
     TLabel* label = module_->Label();
