@@ -14,6 +14,7 @@
 #include "Common/Qxlib/utils/gui/qxlibfolderchooser.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "app/mainform.h"
+#include "display/dialogdisplaymodule.h"
 #include "display/dialogrankingparameters.h"
 #include "display/displayform.h"
 #include "event/parameters.h"
@@ -53,6 +54,7 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     RegisterListImporter();
     SetImportProgressMaker(&MakeImportProgressBox);
     RegisterCategoryGridFiller();
+    RegisterDisplayModuleDialogs();
     SetHeatStartListEditor(&EditHeatStartList);
     SetCompetitorFieldPicker([](TQXDbCompetitors* table, int initialField, bool numberField,
                                 bool joinedName, bool recommended, const WideString& caption) {
