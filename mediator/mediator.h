@@ -26,6 +26,9 @@
 //     delete its filters while the display keeps ranking with them;
 //   - each filter's bib selection is kept until the competitor table changes,
 //     so that counting and drawing filter groups runs no SQL every tick;
+//   - the tables of a knock-out round, read again every ten seconds, are
+//     read only when the timing program wrote them and keep the live values
+//     it has not written yet (TLiveTimeInfos);
 //   - every deadline is on the 64-bit tick count.
 
 #include "Common/Qxlib/containers/qxlist2.h"

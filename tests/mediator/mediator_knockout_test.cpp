@@ -29,7 +29,7 @@ constexpr int kCross = 142;
 TSampleEventOptions KnockoutRace(int discipline, int currentHeat = 0) {
     TSampleEventOptions options;
     options.discipline = discipline;
-    options.competitors = 24;
+    options.competitors = 20;
     options.intermediates = 0;
     options.qualifyingEvent = 2;
     options.currentHeat = currentHeat;
@@ -50,12 +50,12 @@ protected:
         // No page turns unless a test asks for them.
         M().SetPaging(0, 9999999, 9999999);
     }
-    const TSampleHeat& Round() const { return race.heats[static_cast<size_t>(M0().GetHeat() - 1)]; }
-    const TMediator& M0() const { return *GetMediator(); }
+    // The round shown.
+    const TSampleHeat& Round() { return race.heats[static_cast<size_t>(M().GetHeat() - 1)]; }
 
     // A bib of the round shown whose result the timing program has not
     // written yet (the `n`-th of them).
-    int UnwrittenBib(int n = 0) const {
+    int UnwrittenBib(int n = 0) {
         for (const TSampleStart& line : Round().lines)
             if (!line.written && line.bib != 0 && n-- == 0)
                 return line.bib;
@@ -362,8 +362,11 @@ TEST_F(MediatorKnockoutTest, PagesFollowTheRoundTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.discipline << ", heat " << c.heat << ", " << c.lines << " lines");
-        DeleteMediator();
-        ShowKnockout(c.discipline, c.heat);
+        if (&c == &cases.front() || c.discipline != (&c - 1)->discipline ||
+            c.heat != (&c - 1)->heat) {
+            DeleteMediator();
+            ShowKnockout(c.discipline, c.heat);
+        }
         M().SetGridRowsPerPage(TMediator::GridRanking, c.lines);
         M().SetPaging(0, 1000, 1000);
         std::vector<int> pages;
