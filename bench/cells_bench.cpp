@@ -6,116 +6,34 @@
 // them; and the six rows of a running grid, which repaints every tick.
 
 #include "Common/Qxlib/classification/qxclassification.h"
-#include "Common/Qxlib/db/qxlibdbfilter.h"
-#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "bench/mediator_bench_race.h"
 #include "display/cells/mediatorcells.h"
 #include "event/dbcompetitors.h"
-#include "mediator/mediator.h"
 #include "platform/gui/recordingcanvas.h"
-#include "tests/support/sample/sample_event.h"
-#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The ranking choice (the heat's ranking) and the filters the operator set.
-struct FilterDialog : TRankingChoiceDialog {
-    void SetCompetitors(TQXDbCompetitors*) override {}
-    void SetClassifications(const std::map<int, WideString>&) override {}
-    void SetCaption(const WideString&) override {}
-    int ShowModal() override { return 1; }
-    int GetClassification() override { return 1; }
-    const TQXList2<TQXCompetitorsFilter*>& GetFiltersList() override { return list; }
-
-    // Thirds of the bibs, one filter each; none when `groups` is 0.
-    void SetGroups(int groups, int competitors) {
-        list.Clear();
-        owned.clear();
-        for (int g = 0; g < groups; ++g) {
-            auto filter = std::make_unique<TQXCompetitorsFilter>();
-            filter->SetName(u"Group " + platform::AsciiToWide(std::to_string(g + 1)));
-            const int from = 1 + g * competitors / groups;
-            const int to = (g + 1) * competitors / groups;
-            filter->AddCondition(
-                cfNumber, cfoEqual,
-                platform::AsciiToWide(std::to_string(from) + "|" + std::to_string(to)));
-            list.Add(filter.get());
-            owned.push_back(std::move(filter));
-        }
+// Thirds (or other shares) of the bibs, one filter each; none for 0.
+void SetGroups(int groups, int competitors) {
+    choiceDialog->filters.Clear();
+    choiceDialog->owned.clear();
+    for (int g = 0; g < groups; ++g) {
+        auto filter = std::make_unique<TQXCompetitorsFilter>();
+        filter->SetName(u"Group " + platform::AsciiToWide(std::to_string(g + 1)));
+        const int from = 1 + g * competitors / groups;
+        const int to = (g + 1) * competitors / groups;
+        filter->AddCondition(
+            cfNumber, cfoEqual,
+            platform::AsciiToWide(std::to_string(from) + "|" + std::to_string(to)));
+        choiceDialog->filters.Add(filter.get());
+        choiceDialog->owned.push_back(std::move(filter));
     }
-
-    TQXList2<TQXCompetitorsFilter*> list;
-    std::vector<std::unique_ptr<TQXCompetitorsFilter>> owned;
-};
-FilterDialog* dialog = nullptr;
-
-// A working folder with the race, the mediator showing it and the cells
-// reading it; kept for the whole run (one race at a time).
-struct ShownRace {
-    explicit ShownRace(int competitors) : saved(platform::CurrentDirectoryPath()) {
-        if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
-            return;
-        ResetCurrentDirectoryCache();
-        SetRankingChoiceDialogMaker([] {
-            auto made = std::make_unique<FilterDialog>();
-            dialog = made.get();
-            return made;
-        });
-        TSampleEventOptions options;
-        options.competitors = competitors;
-        WideString reason;
-        if (!BuildSampleEvent(folder / u"Race", options, &race, &reason)) {
-            error = platform::Utf16ToUtf8(reason);
-            return;
-        }
-        TMediator& mediator = *GetMediator();
-        mediator.SetEventDirectoryAndServer(folder / u"Race", u"");
-        mediator.Tick();
-        ok = mediator.IsEventLoaded();
-        if (!ok)
-            error = "the mediator does not load the race";
-        cells = std::make_unique<TMediatorCells>(mediator);
-    }
-    ~ShownRace() {
-        cells.reset();
-        DeleteMediator();
-        if (::chdir(platform::Utf16ToUtf8(saved).c_str()) == 0)
-            ResetCurrentDirectoryCache();
-    }
-
-    TestFolder folder;
-    WideString saved;
-    TSampleEvent race;
-    std::unique_ptr<TMediatorCells> cells;
-    bool ok = false;
-    std::string error;
-};
-
-std::map<int, std::unique_ptr<ShownRace>> races;
-
-ShownRace* Race(benchmark::State& state, int competitors) {
-    if (!races[competitors]) {
-        races.clear(); // one mediator per process
-        races[competitors] = std::make_unique<ShownRace>(competitors);
-        // The mediator's socket needs Qt's own statics, made after this
-        // map: it goes before them.
-        static const bool registered = std::atexit([] { races.clear(); }) == 0;
-        (void)registered;
-    }
-    ShownRace* race = races[competitors].get();
-    if (!race->ok) {
-        state.SkipWithError(race->error.c_str());
-        return nullptr;
-    }
-    return race;
 }
 
 const std::vector<int> Codes = {cfNumber, cfLastName, cfNation, 101, 102, 103, 201, 161};
@@ -137,11 +55,12 @@ void Repaint(benchmark::State& state, TMediatorCells& cells, int kind, int rows)
 // ranking when 0).
 void BM_RankingPageCells(benchmark::State& state) {
     const int competitors = static_cast<int>(state.range(0));
-    ShownRace* race = Race(state, competitors);
-    if (!race)
+    if (!Race(state, competitors))
         return;
     TMediator& mediator = *GetMediator();
-    dialog->SetGroups(static_cast<int>(state.range(1)), competitors);
+    TMediatorCells cells(mediator);
+    choiceDialog->choice = 1;
+    SetGroups(static_cast<int>(state.range(1)), competitors);
     mediator.LoadClassificationSettings();
     mediator.Tick();
     mediator.SetGridRowsPerPage(TMediator::GridRanking, 20);
@@ -152,7 +71,7 @@ void BM_RankingPageCells(benchmark::State& state) {
         mediator.HandleKey(TMediator::KeyPageDown);
     state.counters["ranked"] = mediator.GetRanking()->Count();
     state.counters["page"] = mediator.GetCurrentPage();
-    Repaint(state, *race->cells, TMediator::GridRanking, 20);
+    Repaint(state, cells, TMediator::GridRanking, 20);
 }
 BENCHMARK(BM_RankingPageCells)
     ->Args({2000, 0, 1})
@@ -165,11 +84,12 @@ BENCHMARK(BM_RankingPageCells)
 
 // The running grid of six rows, three competitors on course.
 void BM_RunningGridCells(benchmark::State& state) {
-    ShownRace* race = Race(state, static_cast<int>(state.range(0)));
-    if (!race)
+    if (!Race(state, static_cast<int>(state.range(0))))
         return;
     TMediator& mediator = *GetMediator();
-    dialog->SetGroups(0, 0);
+    TMediatorCells cells(mediator);
+    choiceDialog->choice = 1;
+    SetGroups(0, 0);
     mediator.LoadClassificationSettings();
     mediator.SetGridRowsPerPage(TMediator::GridRunning, 6);
     for (const char* text : {"SYNC;36000000\n", "R;7;35950000;8;35970000;9;35990000\n"}) {
@@ -178,7 +98,7 @@ void BM_RunningGridCells(benchmark::State& state) {
         mediator.ParseLiveLine(line, stop, false);
     }
     mediator.Tick();
-    Repaint(state, *race->cells, TMediator::GridRunning, 6);
+    Repaint(state, cells, TMediator::GridRunning, 6);
 }
 BENCHMARK(BM_RunningGridCells)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
