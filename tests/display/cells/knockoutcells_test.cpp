@@ -27,15 +27,9 @@ protected:
     // The round of the race shown, the table paged by 10 rows, the name
     // column the widest (it carries the block titles).
     void ShowKnockout(int discipline, int currentHeat = 0) {
-        TSampleEventOptions options;
-        options.discipline = discipline;
-        options.competitors = 20;
-        options.intermediates = 0;
-        options.qualifyingEvent = 2;
-        options.currentHeat = currentHeat;
         const std::string name =
             "Race" + std::to_string(discipline) + "_" + std::to_string(currentHeat);
-        BuildRace(name, options);
+        BuildRace(name, KnockoutRace(discipline, currentHeat));
         Show(name);
         M().SetPaging(0, 9999999, 9999999);
         WriteTiming({{"PANOVIS_ZONE_COUNT", 3},
