@@ -1,0 +1,401 @@
+#include "display/displaygriddialog.h"
+
+#include "Common/Qxlib/containers/qxsmartptr.h"
+#include "Common/Qxlib/controls/qxcheckbox.h"
+#include "Common/Qxlib/controls/qxcombobox.h"
+#include "Common/Qxlib/controls/qxeditcolor.h"
+#include "Common/Qxlib/controls/qxeditfont.h"
+#include "Common/Qxlib/controls/qxeditnum.h"
+#include "Common/Qxlib/controls/qxgroupbox.h"
+#include "Common/Qxlib/controls/qxlabel.h"
+#include "Common/Qxlib/controls/qxstringgrid.h"
+#include "Common/Qxlib/controls/qxupdown.h"
+#include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
+#include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
+#include "display/displaygrid.h"
+#include "display/displaymediator.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kClientWidth = 560;
+constexpr int kClientHeight = 430;
+
+// The dialog's texts end in " :" whatever the language.
+WideString Colon(const WideString& text) { return text + u" :"; }
+
+TQXLabel* AddLabel(TComponent* owner, TWinControl* parent, int left, int top, int width) {
+    auto* label = AddControl<TQXLabel>(owner, parent, left, top + 3, width, 13);
+    label->SetAutoSize(false);
+    label->SetAlignment(taRightJustify);
+    return label;
+}
+
+TQXEditNum* AddNumber(TComponent* owner, TWinControl* parent, int left, int top, int minimum,
+                      int maximum) {
+    auto* edit = AddControl<TQXEditNum>(owner, parent, left, top, 56, 21);
+    edit->SetMinimum(minimum);
+    edit->SetMaximum(maximum);
+    edit->SetDisplayZero(true);
+    return edit;
+}
+
+TQXUpDown* AddUpDown(TComponent* owner, TQXEditNum* edit) {
+    auto* upDown = AddControl<TQXUpDown>(owner, edit->Parent(), edit->Left() + edit->Width(),
+                                         edit->Top(), 16, edit->Height());
+    upDown->SetAssociateEdit(edit);
+    return upDown;
+}
+
+} // namespace
+
+TDialogDisplayGridParameters::TDialogDisplayGridParameters(TComponent* owner, TDisplayGrid* module)
+    : TQXDialogParameters(owner, 0, false, false), Module(module) {
+    SetName("DialogDisplayGridParameters");
+    SetClientWidth(kClientWidth);
+    SetClientHeight(kClientHeight);
+    BuildControls();
+    FillControls();
+    AttachHandlers();
+    Translate();
+    AddOkButton(this, false, true);
+}
+
+void TDialogDisplayGridParameters::BuildControls() {
+    LabelType = AddLabel(this, this, 8, 12, 90);
+    CBType = AddControl<TQXComboBox>(this, this, 104, 12, 200, 21);
+
+    GBPosition = AddControl<TQXGroupBox>(this, this, 8, 44, 272, 76);
+    QXLabel1 = AddLabel(this, GBPosition, 8, 20, 28);
+    QXLabel1->SetCaption(u"X :");
+    QXLabel2 = AddLabel(this, GBPosition, 8, 46, 28);
+    QXLabel2->SetCaption(u"Y :");
+    LabelWidth = AddLabel(this, GBPosition, 116, 20, 70);
+    LabelHeight = AddLabel(this, GBPosition, 116, 46, 70);
+    EditX = AddNumber(this, GBPosition, 40, 20, -99999, 99999);
+    EditY = AddNumber(this, GBPosition, 40, 46, -99999, 99999);
+    EditWidth = AddNumber(this, GBPosition, 190, 20, 0, 99999);
+    EditHeight = AddNumber(this, GBPosition, 190, 46, 0, 99999);
+
+    GBLines = AddControl<TQXGroupBox>(this, this, 8, 128, 272, 190);
+    LabelLinesAmount = AddLabel(this, GBLines, 8, 20, 100);
+    LabelLinesHeight = AddLabel(this, GBLines, 8, 46, 100);
+    LabelBkColour = AddLabel(this, GBLines, 8, 72, 100);
+    LabelLines = AddLabel(this, GBLines, 8, 98, 100);
+    LabelFont = AddLabel(this, GBLines, 8, 128, 100);
+    EditRowCount = AddNumber(this, GBLines, 114, 20, 2, 99);
+    EditRowHeight = AddNumber(this, GBLines, 114, 46, 1, 150);
+    EditBkColor1 = AddControl<TQXEditColor>(this, GBLines, 114, 72, 70, 21);
+    EditBkColor2 = AddControl<TQXEditColor>(this, GBLines, 190, 72, 70, 21);
+    EditLinesColor = AddControl<TQXEditColor>(this, GBLines, 114, 98, 60, 21);
+    CBHorzLines = AddControl<TQXCheckBox>(this, GBLines, 180, 100, 44, 17);
+    CBVertLines = AddControl<TQXCheckBox>(this, GBLines, 224, 100, 44, 17);
+    EditFont = AddControl<TQXEditFont>(this, GBLines, 114, 128, 150, 24);
+    EditFontColor = AddControl<TQXEditColor>(this, GBLines, 114, 156, 70, 21);
+
+    GBLabels = AddControl<TQXGroupBox>(this, this, 288, 44, 264, 156);
+    LabelsLinesAmount = AddLabel(this, GBLabels, 8, 20, 100);
+    LabelsLinesHeight = AddLabel(this, GBLabels, 8, 46, 100);
+    LabelsBkColour = AddLabel(this, GBLabels, 8, 72, 100);
+    LabelsFont = AddLabel(this, GBLabels, 8, 98, 100);
+    EditFixedRows = AddNumber(this, GBLabels, 114, 20, 0, 1);
+    EditFixedRowHeight = AddNumber(this, GBLabels, 114, 46, 1, 99);
+    EditFixedColor = AddControl<TQXEditColor>(this, GBLabels, 114, 72, 70, 21);
+    EditFixedFont = AddControl<TQXEditFont>(this, GBLabels, 114, 98, 142, 24);
+    EditFixedFontColor = AddControl<TQXEditColor>(this, GBLabels, 114, 126, 70, 21);
+
+    CBSynchroColWidths = AddControl<TQXCheckBox>(this, this, 296, 208, 256, 17);
+
+    GBSpecificDisplays = AddControl<TQXGroupBox>(this, this, 288, 232, 264, 116);
+    CBSpecRnk = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 20, 248, 17);
+    LabelColourRnk = AddLabel(this, GBSpecificDisplays, 8, 42, 60);
+    EditSpecRnkColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 42, 56, 21);
+    EditSpecRnkColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 134, 42, 56, 21);
+    EditSpecRnkColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 194, 42, 56, 21);
+    CBSpecNum = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 68, 248, 17);
+    LabelColourNum = AddLabel(this, GBSpecificDisplays, 8, 90, 60);
+    EditSpecNumColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 90, 56, 21);
+    EditSpecNumColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 134, 90, 56, 21);
+    EditSpecNumColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 194, 90, 56, 21);
+
+    TQXEditNum* const stepped[] = {EditX,        EditY,         EditWidth,     EditHeight,
+                                   EditRowCount, EditRowHeight, EditFixedRows, EditFixedRowHeight};
+    for (int i = 0; i < 8; ++i)
+        UpDowns[i] = AddUpDown(this, stepped[i]);
+}
+
+void TDialogDisplayGridParameters::FillControls() {
+    TQXStringGrid* grid = Module->Grid();
+    std::map<int, WideString> kinds;
+    GetDisplayMediator()->GetGridContentKeys(kinds);
+    for (const auto& [kind, name] : kinds)
+        CBType->SetItem(kind, name);
+    CBType->SetValue(Module->ContentKind);
+
+    EditX->SetValue(grid->Left());
+    EditY->SetValue(grid->Top());
+    EditWidth->SetValue(grid->Width());
+    EditHeight->SetValue(grid->Height());
+    EditRowCount->SetValue(grid->RowCount());
+    EditRowHeight->SetValue(grid->DefaultRowHeight());
+    EditBkColor1->SetEditColor(Module->RowColor1);
+    EditBkColor2->SetEditColor(Module->RowColor2);
+    EditLinesColor->SetEditColor(grid->LinesColor());
+    CBHorzLines->SetChecked(Module->HorzLines());
+    CBVertLines->SetChecked(Module->VertLines());
+    EditFixedRows->SetValue(grid->FixedRows());
+    EditFixedRowHeight->SetValue(grid->RowHeights(0));
+    EditFixedColor->SetEditColor(Module->TitleColor);
+    CBSynchroColWidths->SetChecked(Module->SynchroColWidths);
+
+    EditFont->GetEditFont()->Assign(*Module->GetDataFont());
+    EditFont->SetColorBk(Module->RowColor1);
+    EditFontColor->SetEditColor(Module->GetDataFont()->Color());
+    EditFixedFont->GetEditFont()->Assign(*Module->GetTitleFont());
+    EditFixedFont->SetColorBk(Module->TitleColor);
+    EditFixedFontColor->SetEditColor(Module->GetTitleFont()->Color());
+
+    CBSpecRnk->SetChecked(Module->SpecialRank);
+    EditSpecRnkColor0->SetEditColor(Module->RankColors[0]);
+    EditSpecRnkColor1->SetEditColor(Module->RankColors[1]);
+    EditSpecRnkColor2->SetEditColor(Module->RankColors[2]);
+    CBSpecNum->SetChecked(Module->SpecialBib);
+    EditSpecNumColor0->SetEditColor(Module->BibColors[0]);
+    EditSpecNumColor1->SetEditColor(Module->BibColors[1]);
+    EditSpecNumColor2->SetEditColor(Module->BibColors[2]);
+}
+
+void TDialogDisplayGridParameters::AttachHandlers() {
+    auto bind = [this](void (TDialogDisplayGridParameters::*handler)(TObject*)) {
+        return [this, handler](TObject* sender) { (this->*handler)(sender); };
+    };
+    using T = TDialogDisplayGridParameters;
+    CBType->OnChange = bind(&T::CBTypeChange);
+    EditX->OnChange = bind(&T::EditXChange);
+    EditY->OnChange = bind(&T::EditYChange);
+    EditWidth->OnChange = bind(&T::EditWidthChange);
+    EditHeight->OnChange = bind(&T::EditHeightChange);
+    EditRowCount->OnChange = bind(&T::EditRowCountChange);
+    EditRowHeight->OnChange = bind(&T::EditRowHeightChange);
+    EditBkColor1->OnChange = bind(&T::EditBkColor1Change);
+    EditBkColor2->OnChange = bind(&T::EditBkColor2Change);
+    EditLinesColor->OnChange = bind(&T::EditLinesColorChange);
+    CBHorzLines->OnClick = bind(&T::CBHorzLinesClick);
+    CBVertLines->OnClick = bind(&T::CBVertLinesClick);
+    EditFixedRows->OnChange = bind(&T::EditFixedRowsChange);
+    EditFixedColor->OnChange = bind(&T::EditFixedColorChange);
+    EditFont->OnChange = bind(&T::EditFontChange);
+    EditFontColor->OnChange = bind(&T::EditFontColorChange);
+    EditFixedFont->OnChange = bind(&T::EditFixedFontChange);
+    EditFixedFontColor->OnChange = bind(&T::EditFixedFontColorChange);
+    EditFixedRowHeight->OnChange = bind(&T::EditFixedRowHeightChange);
+    CBSynchroColWidths->OnClick = bind(&T::CBSynchroColWidthsClick);
+    CBSpecRnk->OnClick = bind(&T::CBSpecRnkClick);
+    EditSpecRnkColor0->OnChange = bind(&T::EditSpecRnkColor0Change);
+    EditSpecRnkColor1->OnChange = bind(&T::EditSpecRnkColor1Change);
+    EditSpecRnkColor2->OnChange = bind(&T::EditSpecRnkColor2Change);
+    CBSpecNum->OnClick = bind(&T::CBSpecNumClick);
+    EditSpecNumColor0->OnChange = bind(&T::EditSpecNumColor0Change);
+    EditSpecNumColor1->OnChange = bind(&T::EditSpecNumColor1Change);
+    EditSpecNumColor2->OnChange = bind(&T::EditSpecNumColor2Change);
+}
+
+void TDialogDisplayGridParameters::Translate() {
+    LabelType->SetCaption(Colon(GetCommonMessageText(603, u"Type")));
+    GBPosition->SetCaption(GetMessageText("CommonScoreboard", "001", u"Position"));
+    LabelWidth->SetCaption(Colon(GetCommonMessageText(162, u"Largeur")));
+    LabelHeight->SetCaption(Colon(GetCommonMessageText(163, u"Hauteur")));
+    GBLines->SetCaption(GetCommonMessageText(176, u"Lignes"));
+    const WideString amount = Colon(GetMessageText("CommonDisplay", "LinesAmount", u"Nbr lignes"));
+    LabelLinesAmount->SetCaption(amount);
+    LabelsLinesAmount->SetCaption(amount);
+    const WideString height =
+        Colon(GetMessageText("CommonDisplay", "LinesHeight", u"Hauteur lignes"));
+    LabelLinesHeight->SetCaption(height);
+    LabelsLinesHeight->SetCaption(height);
+    const WideString background = Colon(GetCommonMessageText(192, u"Couleur de fond"));
+    LabelBkColour->SetCaption(background);
+    LabelsBkColour->SetCaption(background);
+    LabelLines->SetCaption(Colon(GetCommonMessageText(176, u"Lignes")));
+    CBHorzLines->SetCaption(GetMessageText("CommonDisplay", "Horiz", u"Horiz."));
+    CBVertLines->SetCaption(GetMessageText("CommonDisplay", "Vert", u"Vert."));
+    const WideString font = Colon(GetCommonMessageText(50, u"Police"));
+    LabelFont->SetCaption(font);
+    LabelsFont->SetCaption(font);
+    GBLabels->SetCaption(GetCommonMessageText(175, u"Intitulés"));
+    CBSynchroColWidths->SetCaption(GetMessageText("CommonDisplay", "SynchroColWidths",
+                                                  u"Synchroniser la largeur des cellules"));
+    GBSpecificDisplays->SetCaption(
+        GetMessageText("CommonDisplay", "SpecificDisplays", u"Affichages spécifiques"));
+    CBSpecRnk->SetCaption(GetMessageText("CommonDisplay", "SpecRnk", u"Affichage spéc. <Clt>"));
+    CBSpecNum->SetCaption(GetMessageText("CommonDisplay", "SpecNum", u"Affichage spéc. <Num>"));
+    const WideString colour = Colon(GetMessageText("CommonDisplay", "003", u"Couleur"));
+    LabelColourRnk->SetCaption(colour);
+    LabelColourNum->SetCaption(colour);
+}
+
+void TDialogDisplayGridParameters::Repaint() { Module->Grid()->Invalidate(); }
+
+// ---------------------------------------------------------------- change handlers
+
+void TDialogDisplayGridParameters::CBTypeChange(TObject*) {
+    Module->ContentKind = CBType->GetValue();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditXChange(TObject*) {
+    Module->Grid()->SetLeft(EditX->GetValue());
+}
+
+void TDialogDisplayGridParameters::EditYChange(TObject*) {
+    Module->Grid()->SetTop(EditY->GetValue());
+}
+
+void TDialogDisplayGridParameters::EditWidthChange(TObject*) {
+    Module->Grid()->SetWidth(EditWidth->GetValue());
+}
+
+void TDialogDisplayGridParameters::EditHeightChange(TObject*) {
+    Module->Grid()->SetHeight(EditHeight->GetValue());
+}
+
+void TDialogDisplayGridParameters::EditRowCountChange(TObject*) {
+    Module->Grid()->SetRowCount(EditRowCount->GetValue());
+}
+
+// Every row takes the height, then the title row takes it as well, held
+// within its own range: the later row height overwrites the title height.
+void TDialogDisplayGridParameters::EditRowHeightChange(TObject*) {
+    const int height = EditRowHeight->GetValue();
+    Module->Grid()->SetDefaultRowHeight(height);
+    EditFixedRowHeight->SetValue(std::clamp(height, 1, 99));
+    // An edit that already showed that value raises no change of its own.
+    EditFixedRowHeightChange(EditFixedRowHeight);
+}
+
+void TDialogDisplayGridParameters::EditFixedRowHeightChange(TObject*) {
+    Module->Grid()->SetRowHeights(0, EditFixedRowHeight->GetValue());
+}
+
+void TDialogDisplayGridParameters::EditFixedRowsChange(TObject*) {
+    Module->Grid()->SetFixedRows(EditFixedRows->GetValue());
+}
+
+void TDialogDisplayGridParameters::EditBkColor1Change(TObject*) {
+    EditFont->SetColorBk(EditBkColor1->EditColor());
+    Module->RowColor1 = EditBkColor1->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditBkColor2Change(TObject*) {
+    Module->RowColor2 = EditBkColor2->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditLinesColorChange(TObject*) {
+    Module->Grid()->SetLinesColor(EditLinesColor->EditColor());
+}
+
+void TDialogDisplayGridParameters::CBHorzLinesClick(TObject*) {
+    Module->SetHorzLines(CBHorzLines->Checked());
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::CBVertLinesClick(TObject*) {
+    Module->SetVertLines(CBVertLines->Checked());
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditFixedColorChange(TObject*) {
+    EditFixedFont->SetColorBk(EditFixedColor->EditColor());
+    Module->TitleColor = EditFixedColor->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditFontChange(TObject*) {
+    EditFontColor->SetEditColor(EditFont->GetEditFont()->Color());
+    Module->GetDataFont()->Assign(*EditFont->GetEditFont());
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditFontColorChange(TObject*) {
+    EditFont->GetEditFont()->SetColor(EditFontColor->EditColor());
+    EditFont->Invalidate();
+    Module->GetDataFont()->Assign(*EditFont->GetEditFont());
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditFixedFontChange(TObject*) {
+    EditFixedFontColor->SetEditColor(EditFixedFont->GetEditFont()->Color());
+    Module->GetTitleFont()->Assign(*EditFixedFont->GetEditFont());
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditFixedFontColorChange(TObject*) {
+    EditFixedFont->GetEditFont()->SetColor(EditFixedFontColor->EditColor());
+    EditFixedFont->Invalidate();
+    Module->GetTitleFont()->Assign(*EditFixedFont->GetEditFont());
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::CBSynchroColWidthsClick(TObject*) {
+    Module->SynchroColWidths = CBSynchroColWidths->Checked();
+}
+
+void TDialogDisplayGridParameters::CBSpecRnkClick(TObject*) {
+    Module->SpecialRank = CBSpecRnk->Checked();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditSpecRnkColor0Change(TObject*) {
+    Module->RankColors[0] = EditSpecRnkColor0->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditSpecRnkColor1Change(TObject*) {
+    Module->RankColors[1] = EditSpecRnkColor1->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditSpecRnkColor2Change(TObject*) {
+    Module->RankColors[2] = EditSpecRnkColor2->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::CBSpecNumClick(TObject*) {
+    Module->SpecialBib = CBSpecNum->Checked();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditSpecNumColor0Change(TObject*) {
+    Module->BibColors[0] = EditSpecNumColor0->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditSpecNumColor1Change(TObject*) {
+    Module->BibColors[1] = EditSpecNumColor1->EditColor();
+    Repaint();
+}
+
+void TDialogDisplayGridParameters::EditSpecNumColor2Change(TObject*) {
+    Module->BibColors[2] = EditSpecNumColor2->EditColor();
+    Repaint();
+}
+
+// ---------------------------------------------------------------- the kind's editor
+
+void EditDisplayGridParameters(TDisplayModule& module, const WideString& caption) {
+    auto* grid = dynamic_cast<TDisplayGrid*>(&module);
+    if (!grid)
+        return;
+    SmartPtr<TDialogDisplayGridParameters> dialog(new TDialogDisplayGridParameters(nullptr, grid));
+    dialog->SetCaption(caption);
+    ShowDialogModal(nullptr, dialog.get());
+}
+
+void RegisterDisplayGridDialog() { SetDisplayModuleEditor(dmkGrid, &EditDisplayGridParameters); }
