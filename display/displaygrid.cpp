@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 using platform::TCanvas;
 using platform::TRect;
@@ -387,10 +388,19 @@ void TDisplayGrid::DrawDataCell(platform::TObject* sender, int aCol, int aRow, c
         CanvasTextFit(canvas, r, WideString(), 0, false);
         TDisplayForm* form = CurrentDisplayForm();
         const TQXImageList* logos = form ? form->ImageListLogo() : nullptr;
-        // A number that is no picture of the list leaves the cell cleared.
-        if (logos && logos->Picture(picture))
+        // A number that is no picture of the list leaves the cell cleared; a
+        // picture larger than the cell is cut at its edges rather than drawn
+        // over the neighbouring rows.
+        if (logos && logos->Picture(picture)) {
+            const std::optional<TRect> clip = canvas->ClipRect();
+            canvas->IntersectClipRect(r);
             logos->Draw(canvas, r.left + (r.Width() - logos->Width()) / 2,
                         r.top + (r.Height() - logos->Height()) / 2, picture);
+            if (clip)
+                canvas->SetClipRect(*clip);
+            else
+                canvas->ResetClip();
+        }
     } else {
         CanvasTextFit(canvas, r, text, mediator->GetZoneAlign(ContentKind, aCol), true);
     }

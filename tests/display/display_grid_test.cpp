@@ -427,6 +427,16 @@ TEST_F(GridTest, BitmapCellsDrawAPictureOfTheLogoListCentred) {
         EXPECT_TRUE(guitest::NearColor(shot.Pixel(x + logos->Width() - 1, y), border, 2));
         EXPECT_TRUE(guitest::NearColor(shot.Pixel(x - 1, y), kOdd));
     }
+
+    // A picture taller than its row stays inside its cell.
+    mediator().cells[{0, 1, 1}] = u"BITMAP2";
+    Load({Section("WIDTH=120\nROW_HEIGHT=16\n")});
+    const TBitmap shot = Shot();
+    for (int row : {0, 2}) {
+        const TRect cell = Cell(0, row);
+        EXPECT_EQ(CountColor(shot, logos->Picture(2)->Pixel(0, 0), cell, 2), 0) << row;
+    }
+    EXPECT_GT(CountColor(shot, logos->Picture(2)->Pixel(0, 0), Cell(0, 1), 2), 0);
 }
 
 // Speaker mode: the grid holds every row of the mediator and scrolls; the
