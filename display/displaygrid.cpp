@@ -321,6 +321,17 @@ void TDisplayGrid::CenterOnRow(int row) {
     StringGrid->SetTopRow(std::max(row - StringGrid->VisibleRowCount() / 2, 1));
 }
 
+void CenterClassificationGrids(int row) {
+    TDisplayForm* form = CurrentDisplayForm();
+    if (!form)
+        return;
+    TQXList2<TDisplayModule*>* modules = form->GetModuleList();
+    for (int i = 1; i <= modules->Count(); ++i)
+        if (auto* grid = dynamic_cast<TDisplayGrid*>(modules->Get(i)))
+            if (grid->GetDescription() == u"GRID : CLASSIFICATION")
+                grid->CenterOnRow(row);
+}
+
 void TDisplayGrid::DrawTitleCell(platform::TObject* sender, int aCol, int aRow, const TRect& rect,
                                  platform::TGridDrawState state) {
     (void)sender, (void)aRow, (void)state;
@@ -329,6 +340,8 @@ void TDisplayGrid::DrawTitleCell(platform::TObject* sender, int aCol, int aRow, 
     TDisplayMediator* mediator = GetDisplayMediator();
     canvas->Brush.Color = TitleColor;
     canvas->Font = *TitleFont;
+    // Title lines one pixel wide whatever a framed box left on the pen.
+    canvas->Pen.Width = 1;
     // Every title row shows the same header.
     const WideString text = mediator->GetGridHeaderText(ContentKind, aCol, rect, *canvas);
     if (text != kBreak) {
@@ -344,6 +357,10 @@ void TDisplayGrid::DrawTitleCell(platform::TObject* sender, int aCol, int aRow, 
             CanvasTextFit(canvas, bands.First, GetTextLineWide(text, 1), align, false);
             canvas->Font.SetSize(bands.SecondSize);
             CanvasTextFit(canvas, bands.Second, GetTextLineWide(text, 2), align, false);
+        } else {
+            // No text to show (an empty header, or more lines than a title
+            // holds): a plain title cell, not whatever the screen had there.
+            canvas->FillRect(inside);
         }
     }
     grid->StopDrawingCell();

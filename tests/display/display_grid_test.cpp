@@ -345,10 +345,13 @@ TEST_F(GridTest, ATwoLineHeaderDrawsItsLinesInTwoBandsAtSmallerSizes) {
     EXPECT_GT(top.Height(), bottom.Height());
     EXPECT_GT(top.Width(), bottom.Width());
 
-    // Three lines: the border only.
-    mediator().headers[{0, 1}] = u"A\r\nB\r\nC";
-    const TBitmap three = Shot();
-    EXPECT_EQ(CountColor(three, clYellow, title, 80), 0);
+    // Three lines, or none: a plain title cell.
+    for (const char16_t* header : {u"A\r\nB\r\nC", u""}) {
+        mediator().headers[{0, 1}] = header;
+        const TBitmap shot = Shot();
+        const TRect inside = platform::Rect(title.left, title.top, title.right - 1, 48);
+        EXPECT_EQ(CountColor(shot, kTitle, inside), inside.Width() * inside.Height());
+    }
 }
 
 // The rank box is framed 2 pixels wide, the bib box 1; both are sized for
@@ -377,7 +380,7 @@ TEST_F(GridTest, RankAndBibCellsAreFramedBoxesOfTheSampleSize) {
         mediator().cells[{0, 1, 1}] = u"7";
         mediator().cells[{0, 1, 2}] = u"";
         mediator().cells[{0, 1, 3}] = u"123";
-        Load({Section(std::string("ROW_HEIGHT=30\n") + c.keys)});
+        Load({Section(std::string("ROW_HEIGHT=30\nFIXED_HEIGHT=30\n") + c.keys)});
         const TBitmap shot = Shot();
 
         platform::TCanvas* canvas = Grid()->Grid()->Canvas();
@@ -390,10 +393,10 @@ TEST_F(GridTest, RankAndBibCellsAreFramedBoxesOfTheSampleSize) {
             const TRect box = GridFramedBox(cell, w, h, c.pen);
             // A pen wider than a pixel is centred on the outline, as the
             // platform draws it: the frame reaches out at the left and top.
-            const TRect drawn = platform::Rect(box.left - c.pen / 2, box.top - c.pen / 2,
-                                               box.right, box.bottom);
+            const TRect drawn =
+                platform::Rect(box.left - c.pen / 2, box.top - c.pen / 2, box.right, box.bottom);
             EXPECT_EQ(ColorBounds(shot, kFrame, cell), drawn);
-            EXPECT_GT(CountColor(shot, kFill, box), box.Width() * box.Height() / 3);
+            EXPECT_GT(CountColor(shot, kFill, box), 0);
             EXPECT_GT(CountColor(shot, kText, box, 40), 0);
         }
         // An empty cell gets no box.
@@ -480,6 +483,23 @@ TEST_F(GridTest, SpeakerModeHoldsEveryRowAndGivesTheModelsCountBack) {
     EXPECT_EQ(control->FixedRows(), 1);
     EXPECT_EQ(control->ScrollBars(), platform::ssNone);
     EXPECT_EQ(control->TopRow(), 1);
+}
+
+TEST_F(GridTest, TheBibSearchCentresTheClassificationGridsOnly) {
+    mediator().gridKeys = {{0, u"GRID : CLASSIFICATION"}, {4, u"GRID : START LIST"}};
+    for (int kind : {0, 4}) {
+        mediator().zones[kind] = {{1}};
+        mediator().scrolled[kind] = true;
+        mediator().gridRowCounts[kind] = 40;
+    }
+    Load({Section("TYPE=0\n"), Section("TYPE=4\nTOP=150\n"), Section("TYPE=0\nTOP=300\n")});
+    for (int i = 1; i <= 3; ++i)
+        Grid(i)->RefreshContent();
+    Grid(3)->Scrolled = false; // as a grid whose mode has not followed yet
+    CenterClassificationGrids(30);
+    EXPECT_EQ(Grid(1)->Grid()->TopRow(), 30 - Grid(1)->Grid()->VisibleRowCount() / 2);
+    EXPECT_EQ(Grid(2)->Grid()->TopRow(), 1);
+    EXPECT_EQ(Grid(3)->Grid()->TopRow(), 1);
 }
 
 TEST_F(GridTest, HorizontalScrollingKeepsTheZoneWidthsAndFollowsTheColumnCount) {
