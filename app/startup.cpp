@@ -15,6 +15,7 @@
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "app/mainform.h"
 #include "display/displayform.h"
+#include "display/displaygriddialog.h"
 #include "import/importprogress.h"
 #include "import/listdispatcher.h"
 #include "mediator/flagspackage.h"
@@ -56,6 +57,7 @@ void RegisterProgramServices(const TProgramSettings& settings) {
         return PickCompetitorField(table, initialField, numberField, joinedName, recommended,
                                    caption);
     });
+    RegisterDisplayGridDialog();
 
     // A key that is not three signs is refused: the default stays.
     SetModelKeyText(settings.ModelKey);

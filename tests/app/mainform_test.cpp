@@ -410,6 +410,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     auto gridFiller = SetCategoryGridFiller({});
     auto startListEditor = SetHeatStartListEditor({});
     auto fieldPicker = SetCompetitorFieldPicker({});
+    auto gridDialog = SetDisplayModuleEditor(dmkGrid, {});
 
     std::vector<std::string> missing;
     bool made = false;
@@ -448,6 +449,10 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
             if (!picker)
                 missing.push_back("competitor field picker");
             SetCompetitorFieldPicker(picker);
+            auto gridEditor = SetDisplayModuleEditor(dmkGrid, {});
+            if (!gridEditor)
+                missing.push_back("grid module dialog");
+            SetDisplayModuleEditor(dmkGrid, gridEditor);
             if (ModelKeyText() != u"!?*")
                 missing.push_back("model key");
             if (GetFlagsDownloadSettings().Server != "https://flags.example.org")
@@ -473,6 +478,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     SetCategoryGridFiller(gridFiller);
     SetHeatStartListEditor(startListEditor);
     SetCompetitorFieldPicker(fieldPicker);
+    SetDisplayModuleEditor(dmkGrid, gridDialog);
 }
 
 } // namespace

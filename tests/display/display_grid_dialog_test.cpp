@@ -1,3 +1,4 @@
+#include "Common/Qxlib/controls/qxbutton.h"
 #include "Common/Qxlib/controls/qxcheckbox.h"
 #include "Common/Qxlib/controls/qxcombobox.h"
 #include "Common/Qxlib/controls/qxeditcolor.h"
@@ -123,6 +124,14 @@ TEST_F(GridDialogTest, TheControlsShowTheModule) {
         EXPECT_EQ(d->LabelType->Caption(), u"Type :");
         EXPECT_EQ(d->LabelsLinesAmount->Caption(), u"Nbr lignes :");
         EXPECT_EQ(d->CBSpecRnk->Caption(), u"Affichage spéc. <Clt>");
+        // One button: Ok.
+        int buttons = 0;
+        for (int i = 0; i < d->ComponentCount(); ++i)
+            if (auto* button = dynamic_cast<TQXButton*>(d->Components(i))) {
+                ++buttons;
+                EXPECT_EQ(button->Caption(), u"Ok");
+            }
+        EXPECT_EQ(buttons, 1);
     });
 }
 
@@ -276,11 +285,12 @@ TEST_F(GridDialogTest, TheGridShowsAChangeWhileTheDialogIsOpen) {
         const platform::TRect row = grid->Grid()->CellRect(0, 1);
         EXPECT_TRUE(guitest::NearColor(shot.Pixel(row.left + 1, row.top + 1), kColour));
 
-        const int asked = m.headerCalls;
+        m.cellRects.clear();
         d->CBType->SetValue(3);
         d->CBType->OnChange(d->CBType);
         Shot();
-        EXPECT_GT(m.headerCalls, asked);
+        EXPECT_EQ(m.cellRects.count({0, 1, 1}), 0u);
+        EXPECT_EQ(m.cellRects.count({3, 1, 1}), 1u);
     });
     // Closed: the description follows the new kind.
     EXPECT_EQ(grid->GetDescription(), u"GRID : AT START");
@@ -315,9 +325,20 @@ TEST_F(GridDialogTest, EscClosesWithOkAndKeepsTheChanges) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(grid->Grid()->Left(), 77);
+
+    Dialog again(nullptr, grid);
+    guitest::RunModal(&again, [](platform::TCustomForm* f) {
+        auto* d = static_cast<Dialog*>(f);
+        d->CBSpecNum->SetChecked(true);
+        guitest::ClickCloseBox(d);
+    });
+    EXPECT_TRUE(grid->SpecialBib);
+
     const WideString saved = folder / u"saved.dis";
     ASSERT_TRUE(form->SaveModel(saved));
-    EXPECT_NE(ReadModel(saved).find("LEFT=77\r\n"), std::string::npos);
+    const std::string text = ReadModel(saved);
+    EXPECT_NE(text.find("LEFT=77\r\n"), std::string::npos);
+    EXPECT_NE(text.find("SPEC_NUM=1\r\n"), std::string::npos);
 }
 
 } // namespace
