@@ -23,8 +23,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kClientWidth = 560;
-constexpr int kClientHeight = 430;
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 440;
 
 // The dialog's texts end in " :" whatever the language.
 WideString Colon(const WideString& text) { return text + u" :"; }
@@ -67,61 +67,63 @@ TDialogDisplayGridParameters::TDialogDisplayGridParameters(TComponent* owner, TD
 }
 
 void TDialogDisplayGridParameters::BuildControls() {
-    LabelType = AddLabel(this, this, 8, 12, 90);
-    CBType = AddControl<TQXComboBox>(this, this, 104, 12, 200, 21);
+    LabelType = AddLabel(this, this, 8, 12, 96);
+    CBType = AddControl<TQXComboBox>(this, this, 110, 12, 200, 21);
 
-    GBPosition = AddControl<TQXGroupBox>(this, this, 8, 44, 272, 76);
+    GBPosition = AddControl<TQXGroupBox>(this, this, 8, 44, 300, 76);
     QXLabel1 = AddLabel(this, GBPosition, 8, 20, 28);
     QXLabel1->SetCaption(u"X :");
     QXLabel2 = AddLabel(this, GBPosition, 8, 46, 28);
     QXLabel2->SetCaption(u"Y :");
-    LabelWidth = AddLabel(this, GBPosition, 116, 20, 70);
-    LabelHeight = AddLabel(this, GBPosition, 116, 46, 70);
+    LabelWidth = AddLabel(this, GBPosition, 124, 20, 80);
+    LabelHeight = AddLabel(this, GBPosition, 124, 46, 80);
     EditX = AddNumber(this, GBPosition, 40, 20, -99999, 99999);
     EditY = AddNumber(this, GBPosition, 40, 46, -99999, 99999);
-    EditWidth = AddNumber(this, GBPosition, 190, 20, 0, 99999);
-    EditHeight = AddNumber(this, GBPosition, 190, 46, 0, 99999);
+    EditWidth = AddNumber(this, GBPosition, 210, 20, 0, 99999);
+    EditHeight = AddNumber(this, GBPosition, 210, 46, 0, 99999);
 
-    GBLines = AddControl<TQXGroupBox>(this, this, 8, 128, 272, 190);
-    LabelLinesAmount = AddLabel(this, GBLines, 8, 20, 100);
-    LabelLinesHeight = AddLabel(this, GBLines, 8, 46, 100);
-    LabelBkColour = AddLabel(this, GBLines, 8, 72, 100);
-    LabelLines = AddLabel(this, GBLines, 8, 98, 100);
-    LabelFont = AddLabel(this, GBLines, 8, 128, 100);
-    EditRowCount = AddNumber(this, GBLines, 114, 20, 2, 99);
-    EditRowHeight = AddNumber(this, GBLines, 114, 46, 1, 150);
-    EditBkColor1 = AddControl<TQXEditColor>(this, GBLines, 114, 72, 70, 21);
-    EditBkColor2 = AddControl<TQXEditColor>(this, GBLines, 190, 72, 70, 21);
-    EditLinesColor = AddControl<TQXEditColor>(this, GBLines, 114, 98, 60, 21);
-    CBHorzLines = AddControl<TQXCheckBox>(this, GBLines, 180, 100, 44, 17);
-    CBVertLines = AddControl<TQXCheckBox>(this, GBLines, 224, 100, 44, 17);
-    EditFont = AddControl<TQXEditFont>(this, GBLines, 114, 128, 150, 24);
-    EditFontColor = AddControl<TQXEditColor>(this, GBLines, 114, 156, 70, 21);
+    // Rows of the two groups: a caption, then its controls from x = 120.
+    constexpr int kCaption = 104, kLeft = 120, kColour = 80;
+    GBLines = AddControl<TQXGroupBox>(this, this, 8, 128, 300, 216);
+    LabelLinesAmount = AddLabel(this, GBLines, 8, 20, kCaption);
+    LabelLinesHeight = AddLabel(this, GBLines, 8, 46, kCaption);
+    LabelBkColour = AddLabel(this, GBLines, 8, 72, kCaption);
+    LabelLines = AddLabel(this, GBLines, 8, 100, kCaption);
+    LabelFont = AddLabel(this, GBLines, 8, 154, kCaption);
+    EditRowCount = AddNumber(this, GBLines, kLeft, 20, 2, 99);
+    EditRowHeight = AddNumber(this, GBLines, kLeft, 46, 1, 150);
+    EditBkColor1 = AddControl<TQXEditColor>(this, GBLines, kLeft, 72, kColour, 21);
+    EditBkColor2 = AddControl<TQXEditColor>(this, GBLines, kLeft + 86, 72, kColour, 21);
+    EditLinesColor = AddControl<TQXEditColor>(this, GBLines, kLeft, 100, kColour, 21);
+    CBHorzLines = AddControl<TQXCheckBox>(this, GBLines, kLeft, 128, 80, 17);
+    CBVertLines = AddControl<TQXCheckBox>(this, GBLines, kLeft + 86, 128, 80, 17);
+    EditFont = AddControl<TQXEditFont>(this, GBLines, kLeft, 152, 170, 24);
+    EditFontColor = AddControl<TQXEditColor>(this, GBLines, kLeft, 182, kColour, 21);
 
-    GBLabels = AddControl<TQXGroupBox>(this, this, 288, 44, 264, 156);
-    LabelsLinesAmount = AddLabel(this, GBLabels, 8, 20, 100);
-    LabelsLinesHeight = AddLabel(this, GBLabels, 8, 46, 100);
-    LabelsBkColour = AddLabel(this, GBLabels, 8, 72, 100);
-    LabelsFont = AddLabel(this, GBLabels, 8, 98, 100);
-    EditFixedRows = AddNumber(this, GBLabels, 114, 20, 0, 1);
-    EditFixedRowHeight = AddNumber(this, GBLabels, 114, 46, 1, 99);
-    EditFixedColor = AddControl<TQXEditColor>(this, GBLabels, 114, 72, 70, 21);
-    EditFixedFont = AddControl<TQXEditFont>(this, GBLabels, 114, 98, 142, 24);
-    EditFixedFontColor = AddControl<TQXEditColor>(this, GBLabels, 114, 126, 70, 21);
+    GBLabels = AddControl<TQXGroupBox>(this, this, 316, 44, 316, 162);
+    LabelsLinesAmount = AddLabel(this, GBLabels, 8, 20, kCaption);
+    LabelsLinesHeight = AddLabel(this, GBLabels, 8, 46, kCaption);
+    LabelsBkColour = AddLabel(this, GBLabels, 8, 72, kCaption);
+    LabelsFont = AddLabel(this, GBLabels, 8, 102, kCaption);
+    EditFixedRows = AddNumber(this, GBLabels, kLeft, 20, 0, 1);
+    EditFixedRowHeight = AddNumber(this, GBLabels, kLeft, 46, 1, 99);
+    EditFixedColor = AddControl<TQXEditColor>(this, GBLabels, kLeft, 72, kColour, 21);
+    EditFixedFont = AddControl<TQXEditFont>(this, GBLabels, kLeft, 100, 186, 24);
+    EditFixedFontColor = AddControl<TQXEditColor>(this, GBLabels, kLeft, 130, kColour, 21);
 
-    CBSynchroColWidths = AddControl<TQXCheckBox>(this, this, 296, 208, 256, 17);
+    CBSynchroColWidths = AddControl<TQXCheckBox>(this, this, 324, 214, 300, 17);
 
-    GBSpecificDisplays = AddControl<TQXGroupBox>(this, this, 288, 232, 264, 116);
-    CBSpecRnk = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 20, 248, 17);
+    GBSpecificDisplays = AddControl<TQXGroupBox>(this, this, 316, 238, 316, 116);
+    CBSpecRnk = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 20, 300, 17);
     LabelColourRnk = AddLabel(this, GBSpecificDisplays, 8, 42, 60);
-    EditSpecRnkColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 42, 56, 21);
-    EditSpecRnkColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 134, 42, 56, 21);
-    EditSpecRnkColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 194, 42, 56, 21);
-    CBSpecNum = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 68, 248, 17);
+    EditSpecRnkColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 42, 76, 21);
+    EditSpecRnkColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 154, 42, 76, 21);
+    EditSpecRnkColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 234, 42, 76, 21);
+    CBSpecNum = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 68, 300, 17);
     LabelColourNum = AddLabel(this, GBSpecificDisplays, 8, 90, 60);
-    EditSpecNumColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 90, 56, 21);
-    EditSpecNumColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 134, 90, 56, 21);
-    EditSpecNumColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 194, 90, 56, 21);
+    EditSpecNumColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 90, 76, 21);
+    EditSpecNumColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 154, 90, 76, 21);
+    EditSpecNumColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 234, 90, 76, 21);
 
     TQXEditNum* const stepped[] = {EditX,        EditY,         EditWidth,     EditHeight,
                                    EditRowCount, EditRowHeight, EditFixedRows, EditFixedRowHeight};
