@@ -1,6 +1,5 @@
 #include "display/displaygriddialog.h"
 
-#include "Common/Qxlib/containers/qxsmartptr.h"
 #include "Common/Qxlib/controls/qxcheckbox.h"
 #include "Common/Qxlib/controls/qxcombobox.h"
 #include "Common/Qxlib/controls/qxeditcolor.h"
@@ -12,7 +11,6 @@
 #include "Common/Qxlib/controls/qxupdown.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogbuild.h"
-#include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "display/displaygrid.h"
 #include "display/displaymediator.h"
 
@@ -26,39 +24,19 @@ namespace {
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 440;
 
-// The dialog's texts end in " :" whatever the language.
-WideString Colon(const WideString& text) { return text + u" :"; }
-
-TQXLabel* AddLabel(TComponent* owner, TWinControl* parent, int left, int top, int width) {
-    auto* label = AddControl<TQXLabel>(owner, parent, left, top + 3, width, 13);
-    label->SetAutoSize(false);
-    label->SetAlignment(taRightJustify);
-    return label;
-}
-
 TQXEditNum* AddNumber(TComponent* owner, TWinControl* parent, int left, int top, int minimum,
                       int maximum) {
     auto* edit = AddControl<TQXEditNum>(owner, parent, left, top, 56, 21);
     edit->SetMinimum(minimum);
     edit->SetMaximum(maximum);
-    edit->SetDisplayZero(true);
     return edit;
-}
-
-TQXUpDown* AddUpDown(TComponent* owner, TQXEditNum* edit) {
-    auto* upDown = AddControl<TQXUpDown>(owner, edit->Parent(), edit->Left() + edit->Width(),
-                                         edit->Top(), 16, edit->Height());
-    upDown->SetAssociateEdit(edit);
-    return upDown;
 }
 
 } // namespace
 
 TDialogDisplayGridParameters::TDialogDisplayGridParameters(TComponent* owner, TDisplayGrid* module)
-    : TQXDialogParameters(owner, 0, false, false), Module(module) {
+    : TDialogDisplayModule(owner, kClientWidth, kClientHeight), Module(module) {
     SetName("DialogDisplayGridParameters");
-    SetClientWidth(kClientWidth);
-    SetClientHeight(kClientHeight);
     BuildControls();
     FillControls();
     AttachHandlers();
@@ -67,29 +45,18 @@ TDialogDisplayGridParameters::TDialogDisplayGridParameters(TComponent* owner, TD
 }
 
 void TDialogDisplayGridParameters::BuildControls() {
-    LabelType = AddLabel(this, this, 8, 12, 96);
+    LabelType = AddCaption(this, 8, 12, 96);
     CBType = AddControl<TQXComboBox>(this, this, 110, 12, 200, 21);
+    AddPositionGroup(this, 8, 44);
 
-    GBPosition = AddControl<TQXGroupBox>(this, this, 8, 44, 300, 76);
-    QXLabel1 = AddLabel(this, GBPosition, 8, 20, 28);
-    QXLabel1->SetCaption(u"X :");
-    QXLabel2 = AddLabel(this, GBPosition, 8, 46, 28);
-    QXLabel2->SetCaption(u"Y :");
-    LabelWidth = AddLabel(this, GBPosition, 124, 20, 80);
-    LabelHeight = AddLabel(this, GBPosition, 124, 46, 80);
-    EditX = AddNumber(this, GBPosition, 40, 20, -99999, 99999);
-    EditY = AddNumber(this, GBPosition, 40, 46, -99999, 99999);
-    EditWidth = AddNumber(this, GBPosition, 210, 20, 0, 99999);
-    EditHeight = AddNumber(this, GBPosition, 210, 46, 0, 99999);
-
-    // Rows of the two groups: a caption, then its controls from x = 120.
+    // Rows of the groups: a caption, then its controls from x = 120.
     constexpr int kCaption = 104, kLeft = 120, kColour = 80;
-    GBLines = AddControl<TQXGroupBox>(this, this, 8, 128, 300, 216);
-    LabelLinesAmount = AddLabel(this, GBLines, 8, 20, kCaption);
-    LabelLinesHeight = AddLabel(this, GBLines, 8, 46, kCaption);
-    LabelBkColour = AddLabel(this, GBLines, 8, 72, kCaption);
-    LabelLines = AddLabel(this, GBLines, 8, 100, kCaption);
-    LabelFont = AddLabel(this, GBLines, 8, 154, kCaption);
+    GBLines = AddControl<TQXGroupBox>(this, this, 8, 176, 300, 216);
+    LabelLinesAmount = AddCaption(GBLines, 8, 20, kCaption);
+    LabelLinesHeight = AddCaption(GBLines, 8, 46, kCaption);
+    LabelBkColour = AddCaption(GBLines, 8, 72, kCaption);
+    LabelLines = AddCaption(GBLines, 8, 100, kCaption);
+    LabelFont = AddCaption(GBLines, 8, 154, kCaption);
     EditRowCount = AddNumber(this, GBLines, kLeft, 20, 2, 99);
     EditRowHeight = AddNumber(this, GBLines, kLeft, 46, 1, 150);
     EditBkColor1 = AddControl<TQXEditColor>(this, GBLines, kLeft, 72, kColour, 21);
@@ -101,10 +68,10 @@ void TDialogDisplayGridParameters::BuildControls() {
     EditFontColor = AddControl<TQXEditColor>(this, GBLines, kLeft, 182, kColour, 21);
 
     GBLabels = AddControl<TQXGroupBox>(this, this, 316, 44, 316, 162);
-    LabelsLinesAmount = AddLabel(this, GBLabels, 8, 20, kCaption);
-    LabelsLinesHeight = AddLabel(this, GBLabels, 8, 46, kCaption);
-    LabelsBkColour = AddLabel(this, GBLabels, 8, 72, kCaption);
-    LabelsFont = AddLabel(this, GBLabels, 8, 102, kCaption);
+    LabelsLinesAmount = AddCaption(GBLabels, 8, 20, kCaption);
+    LabelsLinesHeight = AddCaption(GBLabels, 8, 46, kCaption);
+    LabelsBkColour = AddCaption(GBLabels, 8, 72, kCaption);
+    LabelsFont = AddCaption(GBLabels, 8, 102, kCaption);
     EditFixedRows = AddNumber(this, GBLabels, kLeft, 20, 0, 1);
     EditFixedRowHeight = AddNumber(this, GBLabels, kLeft, 46, 1, 99);
     EditFixedColor = AddControl<TQXEditColor>(this, GBLabels, kLeft, 72, kColour, 21);
@@ -115,34 +82,30 @@ void TDialogDisplayGridParameters::BuildControls() {
 
     GBSpecificDisplays = AddControl<TQXGroupBox>(this, this, 316, 238, 316, 116);
     CBSpecRnk = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 20, 300, 17);
-    LabelColourRnk = AddLabel(this, GBSpecificDisplays, 8, 42, 60);
+    LabelColourRnk = AddCaption(GBSpecificDisplays, 8, 42, 60);
     EditSpecRnkColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 42, 76, 21);
     EditSpecRnkColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 154, 42, 76, 21);
     EditSpecRnkColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 234, 42, 76, 21);
     CBSpecNum = AddControl<TQXCheckBox>(this, GBSpecificDisplays, 8, 68, 300, 17);
-    LabelColourNum = AddLabel(this, GBSpecificDisplays, 8, 90, 60);
+    LabelColourNum = AddCaption(GBSpecificDisplays, 8, 90, 60);
     EditSpecNumColor0 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 74, 90, 76, 21);
     EditSpecNumColor1 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 154, 90, 76, 21);
     EditSpecNumColor2 = AddControl<TQXEditColor>(this, GBSpecificDisplays, 234, 90, 76, 21);
 
-    TQXEditNum* const stepped[] = {EditX,        EditY,         EditWidth,     EditHeight,
-                                   EditRowCount, EditRowHeight, EditFixedRows, EditFixedRowHeight};
-    for (int i = 0; i < 8; ++i)
-        UpDowns[i] = AddUpDown(this, stepped[i]);
+    QXUpDown5 = AddUpDown(EditRowCount);
+    QXUpDown6 = AddUpDown(EditRowHeight);
+    QXUpDown7 = AddUpDown(EditFixedRows);
+    QXUpDown8 = AddUpDown(EditFixedRowHeight);
 }
 
 void TDialogDisplayGridParameters::FillControls() {
     TQXStringGrid* grid = Module->Grid();
     std::map<int, WideString> kinds;
     GetDisplayMediator()->GetGridContentKeys(kinds);
-    for (const auto& [kind, name] : kinds)
-        CBType->SetItem(kind, name);
+    FillKeyBox(CBType, {}, kinds);
     CBType->SetValue(Module->ContentKind);
 
-    EditX->SetValue(grid->Left());
-    EditY->SetValue(grid->Top());
-    EditWidth->SetValue(grid->Width());
-    EditHeight->SetValue(grid->Height());
+    FillPosition(*grid);
     EditRowCount->SetValue(grid->RowCount());
     EditRowHeight->SetValue(grid->DefaultRowHeight());
     EditBkColor1->SetEditColor(Module->RowColor1);
@@ -178,10 +141,7 @@ void TDialogDisplayGridParameters::AttachHandlers() {
     };
     using T = TDialogDisplayGridParameters;
     CBType->OnChange = bind(&T::CBTypeChange);
-    EditX->OnChange = bind(&T::EditXChange);
-    EditY->OnChange = bind(&T::EditYChange);
-    EditWidth->OnChange = bind(&T::EditWidthChange);
-    EditHeight->OnChange = bind(&T::EditHeightChange);
+    BindPosition(*Module->Grid());
     EditRowCount->OnChange = bind(&T::EditRowCountChange);
     EditRowHeight->OnChange = bind(&T::EditRowHeightChange);
     EditBkColor1->OnChange = bind(&T::EditBkColor1Change);
@@ -191,10 +151,14 @@ void TDialogDisplayGridParameters::AttachHandlers() {
     CBVertLines->OnClick = bind(&T::CBVertLinesClick);
     EditFixedRows->OnChange = bind(&T::EditFixedRowsChange);
     EditFixedColor->OnChange = bind(&T::EditFixedColorChange);
-    EditFont->OnChange = bind(&T::EditFontChange);
-    EditFontColor->OnChange = bind(&T::EditFontColorChange);
-    EditFixedFont->OnChange = bind(&T::EditFixedFontChange);
-    EditFixedFontColor->OnChange = bind(&T::EditFixedFontColorChange);
+    BindFontEditors(EditFont, EditFontColor, [this](const TFont& font) {
+        Module->GetDataFont()->Assign(font);
+        Repaint();
+    });
+    BindFontEditors(EditFixedFont, EditFixedFontColor, [this](const TFont& font) {
+        Module->GetTitleFont()->Assign(font);
+        Repaint();
+    });
     EditFixedRowHeight->OnChange = bind(&T::EditFixedRowHeightChange);
     CBSynchroColWidths->OnClick = bind(&T::CBSynchroColWidthsClick);
     CBSpecRnk->OnClick = bind(&T::CBSpecRnkClick);
@@ -209,9 +173,7 @@ void TDialogDisplayGridParameters::AttachHandlers() {
 
 void TDialogDisplayGridParameters::Translate() {
     LabelType->SetCaption(Colon(GetCommonMessageText(603, u"Type")));
-    GBPosition->SetCaption(GetMessageText("CommonScoreboard", "001", u"Position"));
-    LabelWidth->SetCaption(Colon(GetCommonMessageText(162, u"Largeur")));
-    LabelHeight->SetCaption(Colon(GetCommonMessageText(163, u"Hauteur")));
+    TranslatePosition();
     GBLines->SetCaption(GetCommonMessageText(176, u"Lignes"));
     const WideString amount = Colon(GetMessageText("CommonDisplay", "LinesAmount", u"Nbr lignes"));
     LabelLinesAmount->SetCaption(amount);
@@ -248,22 +210,6 @@ void TDialogDisplayGridParameters::Repaint() { Module->Grid()->Invalidate(); }
 void TDialogDisplayGridParameters::CBTypeChange(TObject*) {
     Module->ContentKind = CBType->GetValue();
     Repaint();
-}
-
-void TDialogDisplayGridParameters::EditXChange(TObject*) {
-    Module->Grid()->SetLeft(EditX->GetValue());
-}
-
-void TDialogDisplayGridParameters::EditYChange(TObject*) {
-    Module->Grid()->SetTop(EditY->GetValue());
-}
-
-void TDialogDisplayGridParameters::EditWidthChange(TObject*) {
-    Module->Grid()->SetWidth(EditWidth->GetValue());
-}
-
-void TDialogDisplayGridParameters::EditHeightChange(TObject*) {
-    Module->Grid()->SetHeight(EditHeight->GetValue());
 }
 
 void TDialogDisplayGridParameters::EditRowCountChange(TObject*) {
@@ -319,32 +265,6 @@ void TDialogDisplayGridParameters::EditFixedColorChange(TObject*) {
     Repaint();
 }
 
-void TDialogDisplayGridParameters::EditFontChange(TObject*) {
-    EditFontColor->SetEditColor(EditFont->GetEditFont()->Color());
-    Module->GetDataFont()->Assign(*EditFont->GetEditFont());
-    Repaint();
-}
-
-void TDialogDisplayGridParameters::EditFontColorChange(TObject*) {
-    EditFont->GetEditFont()->SetColor(EditFontColor->EditColor());
-    EditFont->Invalidate();
-    Module->GetDataFont()->Assign(*EditFont->GetEditFont());
-    Repaint();
-}
-
-void TDialogDisplayGridParameters::EditFixedFontChange(TObject*) {
-    EditFixedFontColor->SetEditColor(EditFixedFont->GetEditFont()->Color());
-    Module->GetTitleFont()->Assign(*EditFixedFont->GetEditFont());
-    Repaint();
-}
-
-void TDialogDisplayGridParameters::EditFixedFontColorChange(TObject*) {
-    EditFixedFont->GetEditFont()->SetColor(EditFixedFontColor->EditColor());
-    EditFixedFont->Invalidate();
-    Module->GetTitleFont()->Assign(*EditFixedFont->GetEditFont());
-    Repaint();
-}
-
 void TDialogDisplayGridParameters::CBSynchroColWidthsClick(TObject*) {
     Module->SynchroColWidths = CBSynchroColWidths->Checked();
 }
@@ -392,12 +312,6 @@ void TDialogDisplayGridParameters::EditSpecNumColor2Change(TObject*) {
 // ---------------------------------------------------------------- the kind's editor
 
 void EditDisplayGridParameters(TDisplayModule& module, const WideString& caption) {
-    auto* grid = dynamic_cast<TDisplayGrid*>(&module);
-    if (!grid)
-        return;
-    SmartPtr<TDialogDisplayGridParameters> dialog(new TDialogDisplayGridParameters(nullptr, grid));
-    dialog->SetCaption(caption);
-    ShowDialogModal(nullptr, dialog.get());
+    if (auto* grid = dynamic_cast<TDisplayGrid*>(&module))
+        RunModuleDialog(new TDialogDisplayGridParameters(nullptr, grid), caption);
 }
-
-void RegisterDisplayGridDialog() { SetDisplayModuleEditor(dmkGrid, &EditDisplayGridParameters); }

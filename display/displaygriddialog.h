@@ -1,43 +1,23 @@
 #pragma once
 // The grid module's parameters dialog: a live editor of one grid module on
-// the display. Every change of a control goes into the module or its grid at
-// once, and the window's 100 ms loop keeps painting while the dialog runs
-// modally, so the operator sees the effect as he types. There is nothing to
-// undo: one Ok button, and Esc and the close box keep every change as well;
-// the model reaches disk when the setup dialog saves it.
-//
-// The controls are filled from the module before the change handlers are
-// attached, so that opening and closing the dialog changes nothing.
+// the display (see dialogdisplaymodule.h): its kind, position, rows, colours,
+// cell lines, fonts, title row, column-width synchronisation and framed rank
+// and bib boxes. Every change goes into the module or its grid at once; the
+// model reaches disk when the setup dialog saves it.
 
-#include "Common/Qxlib/dialogs/qxdialog.h"
+#include "display/dialogdisplaymodule.h"
 #include "display/displaymodule.h"
 
 class TDisplayGrid;
 class TQXCheckBox;
-class TQXComboBox;
-class TQXEditColor;
-class TQXEditFont;
-class TQXEditNum;
-class TQXGroupBox;
-class TQXLabel;
-class TQXUpDown;
 
-class TDialogDisplayGridParameters : public TQXDialogParameters {
+class TDialogDisplayGridParameters : public TDialogDisplayModule {
 public:
+    // Filled from the module, which must outlive the dialog.
     TDialogDisplayGridParameters(platform::TComponent* owner, TDisplayGrid* module);
 
     TQXLabel* LabelType = nullptr;
     TQXComboBox* CBType = nullptr;
-
-    TQXGroupBox* GBPosition = nullptr;
-    TQXLabel* QXLabel1 = nullptr; // "X :"
-    TQXLabel* QXLabel2 = nullptr; // "Y :"
-    TQXLabel* LabelWidth = nullptr;
-    TQXLabel* LabelHeight = nullptr;
-    TQXEditNum* EditX = nullptr;
-    TQXEditNum* EditY = nullptr;
-    TQXEditNum* EditWidth = nullptr;
-    TQXEditNum* EditHeight = nullptr;
 
     TQXGroupBox* GBLines = nullptr;
     TQXLabel* LabelLinesAmount = nullptr;
@@ -80,16 +60,16 @@ public:
     TQXEditColor* EditSpecNumColor1 = nullptr;
     TQXEditColor* EditSpecNumColor2 = nullptr;
 
-    // The up-down buttons of the number edits, in the order of the edits
-    // above: X, Y, width, height, rows, row height, title rows, title height.
-    TQXUpDown* UpDowns[8] = {};
+    // The up-down buttons of the rows, row height, title rows and title height.
+    TQXUpDown* QXUpDown5 = nullptr;
+    TQXUpDown* QXUpDown6 = nullptr;
+    TQXUpDown* QXUpDown7 = nullptr;
+    TQXUpDown* QXUpDown8 = nullptr;
 
-    // The change handlers, each writing its control's value at once.
+    // The change handlers, each writing its control's value at once (the
+    // position's are the base's; each font editor and its colour edit are
+    // bound together by BindFontEditors).
     void CBTypeChange(platform::TObject* sender);
-    void EditXChange(platform::TObject* sender);
-    void EditYChange(platform::TObject* sender);
-    void EditWidthChange(platform::TObject* sender);
-    void EditHeightChange(platform::TObject* sender);
     void EditRowCountChange(platform::TObject* sender);
     void EditRowHeightChange(platform::TObject* sender);
     void EditBkColor1Change(platform::TObject* sender);
@@ -99,10 +79,6 @@ public:
     void CBVertLinesClick(platform::TObject* sender);
     void EditFixedRowsChange(platform::TObject* sender);
     void EditFixedColorChange(platform::TObject* sender);
-    void EditFontChange(platform::TObject* sender);
-    void EditFontColorChange(platform::TObject* sender);
-    void EditFixedFontChange(platform::TObject* sender);
-    void EditFixedFontColorChange(platform::TObject* sender);
     void EditFixedRowHeightChange(platform::TObject* sender);
     void CBSynchroColWidthsClick(platform::TObject* sender);
     void CBSpecRnkClick(platform::TObject* sender);
@@ -126,7 +102,5 @@ private:
 };
 
 // Opens the dialog modally on the grid module with the caption, and deletes
-// it afterwards: the grid kind's editor.
+// it afterwards: the grid kind's editor (RegisterDisplayModuleDialogs).
 void EditDisplayGridParameters(TDisplayModule& module, const WideString& caption);
-// Registers it as the grid kind's editor; called once at program start.
-void RegisterDisplayGridDialog();
