@@ -66,16 +66,23 @@ TEST_F(CellsTest, ARankingRowShowsThePositionOfItsPage) {
     EXPECT_EQ(C().GetGridCellText(Ranking, 2, 5, {0, 0, 80, 20}, canvas), u"25");
 }
 
-// Competitors level with the leader share its rank and show no gap.
+// Competitors level with the leader share its rank and show no gap; a
+// penalty counts in the time.
 TEST_F(CellsTest, ALeadersOwnGapAndAnEqualTimeShowNothing) {
     ShowHeatRanking();
     Line("START_I");
     Line("I;1;0;60000");
     Line("I;2;0;60000");
-    Line("I;3;0;61500");
+    Line("I;3;0;61000;500"); // half a second of penalty
     M().Tick();
     EXPECT_EQ(Column(Ranking, 101, 3), (std::vector<WideString>{u"1", u"1", u"3"}));
     EXPECT_EQ(Column(Ranking, 103, 3), (std::vector<WideString>{u"", u"", u"+1.50"}));
+    // The time with the penalty, the penalty, the ski time without it.
+    EXPECT_EQ(Text(Ranking, 102, 3), u"1:01.50");
+    EXPECT_EQ(Text(Ranking, 104, 3), u"0.50");
+    EXPECT_EQ(Text(Ranking, 121, 3), u"1:01.00");
+    EXPECT_EQ(Text(Ranking, 104, 1), u"");
+    EXPECT_EQ(Text(Ranking, 122, 3), u""); // no shooting in this program
     // Outside the running grid the colours are the row's.
     const Drawn third = Cell(Ranking, 103, 3);
     EXPECT_EQ(third.font, RowFont);
