@@ -12,6 +12,7 @@
 #include "mediator/mediator.h"
 #include "tests/support/sample/sample_event.h"
 #include "tests/support/temp_folder.h"
+#include "bench/mediator_bench_race.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,83 +24,6 @@
 #include <vector>
 
 namespace {
-
-// The ranking-choice dialog with a choice and no filter.
-struct ChoiceDialog : TRankingChoiceDialog {
-    void SetCompetitors(TQXDbCompetitors*) override {}
-    void SetClassifications(const std::map<int, WideString>&) override {}
-    void SetCaption(const WideString&) override {}
-    int ShowModal() override { return 1; }
-    int GetClassification() override { return choice; }
-    const TQXList2<TQXCompetitorsFilter*>& GetFiltersList() override { return none; }
-
-    int choice = 0;
-    TQXList2<TQXCompetitorsFilter*> none;
-};
-ChoiceDialog* choiceDialog = nullptr;
-
-// A working folder with the race of n competitors, and the mediator showing
-// it; kept for the whole run (one per size).
-struct ShownRace {
-    explicit ShownRace(int competitors, int discipline = 2)
-        : saved(platform::CurrentDirectoryPath()) {
-        if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
-            return;
-        ResetCurrentDirectoryCache();
-        SetRankingChoiceDialogMaker([] {
-            auto dialog = std::make_unique<ChoiceDialog>();
-            choiceDialog = dialog.get();
-            return dialog;
-        });
-        TSampleEventOptions options;
-        options.competitors = competitors;
-        options.heats = 2;
-        options.discipline = discipline;
-        WideString reason;
-        if (!BuildSampleEvent(folder / u"Race", options, &race, &reason)) {
-            error = platform::Utf16ToUtf8(reason);
-            return;
-        }
-        GetMediator()->SetEventDirectoryAndServer(folder / u"Race", u"");
-        GetMediator()->Tick();
-        ok = GetMediator()->IsEventLoaded();
-        if (!ok)
-            error = "the mediator does not load the race";
-    }
-    ~ShownRace() {
-        DeleteMediator();
-        if (::chdir(platform::Utf16ToUtf8(saved).c_str()) == 0)
-            ResetCurrentDirectoryCache();
-    }
-
-    TestFolder folder;
-    WideString saved;
-    TSampleEvent race;
-    bool ok = false;
-    std::string error;
-};
-
-// The race of that size, shown; null (the benchmark skipped with the
-// reason) when it cannot be.
-std::map<int, std::unique_ptr<ShownRace>> races;
-
-ShownRace* Race(benchmark::State& state, int competitors, int discipline = 2) {
-    const int key = competitors * 1000 + discipline;
-    if (!races[key]) {
-        races.clear(); // one mediator per process
-        races[key] = std::make_unique<ShownRace>(competitors, discipline);
-        // The mediator's socket needs Qt's own statics, made after this
-        // map: it goes before them.
-        static const bool registered = std::atexit([] { races.clear(); }) == 0;
-        (void)registered;
-    }
-    ShownRace* race = races[key].get();
-    if (!race->ok) {
-        state.SkipWithError(race->error.c_str());
-        return nullptr;
-    }
-    return race;
-}
 
 // The lines of a race in progress: each competitor at the start, then
 // running, then timed at the intermediate and the finish, then its time

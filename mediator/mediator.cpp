@@ -35,6 +35,11 @@ TMediatorDisplay*& Display() {
     return display;
 }
 
+TFlagCacheHook& FlagCacheHook() {
+    static TFlagCacheHook hook;
+    return hook;
+}
+
 TBibNumberPopup& NumberPopup() {
     static TBibNumberPopup popup;
     return popup;
@@ -72,6 +77,12 @@ TMediatorDisplay* SetMediatorDisplay(TMediatorDisplay* display) {
 }
 
 TMediatorDisplay* GetMediatorDisplay() { return Display(); }
+
+TFlagCacheHook SetFlagCacheHook(TFlagCacheHook hook) {
+    TFlagCacheHook previous = std::move(FlagCacheHook());
+    FlagCacheHook() = std::move(hook);
+    return previous;
+}
 
 const TBibNumberPopup& GetBibNumberPopup() { return NumberPopup(); }
 
@@ -570,14 +581,20 @@ void TMediator::ShowParametersDialog() {
         flagsDirectory_ = WithTrailingBackslash(folder);
         GetParameters()->GetSettings()->WriteWideString("FLAGS_DIRECTORY", flagsDirectory_);
     }
-    display->ClearFlagCache();
+    ForgetFlagPictures();
     for (size_t kind = 0; kind < 3; ++kind)
         ++contentVersion_[kind];
 }
 
-void TMediator::ClearDisplayCache() {
+void TMediator::ForgetFlagPictures() {
     if (TMediatorDisplay* display = Display())
         display->ClearFlagCache();
+    if (const TFlagCacheHook& hook = FlagCacheHook())
+        hook();
+}
+
+void TMediator::ClearDisplayCache() {
+    ForgetFlagPictures();
     atStartRows_ = 0;
     runningRows_ = 0;
 }

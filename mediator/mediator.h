@@ -107,6 +107,13 @@ public:
 TMediatorDisplay* SetMediatorDisplay(TMediatorDisplay* display);
 TMediatorDisplay* GetMediatorDisplay();
 
+// The grid cells' flag pictures (display/cells), kept beside the mediator
+// because they are pictures: emptied whenever the mediator forgets the
+// display's cache or the flags folder may have changed. The cells register
+// it (an empty one unregisters); answers the previous one.
+using TFlagCacheHook = std::function<void()>;
+TFlagCacheHook SetFlagCacheHook(TFlagCacheHook hook);
+
 // The number popup of F3 (InputNumberDefaultRange, screen-centred): true with
 // the value on Ok, false on Cancel.
 using TBibNumberPopup =
@@ -306,6 +313,8 @@ private:
     void ReconnectLiveLink();
     // Empties the filter list and frees the filters the mediator made.
     void ClearFilters();
+    // Empties the flag pictures the display and the grid cells keep.
+    void ForgetFlagPictures();
     // The cached bibs of a filter of the list; refilled when the competitor
     // table changed since. False when the selection cannot be read.
     bool FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bibs);

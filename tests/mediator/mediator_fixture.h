@@ -159,6 +159,20 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         race = original->race;
     }
+    // A knock-out race of 20 (parallel 15 or cross 142) without
+    // intermediates, seeded from its qualification (event 2), its records
+    // written in reverse so that record keys differ from bibs; round 2 on
+    // course unless another is named.
+    static TSampleEventOptions KnockoutRace(int discipline, int currentHeat = 0) {
+        TSampleEventOptions options;
+        options.discipline = discipline;
+        options.competitors = 20;
+        options.intermediates = 0;
+        options.qualifyingEvent = 2;
+        options.currentHeat = currentHeat;
+        options.reversedRecords = true;
+        return options;
+    }
     // Builds the race in "Race/" and shows it: the folder and host set, the
     // first tick loads the event.
     void ShowRace(const TSampleEventOptions& options = TSampleEventOptions(),
