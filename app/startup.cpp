@@ -14,6 +14,7 @@
 #include "Common/Qxlib/utils/gui/qxlibfolderchooser.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "app/mainform.h"
+#include "app/programmediator.h"
 #include "display/displayform.h"
 #include "import/importprogress.h"
 #include "import/listdispatcher.h"
@@ -51,6 +52,7 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     SetImportProgressMaker(&MakeImportProgressBox);
     RegisterCategoryGridFiller();
     SetHeatStartListEditor(&EditHeatStartList);
+    RegisterMediatorServices();
     SetCompetitorFieldPicker([](TQXDbCompetitors* table, int initialField, bool numberField,
                                 bool joinedName, bool recommended, const WideString& caption) {
         return PickCompetitorField(table, initialField, numberField, joinedName, recommended,
