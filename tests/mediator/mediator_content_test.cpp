@@ -200,6 +200,12 @@ TEST_F(MediatorContentTest, AKnockoutEventShowsTheRoundAndNoStatus) {
             EXPECT_EQ(Text(key), u"") << key;
         EXPECT_FALSE(Text(13).empty());
         EXPECT_FALSE(Text(1).empty());
+        if (M().IsSkicrossMode()) {
+            // Its start lists are the qualification's.
+            EXPECT_EQ(M().GetZoneHeaderText(TMediator::GridStartList, 101), u"Qualification");
+            EXPECT_EQ(M().GetZoneHeaderText(10, 101), u"Qualification");
+            EXPECT_EQ(M().GetZoneHeaderText(TMediator::GridRanking, 101), u"Clt");
+        }
         DeleteMediator();
         FreeParameters();
     }
@@ -243,6 +249,7 @@ TEST_F(MediatorContentTest, HeadersOfTheContentCodes) {
         {ranking, 901, context.GetHeatName(1, false)},
         {ranking, 909, context.GetHeatName(9, false)},
         {ranking, 910, u""},
+        {ranking, 99, u""},
         {ranking, 150, u""},
         {ranking, -1, u""},
     };
