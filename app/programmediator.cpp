@@ -3,83 +3,83 @@
 #include "Common/Qxlib/dialogs/qxdialogedit.h"
 #include "app/mainform.h"
 
-TProgramDisplayMediator::TProgramDisplayMediator() : mediator_(*GetMediator()) {}
+TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
 
 TProgramDisplayMediator::~TProgramDisplayMediator() { DeleteMediator(); }
 
 // ------------------------------------------------------------ modules' content
 
 WideString TProgramDisplayMediator::GetTextContentValue(int key) {
-    return mediator_.GetTextContentValue(key);
+    return Mediator().GetTextContentValue(key);
 }
 
 void TProgramDisplayMediator::GetTextContentKeys(std::map<int, WideString>& keys) {
-    mediator_.GetTextContentKeys(keys);
+    Mediator().GetTextContentKeys(keys);
 }
 
 void TProgramDisplayMediator::GetBitmapContentKeys(std::map<int, WideString>& keys) {
-    mediator_.GetBitmapContentKeys(keys);
+    Mediator().GetBitmapContentKeys(keys);
 }
 
 int TProgramDisplayMediator::GetBitmapContentVersion() {
-    return mediator_.GetBitmapContentVersion();
+    return Mediator().GetBitmapContentVersion();
 }
 
 WideString TProgramDisplayMediator::GetBitmapContentValue(int key) {
-    return mediator_.GetBitmapContentValue(key);
+    return Mediator().GetBitmapContentValue(key);
 }
 
-void TProgramDisplayMediator::ClearDisplayCache() { mediator_.ClearDisplayCache(); }
+void TProgramDisplayMediator::ClearDisplayCache() { Mediator().ClearDisplayCache(); }
 
 // ------------------------------------------------------------ grids
 
 void TProgramDisplayMediator::GetGridContentKeys(std::map<int, WideString>& keys) {
-    mediator_.GetGridContentKeys(keys);
+    Mediator().GetGridContentKeys(keys);
 }
 
 void TProgramDisplayMediator::SetGridRowsPerPage(int kind, int rows) {
-    mediator_.SetGridRowsPerPage(kind, rows);
+    Mediator().SetGridRowsPerPage(kind, rows);
 }
 
-int TProgramDisplayMediator::GetLayoutVersion() { return mediator_.GetLayoutVersion(); }
+int TProgramDisplayMediator::GetLayoutVersion() { return Mediator().GetLayoutVersion(); }
 
 int TProgramDisplayMediator::GetContentVersion(int kind) {
-    return mediator_.GetContentVersion(kind);
+    return Mediator().GetContentVersion(kind);
 }
 
-bool TProgramDisplayMediator::IsGridVisible() { return mediator_.IsGridVisible(); }
+bool TProgramDisplayMediator::IsGridVisible() { return Mediator().IsGridVisible(); }
 
-bool TProgramDisplayMediator::IsGridScrolled(int kind) { return mediator_.IsGridScrolled(kind); }
+bool TProgramDisplayMediator::IsGridScrolled(int kind) { return Mediator().IsGridScrolled(kind); }
 
 bool TProgramDisplayMediator::IsGridScrolledHorizontally() {
-    return mediator_.IsGridScrolledHorizontally();
+    return Mediator().IsGridScrolledHorizontally();
 }
 
-int TProgramDisplayMediator::GetGridRowCount(int kind) { return mediator_.GetGridRowCount(kind); }
+int TProgramDisplayMediator::GetGridRowCount(int kind) { return Mediator().GetGridRowCount(kind); }
 
-int TProgramDisplayMediator::GetZoneCount(int kind) { return mediator_.GetZoneCount(kind); }
+int TProgramDisplayMediator::GetZoneCount(int kind) { return Mediator().GetZoneCount(kind); }
 
 int TProgramDisplayMediator::GetZoneWidth(int kind, int zone) {
-    return mediator_.GetZoneWidth(kind, zone);
+    return Mediator().GetZoneWidth(kind, zone);
 }
 
 int TProgramDisplayMediator::GetZoneAlign(int kind, int zone) {
-    return mediator_.GetZoneAlign(kind, zone);
+    return Mediator().GetZoneAlign(kind, zone);
 }
 
 bool TProgramDisplayMediator::IsRankZone(int kind, int zone) {
-    return mediator_.IsRankZone(kind, zone);
+    return Mediator().IsRankZone(kind, zone);
 }
 
 bool TProgramDisplayMediator::IsBibZone(int kind, int zone) {
-    return mediator_.IsBibZone(kind, zone);
+    return Mediator().IsBibZone(kind, zone);
 }
 
 WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
                                                       const platform::TRect& rect,
                                                       platform::TCanvas& canvas) {
     (void)rect, (void)canvas;
-    return mediator_.GetGridHeaderText(kind, zone);
+    return Mediator().GetGridHeaderText(kind, zone);
 }
 
 WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
@@ -90,34 +90,34 @@ WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
 
 // ------------------------------------------------------------ window and loop
 
-WideString TProgramDisplayMediator::GetProgramName() { return mediator_.GetProgramName(); }
+WideString TProgramDisplayMediator::GetProgramName() { return Mediator().GetProgramName(); }
 
 void TProgramDisplayMediator::SetEventDirectoryAndServer(const WideString& folder,
                                                          const WideString& host) {
-    mediator_.SetEventDirectoryAndServer(folder, host);
+    Mediator().SetEventDirectoryAndServer(folder, host);
 }
 
-WideString TProgramDisplayMediator::GetEventDirectory() { return mediator_.GetEventDirectory(); }
+WideString TProgramDisplayMediator::GetEventDirectory() { return Mediator().GetEventDirectory(); }
 
-WideString TProgramDisplayMediator::GetServerHost() { return mediator_.GetServerHost(); }
+WideString TProgramDisplayMediator::GetServerHost() { return Mediator().GetServerHost(); }
 
 void TProgramDisplayMediator::SetPaging(int maxPage, int firstPageMs, int otherPagesMs) {
-    mediator_.SetPaging(maxPage, firstPageMs, otherPagesMs);
+    Mediator().SetPaging(maxPage, firstPageMs, otherPagesMs);
 }
 
 void TProgramDisplayMediator::GetPaging(int& maxPage, int& firstPageMs, int& otherPagesMs) {
-    mediator_.GetPaging(maxPage, firstPageMs, otherPagesMs);
+    Mediator().GetPaging(maxPage, firstPageMs, otherPagesMs);
 }
 
-void TProgramDisplayMediator::SetSpeakerMode(bool on) { mediator_.SetSpeakerMode(on); }
+void TProgramDisplayMediator::SetSpeakerMode(bool on) { Mediator().SetSpeakerMode(on); }
 
-bool TProgramDisplayMediator::IsSpeakerMode() { return mediator_.IsSpeakerMode(); }
+bool TProgramDisplayMediator::IsSpeakerMode() { return Mediator().IsSpeakerMode(); }
 
-void TProgramDisplayMediator::Tick() { mediator_.Tick(); }
+void TProgramDisplayMediator::Tick() { Mediator().Tick(); }
 
-void TProgramDisplayMediator::HandleKey(int key) { mediator_.HandleKey(key); }
+void TProgramDisplayMediator::HandleKey(int key) { Mediator().HandleKey(key); }
 
-void TProgramDisplayMediator::ShowParametersDialog() { mediator_.ShowParametersDialog(); }
+void TProgramDisplayMediator::ShowParametersDialog() { Mediator().ShowParametersDialog(); }
 
 // ------------------------------------------------------------ the main window
 

@@ -60,7 +60,9 @@ public:
     void ShowParametersDialog() override;
 
 private:
-    TMediator& mediator_;
+    // Asked for on every call rather than kept: the mediator is the
+    // process's, and a reference would outlive a DeleteMediator.
+    static TMediator& Mediator() { return *GetMediator(); }
 };
 
 // The main window (the global MainForm) as the mediator reaches it; without a
