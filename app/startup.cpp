@@ -15,10 +15,14 @@
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "app/mainform.h"
 #include "app/programmediator.h"
+#include "display/dialogdisplaymodule.h"
+#include "display/dialogrankingparameters.h"
 #include "display/displayform.h"
+#include "event/parameters.h"
 #include "import/importprogress.h"
 #include "import/listdispatcher.h"
 #include "mediator/flagspackage.h"
+#include "mediator/onlineresults.h"
 #include "platform/gui/forms.h"
 #include "rules/competitorfieldpicker.h"
 #include "rules/modefederation.h"
@@ -51,6 +55,7 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     RegisterListImporter();
     SetImportProgressMaker(&MakeImportProgressBox);
     RegisterCategoryGridFiller();
+    RegisterDisplayModuleDialogs();
     SetHeatStartListEditor(&EditHeatStartList);
     RegisterMediatorServices();
     SetCompetitorFieldPicker([](TQXDbCompetitors* table, int initialField, bool numberField,
@@ -58,6 +63,8 @@ void RegisterProgramServices(const TProgramSettings& settings) {
         return PickCompetitorField(table, initialField, numberField, joinedName, recommended,
                                    caption);
     });
+    SetRankingChoiceDialogMaker(&MakeRankingChoiceDialog);
+    SetResultsPublisherMaker(&MakeOnlineResults);
 
     // A key that is not three signs is refused: the default stays.
     SetModelKeyText(settings.ModelKey);
