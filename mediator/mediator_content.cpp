@@ -15,7 +15,6 @@
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "rules/manageparallel.h"
-#include "rules/manageskicross.h"
 
 #include <algorithm>
 #include <string>
@@ -221,14 +220,8 @@ int TMediator::GetGridRowCount(int kind) {
             ApplyFilter(nullptr);
             return std::max(minScrolledRows, rows);
         }
-        if (parallelMode_) {
-            TQXManageParallel* manager = parallelManager_.get();
-            return manager ? manager->GetDuelCount() * (manager->GetLaneCount() + 2) : 0;
-        }
-        if (skicrossMode_) {
-            TQXManageSkicross* manager = skicrossManager_.get();
-            return manager ? manager->GetHeatCount() * (manager->GetNumberBySerie() + 2) : 0;
-        }
+        if (parallelMode_ || skicrossMode_)
+            return GetKnockoutRowCount();
         return std::max(minScrolledRows, (ranking_ ? ranking_->Count() : 0) + 1);
     }
     if (kind == GridStartList) {

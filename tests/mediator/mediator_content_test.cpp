@@ -4,6 +4,8 @@
 
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "event/parameters.h"
+#include "rules/manageparallel.h"
+#include "rules/manageskicross.h"
 #include "tests/mediator/mediator_fixture.h"
 
 #include <set>
@@ -201,6 +203,16 @@ TEST_F(MediatorContentTest, AKnockoutEventShowsTheRoundAndNoStatus) {
         EXPECT_FALSE(Text(13).empty());
         EXPECT_FALSE(Text(1).empty());
         if (M().IsSkicrossMode()) {
+            // The ranking grid holds the round table: per heat a title row,
+            // its competitors and an empty row.
+            M().SetSpeakerMode(true);
+            TQXManageSkicross& round = *M().GetSkicrossManager();
+            ASSERT_GT(round.GetHeatCount(), 0);
+            EXPECT_EQ(M().GetGridRowCount(TMediator::GridRanking),
+                      round.GetHeatCount() * (round.GetNumberBySerie() + 2));
+            ASSERT_NE(M().GetQualifStartList(), nullptr);
+            EXPECT_EQ(M().GetGridRowCount(TMediator::GridStartList),
+                      std::max(20, M().GetQualifStartList()->Count() + 1));
             // Its start lists are the qualification's.
             EXPECT_EQ(M().GetZoneHeaderText(TMediator::GridStartList, 101), u"Qualification");
             EXPECT_EQ(M().GetZoneHeaderText(10, 101), u"Qualification");
@@ -328,6 +340,24 @@ TEST_F(MediatorContentTest, AParallelEventHasItsOwnHeadersAndNoRankColumn) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(M().GetZoneHeaderText(TMediator::GridRanking, c.code), c.header) << c.code;
+
+    // The time column of a single run is headed as the time.
+    TQXManageParallel& round = *M().GetParallelManager();
+    TQXDbParameters& event = *context.GetDbParameters();
+    for (const auto& [runs, header] : {std::pair{1, u"Temps"}, {2, u"Manche 1"}}) {
+        WriteAsTimingProgram(event, {{"PARALLEL_RUN_NUMBER", Number(runs)}});
+        event.Reload();
+        round.LoadParameters();
+        ASSERT_EQ(round.GetRunNumber(), runs);
+        EXPECT_EQ(M().GetZoneHeaderText(TMediator::GridRanking, 121), header);
+    }
+
+    // In speaker mode the ranking grid holds the round table: per duel a
+    // title row, two lanes and an empty row.
+    M().SetSpeakerMode(true);
+    ASSERT_EQ(round.GetDuelCount(), 4);
+    EXPECT_EQ(M().GetGridRowCount(TMediator::GridRanking), 16);
+    EXPECT_EQ(M().GetGridRowCount(TMediator::GridStartList), 20);
 
     WriteZones({101, 161});
     EXPECT_FALSE(M().IsRankZone(TMediator::GridRanking, 1));
