@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/dialogs/qxdialogedit.h"
 #include "app/mainform.h"
+#include "display/displaygrid.h"
 
 TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
 
@@ -141,12 +142,13 @@ WideString TMainFormMediatorDisplay::GetModuleDescription(int index) {
 }
 
 bool TMainFormMediatorDisplay::IsGridModule(int index) {
-    TDisplayModule* module = ModuleAt(index);
-    return module && module->GetKindName() == u"GRID";
+    return GetModuleKind(ModuleAt(index)) == dmkGrid;
 }
 
-// The display has no grid module yet: nothing to centre.
-void TMainFormMediatorDisplay::CenterGridOnRow(int index, int row) { (void)index, (void)row; }
+void TMainFormMediatorDisplay::CenterGridOnRow(int index, int row) {
+    if (auto* grid = dynamic_cast<TDisplayGrid*>(ModuleAt(index)))
+        grid->CenterOnRow(row);
+}
 
 // No setup dialog yet: nothing changes.
 int TMainFormMediatorDisplay::RunParametersDialog(const WideString& title,

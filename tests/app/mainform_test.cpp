@@ -1,3 +1,4 @@
+#include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
@@ -10,6 +11,7 @@
 #include "app/mainform.h"
 #include "app/programmediator.h"
 #include "app/startup.h"
+#include "display/displaygrid.h"
 #include "display/displayshape.h"
 #include "display/displaytext.h"
 #include "event/dbcompetitorsimport.h"
@@ -550,6 +552,14 @@ protected:
         UserIni("VERSION=5\nADJUST_ONLINE_DIRECTORY=1\nONLINE_DIRECTORY=" +
                 platform::Utf16ToUtf8(folder / u"Race") + "\n");
     }
+    // A grid module of the window showing a grid kind.
+    TDisplayGrid* AddGrid(int kind) {
+        auto* grid = static_cast<TDisplayGrid*>(CreateDisplayModule(dmkGrid));
+        grid->ContentKind = kind;
+        grid->AttachTo(form.get());
+        form->GetModuleList()->Add(grid);
+        return grid;
+    }
     // A text module of the window showing a content key.
     TDisplayText* AddText(int key) {
         auto* text = new TDisplayText;
@@ -598,21 +608,54 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     EXPECT_GE(mediator.GetGridRowCount(0), 20);
 }
 
-// The mediator reaches the window's modules; the setup dialog and the grid
-// centring answer nothing until the window has them.
+// F3 in speaker mode: the operator's bib centres the window's ranking grid
+// on the bib's row; the other grids stay.
+TEST_F(ProgramMediatorTest, F3CentresTheRankingGridOnTheSearchedBib) {
+    RaceInTheFolder();
+    Start();
+    form->Timer()->SetEnabled(false);
+    form->SetBounds(0, 0, 800, 600);
+    GetDisplayMediator()->SetSpeakerMode(true);
+    TDisplayGrid* ranking = AddGrid(TMediator::GridRanking);
+    TDisplayGrid* startList = AddGrid(TMediator::GridStartList);
+    form->TimerTimer(nullptr);
+    form->TimerTimer(nullptr);
+    ASSERT_TRUE(ranking->Scrolled);
+    const TQXClassification& shown = *GetMediator()->GetRanking();
+    // A competitor half-way down a ranking twice as long as the grid.
+    const int visible = ranking->Grid()->VisibleRowCount();
+    ASSERT_GT(shown.Count(), 2 * visible);
+    const int position = shown.Count() / 2;
+    const int bib = GetMediator()->GetRankingBib(shown.Item(position));
+    SetBibNumberPopup([bib](int& value, const WideString&, int) {
+        value = bib;
+        return true;
+    });
+    form->ActionF3Execute(nullptr);
+    EXPECT_EQ(GetMediator()->GetSearchedBib(), bib);
+    EXPECT_EQ(ranking->Grid()->TopRow(), position - visible / 2);
+    EXPECT_EQ(startList->Grid()->TopRow(), 1);
+}
+
+// The mediator reaches the window's modules; the setup dialog answers
+// nothing until the window has one.
 TEST_F(ProgramMediatorTest, TheMediatorSeesTheWindowsModules) {
     UserIni("VERSION=5\n");
     Start();
     form->Timer()->SetEnabled(false);
     TDisplayText* text = AddText(95);
     form->GetModuleList()->Add(new TDisplayShape());
+    AddGrid(TMediator::GridRunning);
     TMediatorDisplay& display = *GetMediatorDisplay();
-    ASSERT_EQ(display.GetModuleCount(), 2);
+    ASSERT_EQ(display.GetModuleCount(), 3);
     EXPECT_EQ(display.GetModuleDescription(1), text->GetDescription());
+    EXPECT_EQ(display.GetModuleDescription(3), u"GRID : RUNNING TIMES");
     EXPECT_FALSE(display.IsGridModule(1));
     EXPECT_FALSE(display.IsGridModule(2));
-    EXPECT_EQ(display.GetModuleDescription(3), u"");
+    EXPECT_TRUE(display.IsGridModule(3));
+    EXPECT_EQ(display.GetModuleDescription(4), u"");
     EXPECT_FALSE(display.IsGridModule(0));
+    display.CenterGridOnRow(1, 5); // not a grid: nothing
     WideString flags = u"/flags/";
     EXPECT_EQ(display.RunParametersDialog(u"title", flags), 0);
     EXPECT_EQ(flags, u"/flags/");
