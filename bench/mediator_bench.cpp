@@ -165,4 +165,37 @@ BENCHMARK(BM_TickAfterBurst)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5); // the report's median is the figure
 
+// What the modules of a screen ask the mediator on every 100 ms pass besides
+// the cells: the live texts (titles, ranking label, the five counts, the
+// clock) and, for grids of the five kinds, the columns, their rank and bib
+// frames and headers, and the rows of a scrolled ranking.
+void BM_ScreenTextsAndLayout(benchmark::State& state) {
+    const int competitors = static_cast<int>(state.range(0));
+    if (!Race(state, competitors))
+        return;
+    TMediator& mediator = *GetMediator();
+    choiceDialog->choice = 1;
+    mediator.LoadClassificationSettings();
+    mediator.SetSpeakerMode(true);
+    const int keys[] = {13, 14, 91, 112, 113, 114, 119, 120, 1};
+    size_t characters = 0;
+    for (auto _ : state) {
+        for (const int key : keys)
+            characters += mediator.GetTextContentValue(key).size();
+        for (int kind = TMediator::GridRanking; kind <= TMediator::GridStartList; ++kind) {
+            const int zones = mediator.GetZoneCount(kind);
+            for (int zone = 1; zone <= zones; ++zone) {
+                characters += static_cast<size_t>(mediator.GetZoneWidth(kind, zone) +
+                                                  mediator.GetZoneAlign(kind, zone));
+                characters += mediator.IsRankZone(kind, zone) + mediator.IsBibZone(kind, zone);
+                characters += mediator.GetGridHeaderText(kind, zone).size();
+            }
+            characters += static_cast<size_t>(mediator.GetGridRowCount(kind));
+        }
+    }
+    benchmark::DoNotOptimize(characters);
+    mediator.SetSpeakerMode(false);
+}
+BENCHMARK(BM_ScreenTextsAndLayout)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -553,13 +553,8 @@ void TMediator::ShowRankingChoice() {
     choices[1] = GetCommonMessageText(705, u"Manche");
     choices[2] = GetCommonMessageText(708, u"Epreuve");
     const WideString interText = GetCommonMessageText(611, u"Inter %d");
-    for (int n = 1; n <= interCount_; ++n) {
-        WideString text = interText;
-        const WideString number = platform::AnsiToWide(Decimal(n));
-        for (size_t at = text.find(u"%d"); at != WideString::npos; at = text.find(u"%d", at))
-            text.replace(at, 2, number), at += number.size();
-        choices[2 + n] = text;
-    }
+    for (int n = 1; n <= interCount_; ++n)
+        choices[2 + n] = NumberedText(interText, n);
     rankingDialog_->SetCompetitors(competitorTable_);
     rankingDialog_->SetClassifications(choices);
     rankingDialog_->SetCaption(GetCommonMessageText(646, u"Classement") + u" (F5)");

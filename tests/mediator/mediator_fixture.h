@@ -9,6 +9,7 @@
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "event/dbtimeinfos.h"
 #include "mediator/mediator.h"
@@ -209,6 +210,20 @@ protected:
         Line("START_I");
         for (int i = 0; i < count; ++i)
             Line("I;" + std::to_string(firstBib + i) + ";0;" + std::to_string(60000 + 10 * i));
+    }
+
+    // Writes keys of a table of the event as the timing program does,
+    // through a connection of its own; the mediator's cached copy sees them
+    // once it reloads the table.
+    static void
+    WriteAsTimingProgram(TQXDbParameters& table,
+                         std::initializer_list<std::pair<std::string, WideString>> values) {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(table.GetDb()->FileName(), u"", u"", false));
+        TQXDbParameters foreign(false, table.TableName(), "");
+        foreign.SetDb(&db);
+        for (const auto& [key, value] : values)
+            foreign.WriteWideString(key, value);
     }
 
     static std::vector<int> Items(const TQXList2<int>& list) {
