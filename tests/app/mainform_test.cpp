@@ -608,6 +608,29 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     EXPECT_GE(mediator.GetGridRowCount(0), 20);
 }
 
+// The grids' data cells come from the cells read from the program's
+// mediator: the bib column of the ranking shows its leader.
+TEST_F(ProgramMediatorTest, AGridCellShowsTheRankingOfTheMediator) {
+    RaceInTheFolder();
+    Start();
+    form->Timer()->SetEnabled(false);
+    form->TimerTimer(nullptr);
+    TDisplayMediator& mediator = *GetDisplayMediator();
+    TMediator& shown = *GetMediator();
+    ASSERT_TRUE(shown.IsEventLoaded());
+    ASSERT_GT(shown.GetRanking()->Count(), 0);
+    const int number = shown.GetCompetitorTable()->NumberField();
+    int bibZone = 0;
+    for (int zone = 1; zone <= shown.GetZoneCount(0) && bibZone == 0; ++zone)
+        if (shown.GetZoneContent(0, zone) == number)
+            bibZone = zone;
+    ASSERT_NE(bibZone, 0);
+    platform::TRecordingCanvas canvas;
+    EXPECT_EQ(
+        mediator.GetGridCellText(0, bibZone, 1, platform::TRect{0, 0, 50, 20}, canvas),
+        platform::AsciiToWide(std::to_string(shown.GetRankingBib(shown.GetRanking()->Item(1)))));
+}
+
 // F3 in speaker mode: the operator's bib centres the window's ranking grid
 // on the bib's row; the other grids stay.
 TEST_F(ProgramMediatorTest, F3CentresTheRankingGridOnTheSearchedBib) {
