@@ -4,8 +4,9 @@
 #include "app/mainform.h"
 #include "display/displaygrid.h"
 
-TProgramDisplayMediator::TProgramDisplayMediator()
-    : cells_(std::make_unique<TMediatorCells>(*GetMediator())) {}
+TProgramDisplayMediator::TProgramDisplayMediator() : cells_(std::make_unique<TMediatorCells>()) {
+    GetMediator();
+}
 
 TProgramDisplayMediator::~TProgramDisplayMediator() {
     cells_.reset();

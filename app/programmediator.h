@@ -67,8 +67,7 @@ private:
     // process's, and a reference would outlive a DeleteMediator.
     static TMediator& Mediator() { return *GetMediator(); }
 
-    // The grids' data cells, read from the mediator this adapter made; they
-    // go before it.
+    // The grids' data cells, read from the process's mediator.
     std::unique_ptr<TMediatorCells> cells_;
 };
 
