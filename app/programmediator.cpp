@@ -2,11 +2,31 @@
 
 #include "Common/Qxlib/dialogs/qxdialogedit.h"
 #include "app/mainform.h"
+#include "display/cells/mediatorcells.h"
 #include "display/displaygrid.h"
 
 TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
 
-TProgramDisplayMediator::~TProgramDisplayMediator() { DeleteMediator(); }
+// The cells go first: they give the mediator's flag-cache hook back.
+TProgramDisplayMediator::~TProgramDisplayMediator() {
+    cells_.reset();
+    DeleteMediator();
+}
+
+TMediatorCells& TProgramDisplayMediator::Cells() {
+    TMediator* mediator = GetMediator();
+    if (!cells_ || cellsMediator_ != mediator) {
+        cells_.reset();
+        cells_ = std::make_unique<TMediatorCells>(*mediator);
+        cellsMediator_ = mediator;
+    }
+    return *cells_;
+}
+
+void TProgramDisplayMediator::ClearFlagCache() {
+    if (cells_)
+        cells_->ClearFlagCache();
+}
 
 // ------------------------------------------------------------ modules' content
 
@@ -86,7 +106,7 @@ WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
 WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
                                                     const platform::TRect& rect,
                                                     platform::TCanvas& canvas) {
-    return TDisplayMediator::GetGridCellText(kind, zone, row, rect, canvas);
+    return Cells().GetGridCellText(kind, zone, row, rect, canvas);
 }
 
 // ------------------------------------------------------------ window and loop
@@ -157,8 +177,12 @@ int TMainFormMediatorDisplay::RunParametersDialog(const WideString& title,
     return 0;
 }
 
-// No grid keeps flag pictures yet.
-void TMainFormMediatorDisplay::ClearFlagCache() {}
+void TMainFormMediatorDisplay::ClearFlagCache() {
+    if (!DisplayMediatorExists())
+        return;
+    if (auto* program = dynamic_cast<TProgramDisplayMediator*>(GetDisplayMediator()))
+        program->ClearFlagCache();
+}
 
 // ------------------------------------------------------------ registration
 

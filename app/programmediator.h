@@ -14,6 +14,10 @@
 #include "display/displaymediator.h"
 #include "mediator/mediator.h"
 
+#include <memory>
+
+class TMediatorCells;
+
 class TProgramDisplayMediator : public TDisplayMediator {
 public:
     TProgramDisplayMediator();
@@ -59,10 +63,18 @@ public:
     void HandleKey(int key) override;
     void ShowParametersDialog() override;
 
+    // Forgets the flag pictures the grid cells keep.
+    void ClearFlagCache();
+
 private:
     // Asked for on every call rather than kept: the mediator is the
     // process's, and a reference would outlive a DeleteMediator.
     static TMediator& Mediator() { return *GetMediator(); }
+    // The grid cells read the mediator they were made on: made again when
+    // the process's mediator is another one.
+    TMediatorCells& Cells();
+    std::unique_ptr<TMediatorCells> cells_;
+    TMediator* cellsMediator_ = nullptr;
 };
 
 // The main window (the global MainForm) as the mediator reaches it; without a
