@@ -20,6 +20,10 @@ public:
         for (const auto& [key, caption] : textKeys)
             keys[key] = caption;
     }
+    void GetBitmapContentKeys(std::map<int, WideString>& keys) override {
+        for (const auto& [key, caption] : bitmapKeys)
+            keys[key] = caption;
+    }
     int GetBitmapContentVersion() override { return bitmapVersion; }
     WideString GetBitmapContentValue(int key) override {
         auto found = bitmapFiles.find(key);
@@ -34,7 +38,7 @@ public:
     void HandleKey(int key) override { keys.push_back(key); }
     void ShowParametersDialog() override { ++parametersDialogs; }
 
-    std::map<int, WideString> texts, textKeys, bitmapFiles;
+    std::map<int, WideString> texts, textKeys, bitmapFiles, bitmapKeys;
     int bitmapVersion = 0;
     int cacheClears = 0;
     int ticks = 0;
