@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds only the display program and starts it on a live race. It runs in the
+# Builds the display program and its race tools and starts it on a live race. It runs in the
 # folder given by $QX_RUN_DIR (default run/), where it keeps user.ini and its
 # display model; the default models made by the build are put there when
 # missing.
