@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the display program and its race tools and starts it on a live
 # race. It runs in the folder given by $QX_RUN_DIR (default run/), where it
-# keeps user.ini and its display model; the default models made by the build are put there when
-# missing.
+# keeps user.ini and its display model; the default models made by the
+# build are put there when missing.
 #
 # The race: a sample event is made in the folder's "Events" (make_sample_event,
 # heat 2 of a giant slalom on course, a start every 20 s) and a fake timing computer replays the
