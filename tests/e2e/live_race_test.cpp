@@ -29,9 +29,7 @@ protected:
         EventWorkingFolderTest::SetUp();
         // The race of the run command: a finisher, then two who do not
         // finish, still to come.
-        TSampleEventOptions options;
-        options.writtenInCurrentHeat = 8;
-        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", options, &race));
+        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", RunCommandRace(), &race));
         ASSERT_TRUE(computer.Listen(0));
         feed = BuildRaceReplay(race, TReplayOptions(), ReplayClockStart(race, TReplayOptions()));
         TMediator& m = *GetMediator();
@@ -117,13 +115,6 @@ protected:
         }
         return total;
     }
-    // The first starter still to come with this status.
-    const TSampleStart* FirstToCome(int status) {
-        for (const TSampleStart& s : race.heats[static_cast<size_t>(race.currentHeat - 1)].lines)
-            if (!s.written && s.bib && s.status == status)
-                return &s;
-        return nullptr;
-    }
 
     TSampleEvent race;
     TFakeTimingComputer computer;
@@ -140,7 +131,7 @@ std::string Bib(int bib) { return std::to_string(bib) + ";"; }
 // puts the competitor on course; the finish ranks it where its time places
 // it among the heat's finishers; a DNF leaves the course unranked.
 TEST_F(LiveRaceTest, TheReplayedRaceReachesTheLists) {
-    const TSampleStart* finisher = FirstToCome(0);
+    const TSampleStart* finisher = FirstStillToCome(race, 0);
     ASSERT_NE(finisher, nullptr);
     finisherBib = finisher->bib;
     // The restart of the pass: the results of the files again.
@@ -180,7 +171,7 @@ TEST_F(LiveRaceTest, TheReplayedRaceReachesTheLists) {
     EXPECT_EQ(M().GetFinishedFeed().Get(1), finisher->bib);
     EXPECT_GT(M().GetFinishTime(finisher->bib), M().GetStartTime(finisher->bib));
 
-    const TSampleStart* dnf = FirstToCome(2);
+    const TSampleStart* dnf = FirstStillToCome(race, 2);
     ASSERT_NE(dnf, nullptr);
     PlayUntil(Starts("R"), PlayUntil(Starts("I;" + Bib(dnf->bib) + "2;")));
     for (int i = 1; i <= M().GetRunningFeed().Count(); ++i)
@@ -202,7 +193,7 @@ TEST_F(LiveRaceTest, TheFeedDroppedAndBackReconnects) {
     ASSERT_TRUE(
         nettest::WaitUntil([&] { return !M().GetLiveSocket()->IsConnected(); }, kPatienceMs));
     // Lines sent meanwhile reach nobody.
-    const TSampleStart* finisher = FirstToCome(0);
+    const TSampleStart* finisher = FirstStillToCome(race, 0);
     while (next < feed.size() && feed[next].line.rfind("F;" + Bib(finisher->bib), 0) != 0)
         sent.push_back(feed[next++].line);
     sent.push_back(feed[next++].line);

@@ -35,14 +35,6 @@ int Field(const std::string& line, size_t n) {
 
 std::string Tag(const std::string& line) { return Fields(line).front(); }
 
-// The race of the README's run command (scripts/run.sh): the sample race
-// with the first eight starters of the heat on course written.
-TSampleEventOptions RunCommandRace() {
-    TSampleEventOptions options;
-    options.writtenInCurrentHeat = 8;
-    return options;
-}
-
 const TSampleEvent& Race() {
     static const TSampleEvent race = [] {
         TSampleEvent planned;

@@ -79,9 +79,7 @@ class WindowRaceTest : public EventWorkingFolderTest {
 protected:
     void SetUp() override {
         EventWorkingFolderTest::SetUp();
-        TSampleEventOptions options;
-        options.writtenInCurrentHeat = 8;
-        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", options, &race));
+        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", RunCommandRace(), &race));
         ASSERT_TRUE(computer.Listen(0));
         CopyDefaultModel("default_800_600.dis");
         TQXIniFile user(folder / u"user.ini");
@@ -189,12 +187,6 @@ protected:
                     return true;
         return false;
     }
-    const TSampleStart* FirstToCome(int status) {
-        for (const TSampleStart& s : race.heats[static_cast<size_t>(race.currentHeat - 1)].lines)
-            if (!s.written && s.bib && s.status == status)
-                return &s;
-        return nullptr;
-    }
     static std::string Text(int n) { return std::to_string(n); }
 
     TSampleEvent race;
@@ -212,7 +204,7 @@ protected:
 // for the latest finishers.
 TEST_F(WindowRaceTest, LinesOnTheSocketShowInTheGrids) {
     const int kind0 = TMediator::GridRanking;
-    const int first = FirstToCome(0)->bib;
+    const int first = FirstStillToCome(race, 0)->bib;
     int second = 0;
     for (const TSampleStart& s : race.heats[1].lines)
         if (!s.written && s.bib != first && s.status == 0 && !second)
@@ -327,7 +319,7 @@ TEST_F(WindowRaceTest, RankingPagesTurn) {
 // The timing computer goes away and comes back: the window opens the feed
 // again by itself and what is sent then shows.
 TEST_F(WindowRaceTest, TheFeedDroppedAndBackReconnects) {
-    const int bib = FirstToCome(0)->bib;
+    const int bib = FirstStillToCome(race, 0)->bib;
     computer.Pause();
     ASSERT_TRUE(nettest::WaitUntil([&] { return !GetMediator()->GetLiveSocket()->IsConnected(); },
                                    kPatienceMs));

@@ -223,3 +223,18 @@ std::vector<std::string> ReplayGreeting(const std::vector<std::string>& sent) {
             greeting.push_back(*line);
     return greeting;
 }
+
+TSampleEventOptions RunCommandRace() {
+    TSampleEventOptions options;
+    options.writtenInCurrentHeat = 8;
+    return options;
+}
+
+const TSampleStart* FirstStillToCome(const TSampleEvent& event, int status) {
+    if (event.currentHeat < 1 || event.currentHeat > static_cast<int>(event.heats.size()))
+        return nullptr;
+    for (const TSampleStart& s : event.heats[static_cast<size_t>(event.currentHeat - 1)].lines)
+        if (!s.written && s.bib != 0 && s.status == status)
+            return &s;
+    return nullptr;
+}

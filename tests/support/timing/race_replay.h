@@ -53,3 +53,13 @@ int ReplayClockStart(const TSampleEvent& event, const TReplayOptions& options);
 // The lines that bring a display connecting in the middle of a pass up to
 // date: the results so far and the latest lists, from what was sent.
 std::vector<std::string> ReplayGreeting(const std::vector<std::string>& sent);
+
+// The race the README's run command shows (scripts/run.sh makes and replays
+// it with --written 8): the sample race with the first eight starters of the
+// heat on course written, so that what follows holds finishers, a DNS, DNFs
+// and a DSQ.
+TSampleEventOptions RunCommandRace();
+
+// The first starter of the heat on course not yet in the files with the
+// status (0 a finisher, 1 DNS, 2 DNF, 3 DSQ); null when none.
+const TSampleStart* FirstStillToCome(const TSampleEvent& event, int status);
