@@ -4,9 +4,13 @@
 #include "app/mainform.h"
 #include "display/displaygrid.h"
 
-TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
+TProgramDisplayMediator::TProgramDisplayMediator()
+    : cells_(std::make_unique<TMediatorCells>(*GetMediator())) {}
 
-TProgramDisplayMediator::~TProgramDisplayMediator() { DeleteMediator(); }
+TProgramDisplayMediator::~TProgramDisplayMediator() {
+    cells_.reset();
+    DeleteMediator();
+}
 
 // ------------------------------------------------------------ modules' content
 
@@ -86,7 +90,7 @@ WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
 WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
                                                     const platform::TRect& rect,
                                                     platform::TCanvas& canvas) {
-    return TDisplayMediator::GetGridCellText(kind, zone, row, rect, canvas);
+    return cells_->GetGridCellText(kind, zone, row, rect, canvas);
 }
 
 // ------------------------------------------------------------ window and loop

@@ -11,8 +11,11 @@
 // module list. RegisterMediatorServices registers all three at start-up,
 // before the main window asks for the mediator.
 
+#include "display/cells/mediatorcells.h"
 #include "display/displaymediator.h"
 #include "mediator/mediator.h"
+
+#include <memory>
 
 class TProgramDisplayMediator : public TDisplayMediator {
 public:
@@ -60,6 +63,8 @@ public:
     void ShowParametersDialog() override;
 
 private:
+    // The grid cells read the mediator: made after it, gone before it.
+    std::unique_ptr<TMediatorCells> cells_;
     // Asked for on every call rather than kept: the mediator is the
     // process's, and a reference would outlive a DeleteMediator.
     static TMediator& Mediator() { return *GetMediator(); }
