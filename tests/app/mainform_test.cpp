@@ -600,35 +600,24 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     for (int zone = 1; zone <= zones; ++zone)
         headers += mediator.GetGridHeaderText(0, zone, platform::TRect{0, 0, 50, 20}, canvas);
     EXPECT_NE(headers.find(u"Clt"), WideString::npos) << platform::Utf16ToUtf8(headers);
+    // The cells too: the bib column of the ranking's first row is its
+    // leader, and a nation flag or a colour is the cells' own business.
+    const TQXClassification& shown = *GetMediator()->GetRanking();
+    ASSERT_GT(shown.Count(), 0);
+    const int leader = GetMediator()->GetRankingBib(shown.Item(1));
+    int bibZone = 0;
+    for (int zone = 1; zone <= zones; ++zone)
+        if (mediator.IsBibZone(0, zone))
+            bibZone = zone;
+    ASSERT_GT(bibZone, 0);
+    EXPECT_EQ(mediator.GetGridCellText(0, bibZone, 1, platform::TRect{0, 0, 50, 20}, canvas),
+              platform::Utf8ToUtf16(std::to_string(leader)));
     std::map<int, WideString> kinds;
     mediator.GetGridContentKeys(kinds);
     EXPECT_EQ(kinds.size(), 5u);
     mediator.SetSpeakerMode(true);
     EXPECT_TRUE(GetMediator()->IsSpeakerMode());
     EXPECT_GE(mediator.GetGridRowCount(0), 20);
-}
-
-// The grids' data cells come from the cells read from the program's
-// mediator: the bib column of the ranking shows its leader.
-TEST_F(ProgramMediatorTest, AGridCellShowsTheRankingOfTheMediator) {
-    RaceInTheFolder();
-    Start();
-    form->Timer()->SetEnabled(false);
-    form->TimerTimer(nullptr);
-    TDisplayMediator& mediator = *GetDisplayMediator();
-    TMediator& shown = *GetMediator();
-    ASSERT_TRUE(shown.IsEventLoaded());
-    ASSERT_GT(shown.GetRanking()->Count(), 0);
-    const int number = shown.GetCompetitorTable()->NumberField();
-    int bibZone = 0;
-    for (int zone = 1; zone <= shown.GetZoneCount(0) && bibZone == 0; ++zone)
-        if (shown.GetZoneContent(0, zone) == number)
-            bibZone = zone;
-    ASSERT_NE(bibZone, 0);
-    platform::TRecordingCanvas canvas;
-    EXPECT_EQ(
-        mediator.GetGridCellText(0, bibZone, 1, platform::TRect{0, 0, 50, 20}, canvas),
-        platform::AsciiToWide(std::to_string(shown.GetRankingBib(shown.GetRanking()->Item(1)))));
 }
 
 // F3 in speaker mode: the operator's bib centres the window's ranking grid
