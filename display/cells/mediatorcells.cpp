@@ -95,7 +95,11 @@ bool IsFlagCode(const WideString& code) {
 
 // ------------------------------------------------------------ life
 
-TMediatorCells::TMediatorCells(TMediator& mediator) : mediator_(mediator) {
+TMediatorCells::TMediatorCells() : TMediatorCells(nullptr) {}
+
+TMediatorCells::TMediatorCells(TMediator& mediator) : TMediatorCells(&mediator) {}
+
+TMediatorCells::TMediatorCells(TMediator* mediator) : mediator_(mediator) {
     previousHook_ = SetFlagCacheHook([this] { ClearFlagCache(); });
 }
 
@@ -105,14 +109,14 @@ TMediatorCells::~TMediatorCells() { SetFlagCacheHook(std::move(previousHook_)); 
 
 WideString TMediatorCells::GetGridCellText(int kind, int zone, int row, const TRect& rect,
                                            TCanvas& canvas) {
-    if (!mediator_.IsEventLoaded())
+    if (!Mediator().IsEventLoaded())
         return {};
-    return GetZoneCellText(kind, mediator_.GetZoneContent(kind, zone), row, rect, canvas);
+    return GetZoneCellText(kind, Mediator().GetZoneContent(kind, zone), row, rect, canvas);
 }
 
 WideString TMediatorCells::GetZoneCellText(int kind, int code, int row, const TRect& rect,
                                            TCanvas& canvas) {
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     if (!m.IsEventLoaded() || code == 0)
         return {};
     if (m.IsParallelMode())
@@ -143,29 +147,20 @@ WideString TMediatorCells::GetZoneCellText(int kind, int code, int row, const TR
     return RankingCell(kind, code, bib, canvas);
 }
 
-int TMediatorCells::GetCategoryRank(int bib) {
-    TQXDbCompetitors* table = mediator_.GetCompetitorTable();
-    return table ? GetRankInGroup(bib, table->CategoryField(), table, mediator_.GetRanking()) : 0;
-}
-
-int TMediatorCells::GetSexRank(int bib) {
-    TQXDbCompetitors* table = mediator_.GetCompetitorTable();
-    return table ? GetRankInGroup(bib, table->SexField(), table, mediator_.GetRanking()) : 0;
-}
-
 // ------------------------------------------------------------ rows
 
 int TMediatorCells::PagedPosition(int row) const {
     // A row or page before the first has no competitor.
-    if (row < 1 || mediator_.GetCurrentPage() < 1)
+    if (row < 1 || Mediator().GetCurrentPage() < 1)
         return 0;
-    const int64_t pos = int64_t{mediator_.GetCurrentPage() - 1} * mediator_.GetLinesPerPage() + row;
+    const int64_t pos =
+        int64_t{Mediator().GetCurrentPage() - 1} * Mediator().GetLinesPerPage() + row;
     return pos >= 1 && pos <= INT32_MAX ? static_cast<int>(pos) : 0;
 }
 
 int TMediatorCells::RowBib(int kind, int code, int row, TCanvas& canvas, bool& answered,
                            WideString& text) {
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     // The live lists are counted in the grid's own rows: the finished list
     // from the top, the running and at-start lists from the bottom row up.
     const auto listEntry = [](const TQXList2<int>& list, int index) {
@@ -226,7 +221,7 @@ int TMediatorCells::RowBib(int kind, int code, int row, TCanvas& canvas, bool& a
 }
 
 const std::vector<int>& TMediatorCells::GroupCounts(TQXClassification& ranking) {
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     const TQXList2<TQXCompetitorsFilter*>& filters = m.GetFilters();
     // The ranked count whatever the filter catches what moved in the
     // ranking without a new content version.
@@ -258,11 +253,11 @@ const std::vector<int>& TMediatorCells::GroupCounts(TQXClassification& ranking) 
 
 bool TMediatorCells::CompetitorCell(int bib, int code, const TRect& rect, TCanvas& canvas,
                                     WideString& text) {
-    TQXDbCompetitors* table = mediator_.GetCompetitorTable();
+    TQXDbCompetitors* table = Mediator().GetCompetitorTable();
     if (!table)
         return code >= 1 && code <= 99;
     if (code == table->NumberField()) {
-        if (bib == mediator_.GetSearchedBib())
+        if (bib == Mediator().GetSearchedBib())
             canvas.Brush.Color = SearchedBibBrush;
         text = Decimal(bib);
         return true;
@@ -280,7 +275,7 @@ bool TMediatorCells::CompetitorCell(int bib, int code, const TRect& rect, TCanva
 
 WideString TMediatorCells::NationCell(const WideString& nation, const TRect& rect,
                                       TCanvas& canvas) {
-    const WideString& folder = mediator_.GetFlagsDirectory();
+    const WideString& folder = Mediator().GetFlagsDirectory();
     // A code that is not a plain nation code never reaches a file path.
     if (nation.empty() || folder.empty() || !IsFlagCode(nation))
         return nation;
@@ -312,11 +307,11 @@ WideString TMediatorCells::NationCell(const WideString& nation, const TRect& rec
 
 WideString TMediatorCells::RankingCell(int kind, int code, int bib, TCanvas& canvas) {
     if (code == 101 && kind == TMediator::GridStartList) {
-        TQXDbStartList* list = mediator_.GetStartList();
+        TQXDbStartList* list = Mediator().GetStartList();
         const int line = list ? list->LineOf(bib) : 0;
         return line != 0 ? Decimal(line) : WideString();
     }
-    TQXClassification* ranking = mediator_.GetRanking();
+    TQXClassification* ranking = Mediator().GetRanking();
     if (!ranking)
         return {};
     if (code == 101) {
@@ -334,7 +329,7 @@ WideString TMediatorCells::RankingCell(int kind, int code, int bib, TCanvas& can
 
 WideString TMediatorCells::TimeRankingCell(int kind, int code, int bib, TQXClassification& ranking,
                                            TCanvas& canvas) {
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     TParameters& context = *GetParameters();
     TDbTimeInfos* timeInfos = m.GetTimeInfos();
     const int t = ranking.GetTime(bib);
@@ -406,7 +401,7 @@ WideString TMediatorCells::TimeRankingCell(int kind, int code, int bib, TQXClass
 
 WideString TMediatorCells::GapCell(int kind, int code, int bib, TQXClassification& ranking,
                                    TCanvas& canvas) {
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     const AnsiString pattern = code == 142 ? SecondsPattern : TimePattern();
     const int t = ranking.GetTime(bib);
     const int position = ranking.IndexOf(bib);
@@ -466,8 +461,8 @@ WideString TMediatorCells::GapCell(int kind, int code, int bib, TQXClassificatio
 }
 
 WideString TMediatorCells::MedalCell(int time) {
-    TQXDbParameters* online = mediator_.GetEventParameters();
-    const int base = GetParameters()->GetEsfBaseTime(mediator_.GetHeat());
+    TQXDbParameters* online = Mediator().GetEventParameters();
+    const int base = GetParameters()->GetEsfBaseTime(Mediator().GetHeat());
     if (!online || base == 0)
         return {};
     // A medal's limit is the base time plus its points in hundredths of a
@@ -489,7 +484,7 @@ WideString TMediatorCells::MedalCell(int time) {
 
 WideString TMediatorCells::SpeedRankingCell(int kind, int code, int bib,
                                             TQXClassification& ranking) {
-    TDbTimeInfos* timeInfos = mediator_.GetTimeInfos();
+    TDbTimeInfos* timeInfos = Mediator().GetTimeInfos();
     const int speed = ranking.GetSpeed(bib);
     switch (code) {
     case 102: {
@@ -528,14 +523,14 @@ WideString TMediatorCells::SpeedRankingCell(int kind, int code, int bib,
 
 WideString TMediatorCells::CommonRankingCell(int kind, int code, int bib,
                                              TQXClassification& ranking, TCanvas& canvas) {
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     TDbTimeInfos* timeInfos = m.GetTimeInfos();
     const int inters = m.GetInterCount();
     const bool running = kind == TMediator::GridRunning;
 
     if (code == 161 || code == 162) {
         canvas.Font.SetSize(canvas.Font.Size() - 2);
-        const int rank = code == 161 ? GetCategoryRank(bib) : GetSexRank(bib);
+        const int rank = code == 161 ? m.GetCategoryRank(bib) : m.GetSexRank(bib);
         return rank != 0 ? Decimal(rank) : WideString();
     }
     if (!timeInfos)
@@ -593,7 +588,7 @@ WideString TMediatorCells::CommonRankingCell(int kind, int code, int bib,
 WideString TMediatorCells::KnockoutCell(int kind, int code, int row, const TRect& rect,
                                         TCanvas& canvas) {
     (void)kind;
-    TMediator& m = mediator_;
+    TMediator& m = Mediator();
     TQXManageParallel* parallel = m.IsParallelMode() ? m.GetParallelManager() : nullptr;
     TQXManageSkicross* skicross = m.IsSkicrossMode() ? m.GetSkicrossManager() : nullptr;
     if (!parallel && !skicross)
@@ -647,7 +642,7 @@ WideString TMediatorCells::KnockoutCell(int kind, int code, int row, const TRect
 }
 
 WideString TMediatorCells::ParallelCell(int code, int bib, TCanvas& canvas) {
-    TQXManageParallel& manager = *mediator_.GetParallelManager();
+    TQXManageParallel& manager = *Mediator().GetParallelManager();
     if (code == 101) {
         if (manager.GetDuelResult(bib) == 1)
             canvas.Font.SetColor(Green);

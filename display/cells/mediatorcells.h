@@ -53,9 +53,11 @@ public:
     // The brush behind the bib searched with F3.
     static constexpr TColor SearchedBibBrush = static_cast<TColor>(0x0000FF00);
 
-    // Reads the mediator (not owned; it must outlive the cells) and
-    // registers the flag-cache hook, giving the previous one back when it
-    // goes.
+    // Reads the process's mediator, asked for on every call (so that a
+    // DeleteMediator leaves nothing dangling), or the one given (not owned;
+    // it must outlive the cells). Registers the flag-cache hook, giving the
+    // previous one back when the cells go.
+    TMediatorCells();
     explicit TMediatorCells(TMediator& mediator);
     ~TMediatorCells();
     TMediatorCells(const TMediatorCells&) = delete;
@@ -73,11 +75,6 @@ public:
     void ClearFlagCache() { flags_.clear(); }
     // The nation codes met since the cache was last emptied (tests).
     size_t FlagCacheSize() const { return flags_.size(); }
-
-    // The rank of the bib among the ranked competitors of its category (or
-    // sex); 0 when unranked.
-    int GetCategoryRank(int bib);
-    int GetSexRank(int bib);
 
 private:
     // The grids' row arithmetic: the position of a paged row, 0 for none.
@@ -126,7 +123,10 @@ private:
     // The group counts as the ranking stands now.
     const std::vector<int>& GroupCounts(TQXClassification& ranking);
 
-    TMediator& mediator_;
+    explicit TMediatorCells(TMediator* mediator);
+    TMediator& Mediator() const { return mediator_ ? *mediator_ : *GetMediator(); }
+
+    TMediator* mediator_;
     FilterGroups groups_;
     TFlagCacheHook previousHook_;
     // Nation code -> its framed picture, or nothing when it has none.

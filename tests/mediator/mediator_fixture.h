@@ -226,6 +226,14 @@ protected:
             foreign.WriteWideString(key, value);
     }
 
+    // Writes integer keys of the event's timing parameters as the timing
+    // program does; the mediator reads them at its next event poll.
+    void WriteTiming(std::initializer_list<std::pair<std::string, int>> values) {
+        for (const auto& [key, value] : values)
+            WriteAsTimingProgram(*M().GetHeatParameters(),
+                                 {{key, platform::AsciiToWide(std::to_string(value))}});
+    }
+
     static std::vector<int> Items(const TQXList2<int>& list) {
         std::vector<int> items;
         for (int i = 1; i <= list.Count(); ++i)

@@ -24,13 +24,6 @@ protected:
         for (const auto& [key, value] : values)
             online.WriteWideString(key, platform::Utf8ToUtf16(value));
     }
-    // Writes keys of the event's timing parameters as the timing program
-    // does.
-    void WriteTiming(std::initializer_list<std::pair<std::string, int>> values) {
-        for (const auto& [key, value] : values)
-            WriteAsTimingProgram(*M().GetHeatParameters(),
-                                 {{key, platform::AsciiToWide(std::to_string(value))}});
-    }
     // Runs the ticks of a poll period.
     void AfterPoll(uint64_t periodMs) {
         clock.Advance(periodMs);

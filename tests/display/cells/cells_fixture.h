@@ -5,7 +5,6 @@
 // a test sees the text and the colours, font and drawing that cell alone
 // chose.
 
-#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "display/cells/mediatorcells.h"
 #include "platform/gui/recordingcanvas.h"
 #include "tests/mediator/mediator_fixture.h"
@@ -66,18 +65,6 @@ protected:
     }
     static WideString W(int n) { return platform::AsciiToWide(std::to_string(n)); }
     static WideString W(const char* text) { return platform::Utf8ToUtf16(text); }
-
-    // Writes keys of the event's timing parameters as the timing program
-    // does; the mediator reads them at its next event poll.
-    void WriteTiming(std::initializer_list<std::pair<std::string, int>> values) {
-        TQXDbParameters& timing = *M().GetHeatParameters();
-        TQXDb db(TQXDb::KindSqlite);
-        ASSERT_TRUE(db.Open(timing.GetDb()->FileName(), u"", u"", false));
-        TQXDbParameters table(false, timing.TableName(), "");
-        table.SetDb(&db);
-        for (const auto& [key, value] : values)
-            table.WriteInteger(key, value);
-    }
 
 private:
     std::unique_ptr<TMediatorCells> cells_;

@@ -403,3 +403,20 @@ TEST_F(CellsTest, TheSearchedBibIsHighlighted) {
     EXPECT_EQ(Cell(Ranking, cfNumber, 2).brush, RowBrush);
     EXPECT_EQ(Cell(Ranking, cfLastName, 3).brush, RowBrush);
 }
+
+// Cells made without a mediator read the process's one on every call, so a
+// new mediator after a DeleteMediator is the one they show.
+TEST_F(CellsTest, CellsOfTheProcessFollowANewMediator) {
+    TMediatorCells processCells;
+    platform::TRecordingCanvas canvas;
+    for (const int firstBib : {1, 5}) {
+        SCOPED_TRACE(firstBib);
+        DeleteMediator();
+        ShowHeatRanking();
+        RankOnly(2, firstBib);
+        M().Tick();
+        M().SetGridRowsPerPage(Ranking, 10);
+        EXPECT_EQ(processCells.GetZoneCellText(Ranking, cfNumber, 1, {0, 0, 80, 20}, canvas),
+                  W(firstBib));
+    }
+}
