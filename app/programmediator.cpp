@@ -2,11 +2,16 @@
 
 #include "Common/Qxlib/dialogs/qxdialogedit.h"
 #include "app/mainform.h"
+#include "display/cells/mediatorcells.h"
 #include "display/displaygrid.h"
 
-TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
+TProgramDisplayMediator::TProgramDisplayMediator()
+    : cells_(std::make_unique<TMediatorCells>(*GetMediator())) {}
 
-TProgramDisplayMediator::~TProgramDisplayMediator() { DeleteMediator(); }
+TProgramDisplayMediator::~TProgramDisplayMediator() {
+    cells_.reset();
+    DeleteMediator();
+}
 
 // ------------------------------------------------------------ modules' content
 
@@ -86,7 +91,7 @@ WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
 WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
                                                     const platform::TRect& rect,
                                                     platform::TCanvas& canvas) {
-    return TDisplayMediator::GetGridCellText(kind, zone, row, rect, canvas);
+    return cells_->GetGridCellText(kind, zone, row, rect, canvas);
 }
 
 // ------------------------------------------------------------ window and loop
@@ -157,7 +162,8 @@ int TMainFormMediatorDisplay::RunParametersDialog(const WideString& title,
     return 0;
 }
 
-// No grid keeps flag pictures yet.
+// The grid cells keep the flag pictures and are emptied through the
+// mediator's own hook: nothing more to forget here.
 void TMainFormMediatorDisplay::ClearFlagCache() {}
 
 // ------------------------------------------------------------ registration

@@ -7,12 +7,17 @@
 // knows the other. The program joins them here: TProgramDisplayMediator
 // forwards every call of the display to the process's TMediator, whose life
 // it spans (made with the adapter, deleted with it when the main window
-// ends); TMainFormMediatorDisplay answers the mediator from the main window's
+// ends), and the data cells of the grids to the cells beside it;
+// TMainFormMediatorDisplay answers the mediator from the main window's
 // module list. RegisterMediatorServices registers all three at start-up,
 // before the main window asks for the mediator.
 
 #include "display/displaymediator.h"
 #include "mediator/mediator.h"
+
+#include <memory>
+
+class TMediatorCells;
 
 class TProgramDisplayMediator : public TDisplayMediator {
 public:
@@ -63,6 +68,10 @@ private:
     // Asked for on every call rather than kept: the mediator is the
     // process's, and a reference would outlive a DeleteMediator.
     static TMediator& Mediator() { return *GetMediator(); }
+
+    // The grid cells over the mediator, with the flag pictures they keep;
+    // they go before the mediator does.
+    std::unique_ptr<TMediatorCells> cells_;
 };
 
 // The main window (the global MainForm) as the mediator reaches it; without a

@@ -143,16 +143,6 @@ WideString TMediatorCells::GetZoneCellText(int kind, int code, int row, const TR
     return RankingCell(kind, code, bib, canvas);
 }
 
-int TMediatorCells::GetCategoryRank(int bib) {
-    TQXDbCompetitors* table = mediator_.GetCompetitorTable();
-    return table ? GetRankInGroup(bib, table->CategoryField(), table, mediator_.GetRanking()) : 0;
-}
-
-int TMediatorCells::GetSexRank(int bib) {
-    TQXDbCompetitors* table = mediator_.GetCompetitorTable();
-    return table ? GetRankInGroup(bib, table->SexField(), table, mediator_.GetRanking()) : 0;
-}
-
 // ------------------------------------------------------------ rows
 
 int TMediatorCells::PagedPosition(int row) const {
@@ -535,7 +525,7 @@ WideString TMediatorCells::CommonRankingCell(int kind, int code, int bib,
 
     if (code == 161 || code == 162) {
         canvas.Font.SetSize(canvas.Font.Size() - 2);
-        const int rank = code == 161 ? GetCategoryRank(bib) : GetSexRank(bib);
+        const int rank = code == 161 ? m.GetCategoryRank(bib) : m.GetSexRank(bib);
         return rank != 0 ? Decimal(rank) : WideString();
     }
     if (!timeInfos)

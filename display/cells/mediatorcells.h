@@ -74,11 +74,6 @@ public:
     // The nation codes met since the cache was last emptied (tests).
     size_t FlagCacheSize() const { return flags_.size(); }
 
-    // The rank of the bib among the ranked competitors of its category (or
-    // sex); 0 when unranked.
-    int GetCategoryRank(int bib);
-    int GetSexRank(int bib);
-
 private:
     // The grids' row arithmetic: the position of a paged row, 0 for none.
     int PagedPosition(int row) const;

@@ -600,6 +600,15 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     for (int zone = 1; zone <= zones; ++zone)
         headers += mediator.GetGridHeaderText(0, zone, platform::TRect{0, 0, 50, 20}, canvas);
     EXPECT_NE(headers.find(u"Clt"), WideString::npos) << platform::Utf16ToUtf8(headers);
+    // The data cells come from the grid cells beside the mediator: the rank
+    // column of the first row shows the leader's rank.
+    int rankZone = 0;
+    for (int zone = zones; zone >= 1; --zone)
+        if (GetMediator()->GetZoneContent(0, zone) == 101)
+            rankZone = zone;
+    ASSERT_GT(rankZone, 0);
+    EXPECT_EQ(mediator.GetGridCellText(0, rankZone, 1, platform::TRect{0, 0, 50, 20}, canvas),
+              u"1");
     std::map<int, WideString> kinds;
     mediator.GetGridContentKeys(kinds);
     EXPECT_EQ(kinds.size(), 5u);
