@@ -5,12 +5,27 @@
 #include "display/cells/mediatorcells.h"
 #include "display/displaygrid.h"
 
-TProgramDisplayMediator::TProgramDisplayMediator()
-    : cells_(std::make_unique<TMediatorCells>(*GetMediator())) {}
+TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
 
+// The cells go first: they give the mediator's flag-cache hook back.
 TProgramDisplayMediator::~TProgramDisplayMediator() {
     cells_.reset();
     DeleteMediator();
+}
+
+TMediatorCells& TProgramDisplayMediator::Cells() {
+    TMediator* mediator = GetMediator();
+    if (!cells_ || cellsMediator_ != mediator) {
+        cells_.reset();
+        cells_ = std::make_unique<TMediatorCells>(*mediator);
+        cellsMediator_ = mediator;
+    }
+    return *cells_;
+}
+
+void TProgramDisplayMediator::ClearFlagCache() {
+    if (cells_)
+        cells_->ClearFlagCache();
 }
 
 // ------------------------------------------------------------ modules' content
@@ -91,7 +106,7 @@ WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
 WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
                                                     const platform::TRect& rect,
                                                     platform::TCanvas& canvas) {
-    return cells_->GetGridCellText(kind, zone, row, rect, canvas);
+    return Cells().GetGridCellText(kind, zone, row, rect, canvas);
 }
 
 // ------------------------------------------------------------ window and loop
@@ -162,9 +177,12 @@ int TMainFormMediatorDisplay::RunParametersDialog(const WideString& title,
     return 0;
 }
 
-// The grid cells keep the flag pictures and are emptied through the
-// mediator's own hook: nothing more to forget here.
-void TMainFormMediatorDisplay::ClearFlagCache() {}
+void TMainFormMediatorDisplay::ClearFlagCache() {
+    if (!DisplayMediatorExists())
+        return;
+    if (auto* program = dynamic_cast<TProgramDisplayMediator*>(GetDisplayMediator()))
+        program->ClearFlagCache();
+}
 
 // ------------------------------------------------------------ registration
 

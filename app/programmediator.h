@@ -7,8 +7,7 @@
 // knows the other. The program joins them here: TProgramDisplayMediator
 // forwards every call of the display to the process's TMediator, whose life
 // it spans (made with the adapter, deleted with it when the main window
-// ends), and the data cells of the grids to the cells beside it;
-// TMainFormMediatorDisplay answers the mediator from the main window's
+// ends); TMainFormMediatorDisplay answers the mediator from the main window's
 // module list. RegisterMediatorServices registers all three at start-up,
 // before the main window asks for the mediator.
 
@@ -64,14 +63,18 @@ public:
     void HandleKey(int key) override;
     void ShowParametersDialog() override;
 
+    // Forgets the flag pictures the grid cells keep.
+    void ClearFlagCache();
+
 private:
     // Asked for on every call rather than kept: the mediator is the
     // process's, and a reference would outlive a DeleteMediator.
     static TMediator& Mediator() { return *GetMediator(); }
-
-    // The grid cells over the mediator, with the flag pictures they keep;
-    // they go before the mediator does.
+    // The grid cells read the mediator they were made on: made again when
+    // the process's mediator is another one.
+    TMediatorCells& Cells();
     std::unique_ptr<TMediatorCells> cells_;
+    TMediator* cellsMediator_ = nullptr;
 };
 
 // The main window (the global MainForm) as the mediator reaches it; without a

@@ -16,70 +16,18 @@
 
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "tests/support/sample/sample_event.h"
+#include "tools/sample_options.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-
-namespace {
-
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: make_sample_event [--folder DIR] [--event N] [--competitors N]\n"
-                 "       [--heats N] [--discipline D] [--intermediates N] [--current-heat H]\n"
-                 "       [--written N] [--qualifying N] [--seed S] [--no-online]\n");
-    return 2;
-}
-
-bool ReadNumber(const char* text, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end && *end == '\0' && end != text;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     TSampleEventOptions options;
     WideString folder = CurrentDirectory() + u"Events/";
     for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--no-online") {
-            options.onlineFile = false;
-            continue;
+        if (ReadSampleOption(argc, argv, i, options, folder) != TSampleOptionRead::Read) {
+            std::fprintf(stderr, "usage: make_sample_event %s\n", kSampleOptionsUsage);
+            return 2;
         }
-        if (i + 1 >= argc)
-            return Usage();
-        const char* value = argv[++i];
-        if (option == "--folder") {
-            folder = platform::Utf8ToUtf16(value);
-            continue;
-        }
-        long number = 0;
-        if (!ReadNumber(value, number))
-            return Usage();
-        const int n = static_cast<int>(number);
-        if (option == "--event")
-            options.event = n;
-        else if (option == "--competitors")
-            options.competitors = n;
-        else if (option == "--heats")
-            options.heats = n;
-        else if (option == "--discipline")
-            options.discipline = n;
-        else if (option == "--intermediates")
-            options.intermediates = n;
-        else if (option == "--current-heat")
-            options.currentHeat = n;
-        else if (option == "--written")
-            options.writtenInCurrentHeat = n;
-        else if (option == "--qualifying")
-            options.qualifyingEvent = n;
-        else if (option == "--seed")
-            options.seed = static_cast<uint32_t>(number);
-        else
-            return Usage();
     }
 
     TSampleEvent event;

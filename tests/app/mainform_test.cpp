@@ -600,15 +600,18 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     for (int zone = 1; zone <= zones; ++zone)
         headers += mediator.GetGridHeaderText(0, zone, platform::TRect{0, 0, 50, 20}, canvas);
     EXPECT_NE(headers.find(u"Clt"), WideString::npos) << platform::Utf16ToUtf8(headers);
-    // The data cells come from the grid cells beside the mediator: the rank
-    // column of the first row shows the leader's rank.
-    int rankZone = 0;
-    for (int zone = zones; zone >= 1; --zone)
-        if (GetMediator()->GetZoneContent(0, zone) == 101)
-            rankZone = zone;
-    ASSERT_GT(rankZone, 0);
-    EXPECT_EQ(mediator.GetGridCellText(0, rankZone, 1, platform::TRect{0, 0, 50, 20}, canvas),
-              u"1");
+    // The cells too: the bib column of the ranking's first row is its
+    // leader, and a nation flag or a colour is the cells' own business.
+    const TQXClassification& shown = *GetMediator()->GetRanking();
+    ASSERT_GT(shown.Count(), 0);
+    const int leader = GetMediator()->GetRankingBib(shown.Item(1));
+    int bibZone = 0;
+    for (int zone = 1; zone <= zones; ++zone)
+        if (mediator.IsBibZone(0, zone))
+            bibZone = zone;
+    ASSERT_GT(bibZone, 0);
+    EXPECT_EQ(mediator.GetGridCellText(0, bibZone, 1, platform::TRect{0, 0, 50, 20}, canvas),
+              platform::Utf8ToUtf16(std::to_string(leader)));
     std::map<int, WideString> kinds;
     mediator.GetGridContentKeys(kinds);
     EXPECT_EQ(kinds.size(), 5u);

@@ -602,8 +602,9 @@ const TSampleCompetitor* TSampleEvent::Competitor(int bib) const {
                : nullptr;
 }
 
-bool BuildSampleEvent(const WideString& eventsFolder, const TSampleEventOptions& options,
-                      TSampleEvent* made, WideString* error) {
+namespace {
+
+bool CheckOptions(const TSampleEventOptions& options, WideString* error) {
     const bool knockout = IsKnockout(options.discipline);
     if (options.event < 1 || options.event > 200)
         return Fail(error, u"the event number must lie between 1 and 200");
@@ -613,40 +614,78 @@ bool BuildSampleEvent(const WideString& eventsFolder, const TSampleEventOptions&
         return Fail(error, u"the intermediates must lie between 0 and 9");
     if (knockout && options.qualifyingEvent == options.event)
         return Fail(error, u"the qualification needs an event number of its own");
+    return true;
+}
+
+// The timed qualification a knock-out field is seeded from, when asked.
+bool HasQualification(const TSampleEventOptions& options) {
+    return IsKnockout(options.discipline) && options.qualifyingEvent >= 1;
+}
+
+TSampleEventOptions QualificationOptions(const TSampleEventOptions& options) {
+    TSampleEventOptions qualification = options;
+    qualification.event = options.qualifyingEvent;
+    qualification.discipline =
+        options.discipline == kParallel ? kParallelQualification : kCrossQualification;
+    qualification.heats = 1;
+    qualification.currentHeat = 1;
+    qualification.writtenInCurrentHeat = options.competitors;
+    qualification.qualifyingEvent = 0;
+    qualification.title1.clear();
+    qualification.onlineFile = false;
+    return qualification;
+}
+
+// The entry list and the seeds of a knock-out field: the qualification's
+// finishers, fastest first, else the entry list by points.
+std::vector<int> StartEvent(const TSampleEventOptions& options, const TSampleEvent* qualified,
+                            TSampleEvent& event) {
+    event.options = options;
+    event.competitors = MakeCompetitors(options.competitors, options.seed);
+    std::vector<int> seeds;
+    if (qualified)
+        seeds = HeatRanking(qualified->heats.front());
+    for (const TSampleCompetitor& c : event.competitors)
+        if (seeds.size() < kKnockoutField &&
+            std::find(seeds.begin(), seeds.end(), c.bib) == seeds.end())
+            seeds.push_back(c.bib);
+    return seeds;
+}
+
+} // namespace
+
+bool PlanSampleEvent(const TSampleEventOptions& options, TSampleEvent& made, WideString* error) {
+    if (!CheckOptions(options, error))
+        return false;
+    TSampleEvent qualified;
+    if (HasQualification(options) &&
+        !PlanSampleEvent(QualificationOptions(options), qualified, error))
+        return false;
+    TSampleEvent event;
+    const std::vector<int> seeds =
+        StartEvent(options, HasQualification(options) ? &qualified : nullptr, event);
+    TSampleBuilder(options, event).Plan(seeds);
+    made = std::move(event);
+    return true;
+}
+
+bool BuildSampleEvent(const WideString& eventsFolder, const TSampleEventOptions& options,
+                      TSampleEvent* made, WideString* error) {
+    if (!CheckOptions(options, error))
+        return false;
     const WideString folder = WithTrailingBackslash(eventsFolder);
     std::error_code ignored;
     std::filesystem::create_directories(platform::FsPath(folder), ignored);
     if (!DirectoryExistsWide(folder))
         return Fail(error, u"the events folder cannot be made: " + folder);
 
+    TSampleEvent qualified;
+    if (HasQualification(options) &&
+        !BuildSampleEvent(folder, QualificationOptions(options), &qualified, error))
+        return false;
     TSampleEvent event;
-    event.options = options;
-    event.competitors = MakeCompetitors(options.competitors, options.seed);
-
-    // The seeds of a knock-out field: the qualification's finishers, fastest
-    // first, else the entry list by points.
-    std::vector<int> seeds;
-    if (knockout && options.qualifyingEvent >= 1) {
-        TSampleEventOptions qualification = options;
-        qualification.event = options.qualifyingEvent;
-        qualification.discipline =
-            options.discipline == kParallel ? kParallelQualification : kCrossQualification;
-        qualification.heats = 1;
-        qualification.currentHeat = 1;
-        qualification.writtenInCurrentHeat = options.competitors;
-        qualification.qualifyingEvent = 0;
-        qualification.title1.clear();
-        qualification.onlineFile = false;
-        TSampleEvent qualified;
-        if (!BuildSampleEvent(folder, qualification, &qualified, error))
-            return false;
-        seeds = HeatRanking(qualified.heats.front());
-    }
-    for (const TSampleCompetitor& c : event.competitors)
-        if (seeds.size() < kKnockoutField &&
-            std::find(seeds.begin(), seeds.end(), c.bib) == seeds.end())
-            seeds.push_back(c.bib);
-
+    const std::vector<int> seeds =
+        StartEvent(options, HasQualification(options) ? &qualified : nullptr, event);
     TSampleBuilder builder(options, event);
     builder.Plan(seeds);
     WideString reason;

@@ -91,3 +91,9 @@ struct TSampleEvent {
 // cannot be written.
 bool BuildSampleEvent(const WideString& eventsFolder, const TSampleEventOptions& options,
                       TSampleEvent* made = nullptr, WideString* error = nullptr);
+// The same race as BuildSampleEvent makes with these options, planned
+// without writing a file: what a replaying timing computer needs to follow
+// an event made earlier. False, with a reason, for options that cannot be
+// built.
+bool PlanSampleEvent(const TSampleEventOptions& options, TSampleEvent& made,
+                     WideString* error = nullptr);

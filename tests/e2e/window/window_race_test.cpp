@@ -1,0 +1,340 @@
+// The whole program on a live race: the real main window, offscreen, started
+// as the program starts (its settings pointing at a sample event and the
+// fake timing computer on loopback), with the first default model. Lines are
+// written on the socket, the window's loop ticks, and the grids are checked
+// as they are painted: the texts through a probe on the display's mediator,
+// the colours on the grabbed pixels.
+
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/utils/qxlibutils_colors.h"
+#include "app/mainform.h"
+#include "app/programmediator.h"
+#include "app/startup.h"
+#include "display/displaygrid.h"
+#include "mediator/mediator.h"
+#include "platform/core/files.h"
+#include "tests/support/event_working_folder.h"
+#include "tests/support/gui/gui_test_support.h"
+#include "tests/support/net/event_wait.h"
+#include "tests/support/sample/sample_event.h"
+#include "tests/support/timing/fake_timing_computer.h"
+#include "tests/support/timing/race_replay.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+const TColor kGreen = MakeColor(0, 255, 0);
+const TColor kLightRed = MakeColor(255, 75, 75);
+
+// What a grid cell was last painted with.
+struct PaintedCell {
+    WideString text;
+    TColor fontColor = clNone;
+    platform::TRect rect;
+};
+
+// The program's own display mediator, recording what each data cell of the
+// grids was answered as it was painted.
+class ProbedDisplayMediator : public TProgramDisplayMediator {
+public:
+    WideString GetGridCellText(int kind, int zone, int row, const platform::TRect& rect,
+                               platform::TCanvas& canvas) override {
+        WideString text = TProgramDisplayMediator::GetGridCellText(kind, zone, row, rect, canvas);
+        cells[{kind, zone, row}] = {text, canvas.Font.Color(), rect};
+        return text;
+    }
+    std::map<std::tuple<int, int, int>, PaintedCell> cells;
+};
+
+// The main window does not own its mediator: the probe is reached through
+// the process's one.
+ProbedDisplayMediator& Probe() {
+    return static_cast<ProbedDisplayMediator&>(*GetDisplayMediator());
+}
+
+// The window as the mediator reaches it, without the setup dialog that the
+// start opens: the test goes straight to the display.
+class NoSetupDialogDisplay : public TMainFormMediatorDisplay {
+public:
+    int RunParametersDialog(const WideString& title, WideString& flagsDirectory) override {
+        (void)title, (void)flagsDirectory;
+        return 2;
+    }
+};
+
+class WindowRaceTest : public EventWorkingFolderTest {
+protected:
+    void SetUp() override {
+        EventWorkingFolderTest::SetUp();
+        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", RunCommandRace(), &race));
+        ASSERT_TRUE(computer.Listen(0));
+        CopyDefaultModel("default_800_600.dis");
+        TQXIniFile user(folder / u"user.ini");
+        user.WriteString(u"Parameters", u"VERSION", u"5");
+        user.WriteString(u"Parameters", u"ONLINE_DIRECTORY", folder / u"Events/");
+        user.WriteString(u"Parameters", u"ADJUST_ONLINE_DIRECTORY", u"1");
+        user.WriteString(u"Parameters", u"SERVER", u"127.0.0.1");
+        Context().GetSettings()->WriteInteger("LIVE_PORT", computer.Port());
+
+        RegisterProgramServices(ReadProgramSettings(folder / u"user.ini"));
+        SetDisplayMediatorMaker([] { return std::make_unique<ProbedDisplayMediator>(); });
+        SetMediatorDisplay(&display);
+        form = std::make_unique<TMainForm>(nullptr);
+        // The test ticks the loop itself, on the test's clock.
+        form->Timer()->SetEnabled(false);
+        guitest::ShowAndActivate(form.get());
+        Tick();
+        ASSERT_TRUE(GetMediator()->IsEventLoaded());
+        ASSERT_TRUE(nettest::WaitUntil(
+            [&] {
+                return computer.ClientCount() == 1 && GetMediator()->GetLiveSocket()->IsConnected();
+            },
+            kPatienceMs));
+    }
+    void TearDown() override {
+        form.reset();
+        SetMediatorDisplay(nullptr);
+        SetDisplayMediatorMaker(nullptr);
+        EventWorkingFolderTest::TearDown();
+    }
+
+    void CopyDefaultModel(const char* name) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(
+            platform::Utf8ToUtf16(std::string(QX_DEFAULT_MODELS_DIR) + name), bytes));
+        std::ofstream(platform::FsPath(folder / platform::Utf8ToUtf16(name)), std::ios::binary)
+            << bytes;
+    }
+
+    // One pass of the window's loop, 100 ms later on the test's clock, and
+    // the window painted.
+    void Tick() {
+        clock.Advance(100);
+        form->TimerTimer(nullptr);
+        guitest::ProcessEvents();
+    }
+    // Writes the lines on the socket and ticks until the window has read
+    // them (one "T" line per tick).
+    void Feed(const std::vector<std::string>& lines) {
+        ASSERT_EQ(computer.Send(lines), 1);
+        TQXClientSocket& link = *GetMediator()->GetLiveSocket();
+        ASSERT_TRUE(nettest::WaitUntil([&] { return link.HasPendingInput(); }, kPatienceMs));
+        for (size_t i = 0; i <= lines.size() && link.HasPendingInput(); ++i) {
+            nettest::RunEventsFor(5);
+            Tick();
+        }
+        for (int i = 0; i < 3; ++i) {
+            nettest::RunEventsFor(30);
+            Tick();
+        }
+    }
+
+    TDisplayGrid* GridOf(int kind) {
+        TQXList2<TDisplayModule*>& modules = *form->GetModuleList();
+        for (int i = 1; i <= modules.Count(); ++i)
+            if (auto* grid = dynamic_cast<TDisplayGrid*>(modules.Get(i)))
+                if (grid->ContentKind == kind)
+                    return grid;
+        return nullptr;
+    }
+    // The grid painted now, and the probe's record of it.
+    platform::TBitmap Paint(int kind) {
+        TDisplayGrid* grid = GridOf(kind);
+        EXPECT_NE(grid, nullptr);
+        Probe().cells.clear();
+        return guitest::Grab(grid->Grid());
+    }
+    int Zone(int kind, int content) {
+        for (int zone = 1; zone <= GetMediator()->GetZoneCount(kind); ++zone)
+            if (GetMediator()->GetZoneContent(kind, zone) == content)
+                return zone;
+        return 0;
+    }
+    // The painted text of a row's cell, the column named by its content.
+    WideString Cell(int kind, int content, int row) {
+        const auto it = Probe().cells.find({kind, Zone(kind, content), row});
+        return it == Probe().cells.end() ? u"<not painted>" : it->second.text;
+    }
+    static int BibContent() { return GetMediator()->GetCompetitorTable()->NumberField(); }
+    // The row whose bib column shows the bib; 0 when none.
+    int RowOfBib(int kind, int bib) {
+        const int zone = Zone(kind, BibContent());
+        for (const auto& [key, cell] : Probe().cells)
+            if (std::get<0>(key) == kind && std::get<1>(key) == zone &&
+                cell.text == platform::AsciiToWide(std::to_string(bib)))
+                return std::get<2>(key);
+        return 0;
+    }
+    // Whether the cell's pixels hold ink of the colour.
+    static bool HasInk(const platform::TBitmap& picture, const platform::TRect& rect,
+                       TColor color) {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                if (guitest::NearColor(picture.Pixel(x, y), color, 40))
+                    return true;
+        return false;
+    }
+    static std::string Text(int n) { return std::to_string(n); }
+
+    TSampleEvent race;
+    TFakeTimingComputer computer;
+    NoSetupDialogDisplay display;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// A competitor called, started, on course, and finished fastest: each line
+// shows in the grid it feeds; the finish reorders the ranking, the new
+// leader's time is green on course, a slower finisher's time and gap light
+// red; after the finish window the leader leaves the competitors on course
+// for the latest finishers.
+TEST_F(WindowRaceTest, LinesOnTheSocketShowInTheGrids) {
+    const int kind0 = TMediator::GridRanking;
+    const int first = FirstStillToCome(race, 0)->bib;
+    int second = 0;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (!s.written && s.bib != first && s.status == 0 && !second)
+            second = s.bib;
+    const int start = 45000000; // 12:30:00
+    Feed({"SYNC;" + Text(start - 3000), "S;" + Text(first) + ";" + Text(second)});
+    Paint(TMediator::GridAtStart);
+    EXPECT_NE(RowOfBib(TMediator::GridAtStart, first), 0);
+    EXPECT_NE(RowOfBib(TMediator::GridAtStart, second), 0);
+
+    Paint(kind0);
+    const WideString leaderBefore = Cell(kind0, BibContent(), 1);
+    ASSERT_FALSE(leaderBefore.empty());
+    EXPECT_EQ(RowOfBib(kind0, first), 0);
+
+    Feed({"SYNC;" + Text(start), "T;" + Text(first) + ";" + Text(start) + ";0;0",
+          "R;" + Text(first) + ";" + Text(start), "S;" + Text(second)});
+    Paint(TMediator::GridRunning);
+    EXPECT_NE(RowOfBib(TMediator::GridRunning, first), 0);
+    EXPECT_EQ(RowOfBib(TMediator::GridAtStart, first), 0);
+
+    // Thirty seconds down: faster than anyone.
+    const int finish = start + 30000;
+    Feed({"SYNC;" + Text(finish), "T;" + Text(first) + ";" + Text(start) + ";15000;30000",
+          "I;" + Text(first) + ";0;30000;0;15000;25000", "R",
+          "F;" + Text(first) + ";" + Text(finish)});
+    platform::TBitmap ranking = Paint(kind0);
+    EXPECT_EQ(RowOfBib(kind0, first), 1);
+    EXPECT_EQ(Cell(kind0, BibContent(), 2), leaderBefore);
+
+    // In the finish window it stays at the head of those on course, its time
+    // green: the best.
+    platform::TBitmap running = Paint(TMediator::GridRunning);
+    const int row = RowOfBib(TMediator::GridRunning, first);
+    ASSERT_NE(row, 0);
+    const auto time =
+        Probe().cells.at({TMediator::GridRunning, Zone(TMediator::GridRunning, 102), row});
+    EXPECT_FALSE(time.text.empty());
+    EXPECT_EQ(time.fontColor, kGreen);
+    EXPECT_TRUE(HasInk(running, time.rect, kGreen));
+
+    // Six seconds later it is among the latest finishers, no longer on
+    // course.
+    for (int i = 0; i < 6; ++i) {
+        clock.Advance(1000);
+        Feed({"SYNC;" + Text(finish + 1000 * (i + 1))});
+    }
+    Paint(TMediator::GridRunning);
+    EXPECT_EQ(RowOfBib(TMediator::GridRunning, first), 0);
+    Paint(TMediator::GridLastFinished);
+    EXPECT_NE(RowOfBib(TMediator::GridLastFinished, first), 0);
+
+    // A slower finisher: light red time and gap on course.
+    const int start2 = finish + 6000;
+    const int finish2 = start2 + 80000;
+    Feed({"T;" + Text(second) + ";" + Text(start2) + ";0;0",
+          "R;" + Text(second) + ";" + Text(start2), "SYNC;" + Text(finish2),
+          "T;" + Text(second) + ";" + Text(start2) + ";40000;80000",
+          "I;" + Text(second) + ";0;80000;0;40000;60000", "R",
+          "F;" + Text(second) + ";" + Text(finish2) + ";" + Text(first) + ";" + Text(finish)});
+    running = Paint(TMediator::GridRunning);
+    const int row2 = RowOfBib(TMediator::GridRunning, second);
+    ASSERT_NE(row2, 0);
+    for (int content : {102, 103}) {
+        const auto cell =
+            Probe().cells.at({TMediator::GridRunning, Zone(TMediator::GridRunning, content), row2});
+        EXPECT_EQ(cell.fontColor, kLightRed) << content;
+        EXPECT_TRUE(HasInk(running, cell.rect, kLightRed)) << content;
+    }
+    Paint(kind0);
+    EXPECT_GT(RowOfBib(kind0, second), 1);
+}
+
+// The ranking pages turn: after the first page's time the grid shows the
+// next rows of the ranking, and the pages come back to the first.
+TEST_F(WindowRaceTest, RankingPagesTurn) {
+    const int kind0 = TMediator::GridRanking;
+    // The rest of the heat comes down: results for more than two pages.
+    std::vector<std::string> results;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (!s.written && s.status == 0 && s.time > 0)
+            results.push_back("I;" + Text(s.bib) + ";0;" + Text(s.time));
+    Feed(results);
+    Paint(kind0);
+    TMediator& m = *GetMediator();
+    const int lines = m.GetLinesPerPage();
+    ASSERT_GT(lines, 1);
+    TQXClassification* ranking = m.GetRanking();
+    ASSERT_NE(ranking, nullptr);
+    ASSERT_GT(ranking->Count(), 2 * lines);
+    EXPECT_EQ(RowOfBib(kind0, ranking->Item(1)), 1);
+
+    int maxPage = 0, firstPageMs = 0, otherPagesMs = 0;
+    m.GetPaging(maxPage, firstPageMs, otherPagesMs);
+    clock.Advance(static_cast<uint64_t>(firstPageMs));
+    Tick();
+    Paint(kind0);
+    EXPECT_EQ(m.GetCurrentPage(), 2);
+    EXPECT_EQ(RowOfBib(kind0, ranking->Item(lines + 1)), 1);
+    EXPECT_EQ(RowOfBib(kind0, ranking->Item(1)), 0);
+
+    const int pages = (m.GetClassificationRowsDrawn() + lines - 1) / lines;
+    for (int page = 2; page <= pages; ++page) {
+        clock.Advance(static_cast<uint64_t>(otherPagesMs));
+        Tick();
+    }
+    Paint(kind0);
+    EXPECT_EQ(m.GetCurrentPage(), 1);
+    EXPECT_EQ(RowOfBib(kind0, ranking->Item(1)), 1);
+}
+
+// The timing computer goes away and comes back: the window opens the feed
+// again by itself and what is sent then shows.
+TEST_F(WindowRaceTest, TheFeedDroppedAndBackReconnects) {
+    const int bib = FirstStillToCome(race, 0)->bib;
+    computer.Pause();
+    ASSERT_TRUE(nettest::WaitUntil([&] { return !GetMediator()->GetLiveSocket()->IsConnected(); },
+                                   kPatienceMs));
+    Tick();
+    ASSERT_TRUE(computer.Resume());
+    computer.SetGreeting({"S;" + Text(bib)});
+    clock.Advance(TMediator::ReconnectMs);
+    Tick();
+    ASSERT_TRUE(nettest::WaitUntil(
+        [&] {
+            return computer.AcceptedCount() == 2 &&
+                   GetMediator()->GetLiveSocket()->HasPendingInput();
+        },
+        kPatienceMs));
+    Tick();
+    Paint(TMediator::GridAtStart);
+    EXPECT_NE(RowOfBib(TMediator::GridAtStart, bib), 0);
+}
