@@ -19,6 +19,7 @@
 #include "rules/startlisteditor.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/language_texts.h"
 #include "tests/support/scripted_display_mediator.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
@@ -245,17 +246,6 @@ TEST_F(MainFormTest, ShutdownReleasesTheLibrarySingletonsAndTheMediator) {
     EXPECT_FALSE(TQXMessage::Instance()->IsOpen());
 }
 
-// Stores a text in a language file, as the translation editor would.
-void StoreText(const WideString& file, const AnsiString& section, const AnsiString& name,
-               const WideString& value) {
-    TQXDb db(TQXDb::KindSqlite);
-    ASSERT_TRUE(db.Open(file, u"", u"", true));
-    CreateMessageTable(db);
-    db.Exec("INSERT OR REPLACE INTO TMESSAGE VALUES('" + QuoteSql(section) + "','" +
-            QuoteSql(name) + "','" + QuoteSqlWide(value) + "')");
-    db.Close();
-}
-
 TEST_F(MainFormTest, LanguagesFollowTheNumberOfTheSettings) {
     const struct {
         const char* language;
@@ -302,14 +292,17 @@ TEST_F(MainFormTest, TheLanguageListOffersTheLanguagesWhoseFileIsThere) {
     Start();
     std::map<int, WideString> names;
     form->BuildLanguageList(names);
-    EXPECT_EQ(names, (std::map<int, WideString>{{0, u"Français"}}));
+    // The user translation is always offered: choosing it opens its editor.
+    EXPECT_EQ(names,
+              (std::map<int, WideString>{{0, u"Français"}, {999, u"Éditer un fichier langage"}}));
 
     StoreText(folder / u"de.qxlg", "X", "Y", u"Z");
     StoreText(folder / u"user.qxlg", "X", "Y", u"Z");
     StoreText(folder / u"HardCodedMessages.qxlg", "LanguageNames", "ActionDeutsch", u"German");
     names.clear();
     form->BuildLanguageList(names);
-    EXPECT_EQ(names, (std::map<int, WideString>{{0, u"Français"}, {20, u"German"}}));
+    EXPECT_EQ(names, (std::map<int, WideString>{
+                         {0, u"Français"}, {20, u"German"}, {999, u"Éditer un fichier langage"}}));
     // The language file is open again with its separator.
     EXPECT_EQ(GetLabelSuffix(), u" :");
 }

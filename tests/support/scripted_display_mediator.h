@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 class ScriptedDisplayMediator : public TDisplayMediator {
@@ -33,6 +34,12 @@ public:
     }
     void HandleKey(int key) override { keys.push_back(key); }
     void ShowParametersDialog() override { ++parametersDialogs; }
+    void SetEventDirectoryAndServer(const WideString& folder, const WideString& host) override {
+        handOvers.push_back({folder, host});
+        TDisplayMediator::SetEventDirectoryAndServer(folder, host);
+    }
+    WideString GetDefaultEventDirectory() override { return defaultEventDirectory; }
+    bool IsLiveConnected() override { return liveConnected; }
 
     std::map<int, WideString> texts, textKeys, bitmapFiles;
     int bitmapVersion = 0;
@@ -41,6 +48,10 @@ public:
     int parametersDialogs = 0;
     std::vector<int> keys;
     std::function<void()> onTick;
+    // Every folder and host handed over, in order.
+    std::vector<std::pair<WideString, WideString>> handOvers;
+    WideString defaultEventDirectory = u"/default/Events/";
+    bool liveConnected = false;
 };
 
 class ScriptedDisplayMediatorGuard {
