@@ -279,7 +279,7 @@ TGridRect TCustomDrawGrid::Selection() const {
 
 void TCustomDrawGrid::SetSelection(const TGridRect& selection) {
     FocusCell(selection.Left, selection.Top);
-    if (col_ != selection.Left || row_ != selection.Top)
+    if (!(options_ & goRangeSelect) || col_ != selection.Left || row_ != selection.Top)
         return;
     FocusCell(selection.Right, selection.Bottom, true);
 }

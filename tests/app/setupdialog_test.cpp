@@ -614,6 +614,21 @@ TEST_F(SetupDialogTest, NewAddsAModuleOfTheChosenKindOnTop) {
     EXPECT_EQ(GetModuleKind(Modules().Get(1)), dmkText);
 }
 
+TEST_F(SetupDialogTest, ModifyAndADoubleClickEditTheCurrentModule) {
+    AddShapes(2);
+    std::vector<TDisplayModule*> edited;
+    const TDisplayModuleEditor previous = SetDisplayModuleEditor(
+        dmkShape, [&](TDisplayModule& module, const WideString&) { edited.push_back(&module); });
+    Open();
+    dialog->Grid->SetRow(2);
+    dialog->BtnModify->Click();
+    dialog->GridDblClickCell(dialog->Grid, 1, 2);
+    dialog->Grid->SetRow(5); // an empty row edits nothing
+    dialog->BtnModify->Click();
+    SetDisplayModuleEditor(dmkShape, previous);
+    EXPECT_EQ(edited, (std::vector<TDisplayModule*>{Modules().Get(2), Modules().Get(2)}));
+}
+
 TEST_F(SetupDialogTest, FontButtonsActOnTheSelectionOrOnGridsOnly) {
     for (int i = 0; i < 3; ++i)
         Modules().Add(new TDisplayText());
