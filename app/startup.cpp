@@ -14,10 +14,14 @@
 #include "Common/Qxlib/utils/gui/qxlibfolderchooser.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "app/mainform.h"
+#include "display/dialogdisplaymodule.h"
+#include "display/dialogrankingparameters.h"
 #include "display/displayform.h"
+#include "event/parameters.h"
 #include "import/importprogress.h"
 #include "import/listdispatcher.h"
 #include "mediator/flagspackage.h"
+#include "mediator/onlineresults.h"
 #include "platform/gui/forms.h"
 #include "rules/competitorfieldpicker.h"
 #include "rules/modefederation.h"
@@ -50,12 +54,15 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     RegisterListImporter();
     SetImportProgressMaker(&MakeImportProgressBox);
     RegisterCategoryGridFiller();
+    RegisterDisplayModuleDialogs();
     SetHeatStartListEditor(&EditHeatStartList);
     SetCompetitorFieldPicker([](TQXDbCompetitors* table, int initialField, bool numberField,
                                 bool joinedName, bool recommended, const WideString& caption) {
         return PickCompetitorField(table, initialField, numberField, joinedName, recommended,
                                    caption);
     });
+    SetRankingChoiceDialogMaker(&MakeRankingChoiceDialog);
+    SetResultsPublisherMaker(&MakeOnlineResults);
 
     // A key that is not three signs is refused: the default stays.
     SetModelKeyText(settings.ModelKey);

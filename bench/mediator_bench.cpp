@@ -1,9 +1,10 @@
 // bench-deps: qx_mediator qx_sample_event
 // The mediator's share of the display's 100 ms budget: parsing and applying
-// live lines in memory (each tag, and the mix of a race), and one tick of a
-// large event after a burst of 100 lines (the lines, the ranking refresh,
-// the running and finished lists, the page turn). The events are sample
-// races of 2,000 and 10,000 competitors shown as the display shows them.
+// live lines in memory (each tag, the mix of a race, and the run lines of a
+// parallel round), and one tick of a large event after a burst of 100 lines
+// (the lines, the ranking refresh, the running and finished lists, the page
+// turn). The events are sample races of 2,000 and 10,000 competitors (and a
+// knock-out race of 32) shown as the display shows them.
 
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
@@ -40,7 +41,8 @@ ChoiceDialog* choiceDialog = nullptr;
 // A working folder with the race of n competitors, and the mediator showing
 // it; kept for the whole run (one per size).
 struct ShownRace {
-    explicit ShownRace(int competitors) : saved(platform::CurrentDirectoryPath()) {
+    explicit ShownRace(int competitors, int discipline = 2)
+        : saved(platform::CurrentDirectoryPath()) {
         if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
             return;
         ResetCurrentDirectoryCache();
@@ -52,6 +54,7 @@ struct ShownRace {
         TSampleEventOptions options;
         options.competitors = competitors;
         options.heats = 2;
+        options.discipline = discipline;
         WideString reason;
         if (!BuildSampleEvent(folder / u"Race", options, &race, &reason)) {
             error = platform::Utf16ToUtf8(reason);
@@ -80,16 +83,17 @@ struct ShownRace {
 // reason) when it cannot be.
 std::map<int, std::unique_ptr<ShownRace>> races;
 
-ShownRace* Race(benchmark::State& state, int competitors) {
-    if (!races[competitors]) {
+ShownRace* Race(benchmark::State& state, int competitors, int discipline = 2) {
+    const int key = competitors * 1000 + discipline;
+    if (!races[key]) {
         races.clear(); // one mediator per process
-        races[competitors] = std::make_unique<ShownRace>(competitors);
+        races[key] = std::make_unique<ShownRace>(competitors, discipline);
         // The mediator's socket needs Qt's own statics, made after this
         // map: it goes before them.
         static const bool registered = std::atexit([] { races.clear(); }) == 0;
         (void)registered;
     }
-    ShownRace* race = races[competitors].get();
+    ShownRace* race = races[key].get();
     if (!race->ok) {
         state.SkipWithError(race->error.c_str());
         return nullptr;
@@ -181,6 +185,23 @@ BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, S, "S");
 BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, R, "R");
 BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, F, "F");
 BENCHMARK_CAPTURE(BM_ParseLiveLineByTag, SYNC, "SYNC");
+
+// The run lines of a parallel round (its 16 competitors of round 2), which
+// also keep their values for the round's reload from the database.
+void BM_ParseRunLinesOfAParallelRound(benchmark::State& state) {
+    ShownRace* race = Race(state, 32, 15);
+    if (!race)
+        return;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+        const auto& round = race->race.heats[static_cast<size_t>(race->race.currentHeat - 1)];
+        const int bib = round.lines[static_cast<size_t>(i) % round.lines.size()].bib;
+        lines.push_back("P;1;" + std::to_string(bib) + ";0;" + std::to_string(25000 + i) +
+                        ";0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;12;0;0;0;0;0;0;0;\n");
+    }
+    Parse(state, lines);
+}
+BENCHMARK(BM_ParseRunLinesOfAParallelRound);
 
 // One tick after a burst of 100 lines arrived between two ticks: the lines
 // (one "T" among them, as the tick takes at most one), then the tick's

@@ -124,6 +124,8 @@ public:
     TQXDbCompetitors* GetDbCompetitors() const;
     TDbLicenceCodes* GetDbLicenceCodes() const { return licenceCodes_.get(); }
     TDbTeams* GetDbTeams() const { return teams_.get(); }
+    // The results publisher made at construction; null without a maker.
+    TQXOnlineResults* GetResultsPublisher() const { return resultsPublisher_.get(); }
 
     // Read from "Nivora.def" at construction.
     int GetScoreboardCount() const { return scoreboardCount_; }

@@ -14,6 +14,7 @@
 #include "event/parameters.h"
 #include "platform/core/clock.h"
 #include "rules/eventclassification.h"
+#include "rules/eventparallelclassification.h"
 #include "rules/externqualifclassification.h"
 #include "rules/heatclassification.h"
 #include "rules/manageparallel.h"
@@ -117,6 +118,9 @@ TMediator::~TMediator() {
     ranking_ = SmartPtr<TQXClassification>();
     heatRanking_ = SmartPtr<TQXClassification>();
     ClearFilters();
+    parallelManager_ = SmartPtr<TQXManageParallel>();
+    skicrossManager_ = SmartPtr<TQXManageSkicross>();
+    qualifRanking_ = SmartPtr<TExternQualifClassification>();
     rankingDialog_.reset();
     eventParameters_.reset();
     eventDb_.Close();
@@ -178,11 +182,15 @@ void TMediator::OpenEventDatabase() {
     parallelMode_ = context.IsParallelDiscipline(discipline);
     skicrossMode_ = context.IsCrossDiscipline(discipline);
 
-    // The rankings point into the tables about to be replaced: they are
-    // rebuilt below, and dropped first.
+    // The rankings and the round managers point into the tables about to be
+    // replaced: they are rebuilt below, and dropped first.
     ranking_ = SmartPtr<TQXClassification>();
     heatRanking_ = SmartPtr<TQXClassification>();
     ClearFilters();
+    parallelManager_ = SmartPtr<TQXManageParallel>();
+    skicrossManager_ = SmartPtr<TQXManageSkicross>();
+    for (TLiveTimeInfos& live : liveTables_)
+        live.Bind(nullptr);
 
     heatParameters_ = SmartPtr<TQXDbParameters>(context.OpenTimingParameters(heat_));
     heatParameters_->SetCacheMode(true, true);
@@ -190,6 +198,7 @@ void TMediator::OpenEventDatabase() {
                                      : SmartPtr<TQXDbStartList>();
     startList_ = SmartPtr<TQXDbStartList>(context.OpenStartList(heat_));
     timeInfos_ = SmartPtr<TDbTimeInfos>(context.OpenTimeInfos(heat_, 0));
+    MakeKnockoutRounds(context);
 
     currentClassification_ = -1;
     LoadClassificationSettings();
@@ -197,6 +206,68 @@ void TMediator::OpenEventDatabase() {
 
     ReconnectLiveLink();
     eventLoaded_ = true;
+}
+
+void TMediator::MakeKnockoutRounds(TParameters& context) {
+    // The qualifying ranking is asked for once: the ski-cross manager takes
+    // its seeds from it rather than asking the operator again.
+    qualifRanking_ =
+        skicrossMode_
+            ? SmartPtr<TExternQualifClassification>(context.CreateExternQualifClassification())
+            : SmartPtr<TExternQualifClassification>();
+    if (parallelMode_)
+        parallelManager_ =
+            SmartPtr<TQXManageParallel>(context.CreateManageParallel(heat_, startList_.get()));
+    if (skicrossMode_)
+        skicrossManager_ = SmartPtr<TQXManageSkicross>(context.CreateManageSkicross(
+            heat_, startList_.get(), timeInfos_.get(), qualifRanking_.get(), false));
+
+    // The tables the knock-out reload reads again: the heat's own, and the
+    // runs of a parallel round.
+    if (!parallelMode_ && !skicrossMode_)
+        return;
+    liveTables_[0].Bind(timeInfos_.get());
+    for (size_t run = 1; parallelManager_ && run < liveTables_.size(); ++run)
+        liveTables_[run].Bind(parallelManager_->GetRunTimeInfos(static_cast<int>(run)));
+}
+
+TLiveTimeInfos* TMediator::LiveRecordOf(const TQXDbCustomTimeInfos* table) {
+    // Only the knock-out rounds read their tables again.
+    if (!table || (!parallelMode_ && !skicrossMode_))
+        return nullptr;
+    for (TLiveTimeInfos& live : liveTables_)
+        if (live.Table() == table)
+            return &live;
+    return nullptr;
+}
+
+int TMediator::GetKnockoutRowCount() const {
+    if (parallelMode_ && parallelManager_)
+        return parallelManager_->GetDuelCount() * (parallelManager_->GetLaneCount() + 2);
+    if (skicrossMode_ && skicrossManager_)
+        return skicrossManager_->GetHeatCount() * (skicrossManager_->GetNumberBySerie() + 2);
+    return 0;
+}
+
+namespace {
+
+// The knock-out ranking of the shown ranking, null for any other.
+TEventParallelClassification* KnockoutRanking(TQXClassification* ranking) {
+    return ranking && ranking->HoldsRecordKeys()
+               ? dynamic_cast<TEventParallelClassification*>(ranking)
+               : nullptr;
+}
+
+} // namespace
+
+int TMediator::GetRankingEntry(int bib) const {
+    const TEventParallelClassification* knockout = KnockoutRanking(ranking_.get());
+    return knockout ? knockout->KeyOfBib(bib) : bib;
+}
+
+int TMediator::GetRankingBib(int entry) const {
+    const TEventParallelClassification* knockout = KnockoutRanking(ranking_.get());
+    return knockout ? knockout->BibOfKey(entry) : entry;
 }
 
 void TMediator::ReconnectLiveLink() {
@@ -351,8 +422,17 @@ void TMediator::ApplyFilter(TQXCompetitorsFilter* filter) {
         return;
     }
     TQXList2<int>* bibs = nullptr;
-    if (ranking_ && FilterSelection(filter, bibs))
-        ranking_->SetSelection(*bibs);
+    if (ranking_ && FilterSelection(filter, bibs)) {
+        if (const TEventParallelClassification* knockout = KnockoutRanking(ranking_.get())) {
+            TQXList2<int> keys;
+            for (int i = 1; i <= bibs->Count(); ++i)
+                if (const int key = knockout->KeyOfBib(bibs->Get(i)); key != 0)
+                    keys.Add(key);
+            ranking_->SetSelection(keys);
+        } else {
+            ranking_->SetSelection(*bibs);
+        }
+    }
     filterTitle_ = filter->GetName();
     appliedFilter_ = filter;
 }

@@ -26,12 +26,16 @@
 //     delete its filters while the display keeps ranking with them;
 //   - each filter's bib selection is kept until the competitor table changes,
 //     so that counting and drawing filter groups runs no SQL every tick;
+//   - the tables of a knock-out round, read again every ten seconds, are
+//     read only when the timing program wrote them and keep the live values
+//     it has not written yet (TLiveTimeInfos);
 //   - every deadline is on the 64-bit tick count.
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "Common/Qxlib/containers/qxsmartptr.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "mediator/livetimeinfos.h"
 #include "platform/core/text.h"
 
 #include <array>
@@ -43,12 +47,15 @@
 #include <vector>
 
 class TExternQualifClassification;
+class TParameters;
 class TQXClassification;
 class TQXClientSocket;
 class TQXCompetitorsFilter;
 class TQXDbCompetitors;
 class TQXDbParameters;
+class TQXDbCustomTimeInfos;
 class TQXDbStartList;
+class TQXDbTimeInfos;
 class TDbTimeInfos;
 class TQXManageParallel;
 class TQXManageSkicross;
@@ -239,7 +246,16 @@ public:
     // in any other mode) and the qualifying ranking of a ski-cross event.
     TQXManageParallel* GetParallelManager() const { return parallelManager_.get(); }
     TQXManageSkicross* GetSkicrossManager() const { return skicrossManager_.get(); }
-    TExternQualifClassification* GetQualifRanking() const { return qualifRanking_; }
+    TExternQualifClassification* GetQualifRanking() const { return qualifRanking_.get(); }
+    // Rows of the round table a ranking grid shows in a knock-out event: one
+    // block per duel or heat, each a title row, its lanes and an empty row;
+    // 0 outside the knock-out events or without a round manager.
+    int GetKnockoutRowCount() const;
+    // The ranking's entry of a bib and the bib of an entry: the knock-out
+    // ranking holds competitor record keys, every other ranking bibs. Ask
+    // the ranking's RankOf, IndexOf or a rank within a group with the entry.
+    int GetRankingEntry(int bib) const;
+    int GetRankingBib(int entry) const;
     // The filters of the current ranking (owned by the mediator).
     const TQXList2<TQXCompetitorsFilter*>& GetFilters() const { return filters_; }
     const WideString& GetFilterTitle() const { return filterTitle_; }
@@ -299,9 +315,17 @@ private:
     std::string_view LiveField(int n) const;
     int LiveNumber(int n) const;
     // The time infos of a "P" line's run; null when the run is not taken.
-    TDbTimeInfos* RunTimeInfos(int run);
+    TQXDbTimeInfos* RunTimeInfos(int run);
     // Sets a bib's values from the fields from `first` on ("I" and "P").
-    void SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first);
+    void SetLiveValues(TQXDbTimeInfos& timeInfos, int bib, int first);
+    // Builds the round managers (and the qualifying ranking of a ski-cross
+    // event) on the heat's tables, or drops them outside the knock-out modes.
+    void MakeKnockoutRounds(TParameters& context);
+    // The live values of a table the knock-out reload reads again; null for
+    // a table it does not read.
+    TLiveTimeInfos* LiveRecordOf(const TQXDbCustomTimeInfos* table);
+    // Emptied by a "START_I" or "START_P" line, in memory only.
+    void ClearLive(TQXDbTimeInfos& timeInfos);
     // The time infos of a bib changed (bib 0: all of them). With the
     // per-line update both rankings place the bib again (or are refreshed
     // whole) at once; else the tick refreshes them.
@@ -373,8 +397,12 @@ private:
     SmartPtr<TQXClassification> ranking_;
     SmartPtr<TQXManageParallel> parallelManager_;
     SmartPtr<TQXManageSkicross> skicrossManager_;
-    // Not owned: the qualifying ranking the ski-cross manager ranks with.
-    TExternQualifClassification* qualifRanking_ = nullptr;
+    // The qualifying event's ranking of a ski-cross event: the cell texts
+    // read qualification times from it, the round manager its seeds.
+    SmartPtr<TExternQualifClassification> qualifRanking_;
+    // What the live lines wrote into the tables that the knock-out reload
+    // reads again: the heat's own at 0, the parallel runs' at their number.
+    std::array<TLiveTimeInfos, 10> liveTables_;
     WideString filterTitle_;
     int filterIndex_ = 1;
     std::unique_ptr<TRankingChoiceDialog> rankingDialog_;

@@ -7,6 +7,7 @@
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/dbtimeinfos.h"
 #include "mediator/mediator.h"
+#include "rules/manageparallel.h"
 
 #include <string>
 
@@ -45,15 +46,22 @@ int TMediator::LiveNumber(int n) const {
     return StrToIntDef(field, 0);
 }
 
-TDbTimeInfos* TMediator::RunTimeInfos(int run) {
-    // The knock-out rounds keep one table per run, reached through their
-    // round manager; until one is made for the event, their lines find none.
+TQXDbTimeInfos* TMediator::RunTimeInfos(int run) {
+    // A parallel round keeps one table per run, reached through its round
+    // manager; elsewhere run 1 is the heat's own table.
     if (parallelMode_)
-        return nullptr;
+        return parallelManager_ ? parallelManager_->GetRunTimeInfos(run) : nullptr;
     return run == 1 ? timeInfos_.get() : nullptr;
 }
 
-void TMediator::SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first) {
+void TMediator::ClearLive(TQXDbTimeInfos& timeInfos) {
+    timeInfos.SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+    timeInfos.DeleteAll();
+    if (TLiveTimeInfos* live = LiveRecordOf(&timeInfos))
+        live->NoteCleared();
+}
+
+void TMediator::SetLiveValues(TQXDbTimeInfos& timeInfos, int bib, int first) {
     timeInfos.SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
     timeInfos.AddRow(bib);
     const int count = timeInfos.FieldCount();
@@ -67,6 +75,8 @@ void TMediator::SetLiveValues(TDbTimeInfos& timeInfos, int bib, int first) {
     for (auto it = liveValues_.begin(); it != liveValues_.end();)
         it = it->first > count ? liveValues_.erase(it) : std::next(it);
     timeInfos.SetValues(bib, liveValues_);
+    if (TLiveTimeInfos* live = LiveRecordOf(&timeInfos))
+        live->NoteWrite(bib);
 }
 
 void TMediator::RankingsChanged(int bib, bool perLineUpdate) {
@@ -83,8 +93,10 @@ void TMediator::RankingsChanged(int bib, bool perLineUpdate) {
             continue;
         if (bib == 0)
             ranking->Refresh();
-        else
+        else if (ranking != ranking_.get())
             ranking->Update(bib);
+        else if (const int entry = GetRankingEntry(bib); entry != 0)
+            ranking->Update(entry);
     }
 }
 
@@ -118,17 +130,18 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
             startTimes_[bib] = start;
         timeInfos.SetInter(bib, 1, LiveNumber(4));
         timeInfos.SetTime(bib, LiveNumber(5));
+        if (TLiveTimeInfos* live = LiveRecordOf(&timeInfos))
+            live->NoteWrite(bib, {TQXDbTimeInfos::FieldFirstInter, TQXDbTimeInfos::FieldTime});
         RankingsChanged(bib, perLineUpdate);
         ++contentVersion_[0];
         stop = true;
     } else if (whole.starts_with("START_I")) {
         if (!timeInfos_)
             return;
-        timeInfos_->SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
-        timeInfos_->DeleteAll();
+        ClearLive(*timeInfos_);
         RankingsChanged(0, perLineUpdate);
     } else if (tag == "P") {
-        TDbTimeInfos* timeInfos = RunTimeInfos(LiveNumber(2));
+        TQXDbTimeInfos* timeInfos = RunTimeInfos(LiveNumber(2));
         const int bib = LiveNumber(3);
         if (!timeInfos || bib == 0)
             return;
@@ -136,11 +149,22 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
         RankingsChanged(bib, perLineUpdate);
         ++contentVersion_[0];
     } else if (whole.starts_with("START_P")) {
-        // Outside the knock-out rounds the heat's own table is the run's.
-        if (parallelMode_ || !timeInfos_)
+        if (parallelMode_) {
+            // Every run of the round from the first; the first run without
+            // a table ends the line.
+            const int runs = parallelManager_ ? parallelManager_->GetRunNumber() : 0;
+            for (int run = 1; run <= runs; ++run) {
+                TQXDbTimeInfos* timeInfos = parallelManager_->GetRunTimeInfos(run);
+                if (!timeInfos)
+                    break;
+                ClearLive(*timeInfos);
+            }
             return;
-        timeInfos_->SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
-        timeInfos_->DeleteAll();
+        }
+        // Outside the knock-out rounds the heat's own table is the run's.
+        if (!timeInfos_)
+            return;
+        ClearLive(*timeInfos_);
         RankingsChanged(0, perLineUpdate);
     } else if (tag == "S") {
         atStartList_.Clear();

@@ -64,8 +64,11 @@ void TMediator::BringRankingsUpToDate() {
         if (whole && (wholeRankingStale_ || !changedBibs_.empty()))
             ranking->Refresh();
         else if (!whole)
-            for (const int bib : changedBibs_)
-                ranking->Update(bib);
+            for (const int bib : changedBibs_) {
+                const int entry = ranking == ranking_.get() ? GetRankingEntry(bib) : bib;
+                if (entry != 0)
+                    ranking->Update(entry);
+            }
     }
     wholeRankingStale_ = false;
     changedBibs_.clear();
@@ -100,7 +103,14 @@ bool TMediator::PollEvent() {
 }
 
 void TMediator::ReloadKnockoutTimeInfos() {
-    if (timeInfos_ && timeInfos_->Load()) {
+    // The heat's table and, in a parallel round, the tables of its runs,
+    // which the round table shows: each is read again only when the timing
+    // program wrote it, and keeps what the live lines brought since.
+    bool changed = false;
+    for (TLiveTimeInfos& live : liveTables_)
+        if (live.Reload())
+            changed = true;
+    if (changed) {
         wholeRankingStale_ = true;
         ++contentVersion_[0];
     }
@@ -162,9 +172,9 @@ void TMediator::TurnPage() {
         if (startList_->Count() <= firstRow)
             currentPage_ = 1;
     } else if (parallelMode_ || skicrossMode_) {
-        // The round tables hold no duel or heat until their round manager
-        // lays them out: one page.
-        currentPage_ = 1;
+        // The round table's rows; its last block's empty row starts no page.
+        if (GetKnockoutRowCount() - 1 <= firstRow)
+            currentPage_ = 1;
     } else if (firstRow >= GetClassificationRowsDrawn()) {
         currentPage_ = 1;
     }
@@ -182,9 +192,11 @@ void TMediator::HandleKey(int key) {
     case KeyPageDown: {
         // With several filters the groups follow one another with their
         // title rows: the last page is the one of the rows drawn.
-        const int rows = !ranking_               ? 0
-                         : filters_.Count() >= 2 ? GetClassificationRowsDrawn()
-                                                 : ranking_->Count();
+        // A knock-out event's ranking grid shows the round table instead.
+        const int rows = parallelMode_ || skicrossMode_ ? std::max(0, GetKnockoutRowCount() - 1)
+                         : !ranking_                    ? 0
+                         : filters_.Count() >= 2        ? GetClassificationRowsDrawn()
+                                                        : ranking_->Count();
         currentPage_ = std::min(rows / linesPerPage_ + 1, currentPage_ + 1);
         ScheduleNextPage();
         ++contentVersion_[0];
@@ -199,8 +211,9 @@ void TMediator::HandleKey(int key) {
             break;
         searchedBib_ = bib;
         TMediatorDisplay* display = GetMediatorDisplay();
-        for (int i = 1; ranking_ && display && i <= ranking_->Count(); ++i) {
-            if (ranking_->Item(i) != bib)
+        const int entry = GetRankingEntry(bib);
+        for (int i = 1; ranking_ && display && entry != 0 && i <= ranking_->Count(); ++i) {
+            if (ranking_->Item(i) != entry)
                 continue;
             for (int m = 1; m <= display->GetModuleCount(); ++m)
                 if (display->GetModuleDescription(m) == u"GRID : CLASSIFICATION" &&

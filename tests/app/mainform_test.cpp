@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/online/qxlibonlineresults.h"
 #include "Common/Qxlib/utils/qxliblistpicker.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_scramble.h"
@@ -13,6 +14,7 @@
 #include "event/parameters.h"
 #include "import/importprogress.h"
 #include "mediator/flagspackage.h"
+#include "mediator/mediator.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "rules/competitorfieldpicker.h"
@@ -392,7 +394,8 @@ TEST_F(MainFormTest, TheTimerDrivesTheLoop) {
 }
 
 TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
-    UserIni("VERSION=5\nMODEL_KEY=!?*\nFLAGS_SERVER=https://flags.example.org\n");
+    UserIni("VERSION=5\nMODEL_KEY=!?*\nFLAGS_SERVER=https://flags.example.org\n"
+            "RESULTS_SERVER=https://results.example.org/\nRESULTS_PASSWORD_KEY=k3y\n");
     TQXMessageBoxes* scripted = SetMessageBoxes(nullptr);
     TQXListPicker* picker = SetListPicker(nullptr);
     TQXFolderChooser* chooser = SetFolderChooser(nullptr);
@@ -403,6 +406,8 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     auto gridFiller = SetCategoryGridFiller({});
     auto startListEditor = SetHeatStartListEditor({});
     auto fieldPicker = SetCompetitorFieldPicker({});
+    auto rankingDialogMaker = SetRankingChoiceDialogMaker({});
+    auto publisherMaker = SetResultsPublisherMaker({});
 
     std::vector<std::string> missing;
     bool made = false;
@@ -441,6 +446,17 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
             if (!picker)
                 missing.push_back("competitor field picker");
             SetCompetitorFieldPicker(picker);
+            auto rankingDialog = SetRankingChoiceDialogMaker({});
+            if (!rankingDialog)
+                missing.push_back("ranking choice dialog");
+            SetRankingChoiceDialogMaker(rankingDialog);
+            auto publisher = SetResultsPublisherMaker({});
+            if (!publisher)
+                missing.push_back("results publisher");
+            SetResultsPublisherMaker(publisher);
+            if (GetOnlineResultsSettings().Server != "https://results.example.org/" ||
+                GetOnlineResultsSettings().PasswordKey != "k3y")
+                missing.push_back("results service");
             if (ModelKeyText() != u"!?*")
                 missing.push_back("model key");
             if (GetFlagsDownloadSettings().Server != "https://flags.example.org")
@@ -466,6 +482,9 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     SetCategoryGridFiller(gridFiller);
     SetHeatStartListEditor(startListEditor);
     SetCompetitorFieldPicker(fieldPicker);
+    SetRankingChoiceDialogMaker(rankingDialogMaker);
+    SetResultsPublisherMaker(publisherMaker);
+    SetOnlineResultsSettings({});
 }
 
 } // namespace

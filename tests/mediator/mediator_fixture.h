@@ -138,7 +138,10 @@ protected:
         static std::map<std::string, std::unique_ptr<Built>> built;
         const std::string key =
             std::to_string(options.event) + "/" + std::to_string(options.competitors) + "/" +
-            std::to_string(options.heats) + "/" + std::to_string(options.discipline);
+            std::to_string(options.heats) + "/" + std::to_string(options.discipline) + "/" +
+            std::to_string(options.qualifyingEvent) + "/" + std::to_string(options.currentHeat) +
+            "/" + std::to_string(options.writtenInCurrentHeat) + "/" +
+            std::to_string(options.reversedRecords);
         std::unique_ptr<Built>& original = built[key];
         if (!original) {
             auto made = std::make_unique<Built>();

@@ -351,6 +351,13 @@ TEST_F(MediatorCoreTest, TheWidestZoneIsTheFirstOfTheLargestWidth) {
     EXPECT_EQ(M().GetZoneAlign(TMediator::GridRanking, 3), 2);
     EXPECT_EQ(M().GetZoneWidth(TMediator::GridRanking, 99), 0);
     EXPECT_EQ(M().GetWidestZoneContent(), 38);
+
+    // No zone of a positive width: the column chosen before stays.
+    WriteTiming(
+        {{"PANOVIS_ZONE_WIDTH1", 0}, {"PANOVIS_ZONE_WIDTH2", -5}, {"PANOVIS_ZONE_WIDTH3", 0}});
+    AfterPoll(TMediator::EventPollMs);
+    EXPECT_EQ(M().GetLayoutVersion(), layout + 2);
+    EXPECT_EQ(M().GetWidestZoneContent(), 38);
 }
 
 TEST_F(MediatorCoreTest, PagingSettingsAndTheProgramsIdentity) {

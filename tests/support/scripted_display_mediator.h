@@ -21,6 +21,10 @@ public:
         for (const auto& [key, caption] : textKeys)
             keys[key] = caption;
     }
+    void GetBitmapContentKeys(std::map<int, WideString>& keys) override {
+        for (const auto& [key, caption] : bitmapKeys)
+            keys[key] = caption;
+    }
     int GetBitmapContentVersion() override { return bitmapVersion; }
     WideString GetBitmapContentValue(int key) override {
         auto found = bitmapFiles.find(key);
@@ -41,7 +45,7 @@ public:
     WideString GetDefaultEventDirectory() override { return defaultEventDirectory; }
     bool IsLiveConnected() override { return liveConnected; }
 
-    std::map<int, WideString> texts, textKeys, bitmapFiles;
+    std::map<int, WideString> texts, textKeys, bitmapFiles, bitmapKeys;
     int bitmapVersion = 0;
     int cacheClears = 0;
     int ticks = 0;

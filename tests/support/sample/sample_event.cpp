@@ -451,7 +451,13 @@ void TSampleBuilder::WriteCompetitors(TParameters& context) {
     const int pointsField = context.GetPointsFieldNumber();
     TQXDbTransactionGuard guard;
     guard.Begin(&table);
-    for (TSampleCompetitor& c : event_.competitors) {
+    std::vector<TSampleCompetitor*> order;
+    for (TSampleCompetitor& c : event_.competitors)
+        order.push_back(&c);
+    if (options_.reversedRecords)
+        std::reverse(order.begin(), order.end());
+    for (TSampleCompetitor* entry : order) {
+        TSampleCompetitor& c = *entry;
         auto value = [&](int field, const WideString& text) {
             return table.NormaliseValue(field, text);
         };

@@ -38,6 +38,9 @@ struct TSampleEventOptions {
     WideString title1; // empty: a title from the discipline
     WideString title2;
     bool onlineFile = true; // write "Online.qxdb" naming this event and heat
+    // Write the competitor records from the last bib to the first, so that
+    // their record keys (C_IDX) differ from their bibs.
+    bool reversedRecords = false;
 };
 
 struct TSampleCompetitor {

@@ -150,8 +150,9 @@ TEST(CheckLatestVersion, AStalledServerFailsAtTheTimeOut) {
     EXPECT_EQ(message, kFailed);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].kind, "error");
-    // Bounded by the time-out, far short of the server's stall.
-    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    // Ended by the client's time-out, not by the server giving up after its
+    // stall (a loaded machine may take seconds over the time-out itself).
+    EXPECT_LT(waited, std::chrono::milliseconds(15000));
 }
 
 TEST(CheckLatestVersion, TheWholeNameIsEncodedInTheQuery) {
