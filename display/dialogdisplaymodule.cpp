@@ -14,6 +14,7 @@
 #include "display/dialogdisplaybitmap.h"
 #include "display/dialogdisplayshape.h"
 #include "display/dialogdisplaytext.h"
+#include "display/displaygriddialog.h"
 #include "display/displaymodule.h"
 
 using namespace platform;
@@ -162,4 +163,5 @@ void RegisterDisplayModuleDialogs() {
     SetDisplayModuleEditor(dmkText, &EditDisplayTextParameters);
     SetDisplayModuleEditor(dmkShape, &EditDisplayShapeParameters);
     SetDisplayModuleEditor(dmkImage, &EditDisplayBitmapParameters);
+    SetDisplayModuleEditor(dmkGrid, &EditDisplayGridParameters);
 }

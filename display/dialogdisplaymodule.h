@@ -113,7 +113,7 @@ void BindFontEditors(TQXEditFont* fontEdit, TQXEditColor* colorEdit,
 // module outlives it.
 void RunModuleDialog(TDialogDisplayModule* dialog, const WideString& caption);
 
-// Registers the parameters dialogs of the module kinds (text, shape, image)
-// as the kinds' editors, so that a module's EditParameters opens its dialog.
-// Called once at program start.
+// Registers the parameters dialogs of the module kinds (text, shape, image,
+// grid) as the kinds' editors, so that a module's EditParameters opens its
+// dialog. Called once at program start.
 void RegisterDisplayModuleDialogs();

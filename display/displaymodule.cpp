@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "display/displaybitmap.h"
+#include "display/displaygrid.h"
 #include "display/displayshape.h"
 #include "display/displaytext.h"
 #include "platform/gui/controls.h"
@@ -25,6 +26,8 @@ const TDisplayModuleKindInfo kKinds[] = {
      &Is<TDisplayShape>},
     {dmkImage, u"IMAGE", "ImageParameters", u"Paramètres Image", &Make<TDisplayBitmap>,
      &Is<TDisplayBitmap>},
+    {dmkGrid, u"GRID", "GridParameters", u"Paramètres Grille", &Make<TDisplayGrid>,
+     &Is<TDisplayGrid>},
 };
 
 std::map<int, TDisplayModuleEditor>& Editors() {

@@ -406,6 +406,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     auto gridFiller = SetCategoryGridFiller({});
     auto startListEditor = SetHeatStartListEditor({});
     auto fieldPicker = SetCompetitorFieldPicker({});
+    auto gridDialog = SetDisplayModuleEditor(dmkGrid, {});
     auto rankingDialogMaker = SetRankingChoiceDialogMaker({});
     auto publisherMaker = SetResultsPublisherMaker({});
 
@@ -446,6 +447,10 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
             if (!picker)
                 missing.push_back("competitor field picker");
             SetCompetitorFieldPicker(picker);
+            auto gridEditor = SetDisplayModuleEditor(dmkGrid, {});
+            if (!gridEditor)
+                missing.push_back("grid module dialog");
+            SetDisplayModuleEditor(dmkGrid, gridEditor);
             auto rankingDialog = SetRankingChoiceDialogMaker({});
             if (!rankingDialog)
                 missing.push_back("ranking choice dialog");
@@ -482,6 +487,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     SetCategoryGridFiller(gridFiller);
     SetHeatStartListEditor(startListEditor);
     SetCompetitorFieldPicker(fieldPicker);
+    SetDisplayModuleEditor(dmkGrid, gridDialog);
     SetRankingChoiceDialogMaker(rankingDialogMaker);
     SetResultsPublisherMaker(publisherMaker);
     SetOnlineResultsSettings({});

@@ -21,6 +21,7 @@
 #include "app/dialogmainformparameters.h"
 #include "app/dialogmediatorparameters.h"
 #include "app/mainform.h"
+#include "display/displaygrid.h"
 #include "display/displayshape.h"
 #include "display/displaytext.h"
 #include "platform/core/files.h"
@@ -632,6 +633,9 @@ TEST_F(SetupDialogTest, ModifyAndADoubleClickEditTheCurrentModule) {
 TEST_F(SetupDialogTest, FontButtonsActOnTheSelectionOrOnGridsOnly) {
     for (int i = 0; i < 3; ++i)
         Modules().Add(new TDisplayText());
+    auto* grid = new TDisplayGrid();
+    Modules().Add(grid);
+    const int gridSize = grid->GetDataFont()->Size();
     const auto size = [&](int i) {
         return dynamic_cast<TDisplayText*>(Modules().Get(i))->FontSize;
     };
@@ -641,12 +645,17 @@ TEST_F(SetupDialogTest, FontButtonsActOnTheSelectionOrOnGridsOnly) {
     EXPECT_EQ(size(1), 8);
     EXPECT_EQ(size(2), 9);
     EXPECT_EQ(size(3), 9);
+    EXPECT_EQ(grid->GetDataFont()->Size(), gridSize);
     dialog->BtnFontSub1->Click();
     EXPECT_EQ(size(2), 8);
-    // The grid buttons leave every other kind alone.
+
+    // The grid buttons act on every grid, whatever the selection, and on
+    // nothing else.
+    Select(10, 10);
+    dialog->BtnFontSizeUp->Click();
     dialog->BtnFontSizeUp->Click();
     dialog->BtnFontSizeDown->Click();
-    dialog->BtnFontSizeUp->Click();
+    EXPECT_EQ(grid->GetDataFont()->Size(), gridSize + 1);
     EXPECT_EQ(size(1), 8);
     EXPECT_EQ(size(2), 8);
 }

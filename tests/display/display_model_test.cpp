@@ -1,9 +1,11 @@
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "display/displaybitmap.h"
+#include "display/displaygrid.h"
 #include "display/displayshape.h"
 #include "display/displaytext.h"
 #include "tests/display/display_fixture.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,17 @@ TEST_F(ModelTest, TheGeneratedDefaultModelsLoad) {
         EXPECT_GT(ModuleCount(), 0);
         EXPECT_EQ(form->ClientWidth(), 800);
         EXPECT_EQ(form->ClientHeight(), 600);
+        // The race itself: the ranking, the latest finishers, those on course
+        // and those at the start, each inside the window.
+        std::set<int> kinds;
+        for (int i = 1; i <= ModuleCount(); ++i)
+            if (auto* grid = Module<TDisplayGrid>(i)) {
+                kinds.insert(grid->ContentKind);
+                EXPECT_LE(grid->Grid()->Left() + grid->Grid()->Width(), 800);
+                EXPECT_LE(grid->Grid()->Top() + grid->Grid()->Height(), 600);
+                EXPECT_GE(grid->Grid()->RowCount(), 2);
+            }
+        EXPECT_EQ(kinds, (std::set<int>{0, 1, 2, 3}));
     }
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -18,8 +18,8 @@ TEST(ModuleRegistry, CodesMakeTheirKindsAndNothingElse) {
     const struct {
         int code;
         const char16_t* name;
-    } cases[] = {{0, nullptr}, {1, u"TEXT"}, {2, u"SHAPE"}, {3, u"IMAGE"},
-                 {4, nullptr}, {5, nullptr}, {10, nullptr}, {-1, nullptr}};
+    } cases[] = {{0, nullptr}, {1, u"TEXT"},  {2, u"SHAPE"}, {3, u"IMAGE"}, {4, nullptr},
+                 {5, nullptr}, {10, nullptr}, {11, u"GRID"}, {12, nullptr}, {-1, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         std::unique_ptr<TDisplayModule> module(CreateDisplayModule(c.code));
@@ -40,6 +40,7 @@ TEST(ModuleRegistry, KindNamesOverwriteTheirEntriesOnly) {
     EXPECT_EQ(names[1], u"TEXT");
     EXPECT_EQ(names[2], u"SHAPE");
     EXPECT_EQ(names[3], u"IMAGE");
+    EXPECT_EQ(names[11], u"GRID");
     EXPECT_EQ(names[7], u"kept");
 }
 
