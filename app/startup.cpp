@@ -14,6 +14,7 @@
 #include "Common/Qxlib/utils/gui/qxlibfolderchooser.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "app/mainform.h"
+#include "app/programmediator.h"
 #include "display/dialogdisplaymodule.h"
 #include "display/dialogrankingparameters.h"
 #include "display/displayform.h"
@@ -56,6 +57,7 @@ void RegisterProgramServices(const TProgramSettings& settings) {
     RegisterCategoryGridFiller();
     RegisterDisplayModuleDialogs();
     SetHeatStartListEditor(&EditHeatStartList);
+    RegisterMediatorServices();
     SetCompetitorFieldPicker([](TQXDbCompetitors* table, int initialField, bool numberField,
                                 bool joinedName, bool recommended, const WideString& caption) {
         return PickCompetitorField(table, initialField, numberField, joinedName, recommended,

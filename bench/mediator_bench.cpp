@@ -12,6 +12,7 @@
 #include "mediator/mediator.h"
 #include "tests/support/sample/sample_event.h"
 #include "tests/support/temp_folder.h"
+#include "bench/mediator_bench_race.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,83 +24,6 @@
 #include <vector>
 
 namespace {
-
-// The ranking-choice dialog with a choice and no filter.
-struct ChoiceDialog : TRankingChoiceDialog {
-    void SetCompetitors(TQXDbCompetitors*) override {}
-    void SetClassifications(const std::map<int, WideString>&) override {}
-    void SetCaption(const WideString&) override {}
-    int ShowModal() override { return 1; }
-    int GetClassification() override { return choice; }
-    const TQXList2<TQXCompetitorsFilter*>& GetFiltersList() override { return none; }
-
-    int choice = 0;
-    TQXList2<TQXCompetitorsFilter*> none;
-};
-ChoiceDialog* choiceDialog = nullptr;
-
-// A working folder with the race of n competitors, and the mediator showing
-// it; kept for the whole run (one per size).
-struct ShownRace {
-    explicit ShownRace(int competitors, int discipline = 2)
-        : saved(platform::CurrentDirectoryPath()) {
-        if (::chdir(platform::Utf16ToUtf8(folder.Path()).c_str()) != 0)
-            return;
-        ResetCurrentDirectoryCache();
-        SetRankingChoiceDialogMaker([] {
-            auto dialog = std::make_unique<ChoiceDialog>();
-            choiceDialog = dialog.get();
-            return dialog;
-        });
-        TSampleEventOptions options;
-        options.competitors = competitors;
-        options.heats = 2;
-        options.discipline = discipline;
-        WideString reason;
-        if (!BuildSampleEvent(folder / u"Race", options, &race, &reason)) {
-            error = platform::Utf16ToUtf8(reason);
-            return;
-        }
-        GetMediator()->SetEventDirectoryAndServer(folder / u"Race", u"");
-        GetMediator()->Tick();
-        ok = GetMediator()->IsEventLoaded();
-        if (!ok)
-            error = "the mediator does not load the race";
-    }
-    ~ShownRace() {
-        DeleteMediator();
-        if (::chdir(platform::Utf16ToUtf8(saved).c_str()) == 0)
-            ResetCurrentDirectoryCache();
-    }
-
-    TestFolder folder;
-    WideString saved;
-    TSampleEvent race;
-    bool ok = false;
-    std::string error;
-};
-
-// The race of that size, shown; null (the benchmark skipped with the
-// reason) when it cannot be.
-std::map<int, std::unique_ptr<ShownRace>> races;
-
-ShownRace* Race(benchmark::State& state, int competitors, int discipline = 2) {
-    const int key = competitors * 1000 + discipline;
-    if (!races[key]) {
-        races.clear(); // one mediator per process
-        races[key] = std::make_unique<ShownRace>(competitors, discipline);
-        // The mediator's socket needs Qt's own statics, made after this
-        // map: it goes before them.
-        static const bool registered = std::atexit([] { races.clear(); }) == 0;
-        (void)registered;
-    }
-    ShownRace* race = races[key].get();
-    if (!race->ok) {
-        state.SkipWithError(race->error.c_str());
-        return nullptr;
-    }
-    return race;
-}
 
 // The lines of a race in progress: each competitor at the start, then
 // running, then timed at the intermediate and the finish, then its time
@@ -240,5 +164,38 @@ BENCHMARK(BM_TickAfterBurst)
     ->Args({10000, 2})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5); // the report's median is the figure
+
+// What the modules of a screen ask the mediator on every 100 ms pass besides
+// the cells: the live texts (titles, ranking label, the five counts, the
+// clock) and, for grids of the five kinds, the columns, their rank and bib
+// frames and headers, and the rows of a scrolled ranking.
+void BM_ScreenTextsAndLayout(benchmark::State& state) {
+    const int competitors = static_cast<int>(state.range(0));
+    if (!Race(state, competitors))
+        return;
+    TMediator& mediator = *GetMediator();
+    choiceDialog->choice = 1;
+    mediator.LoadClassificationSettings();
+    mediator.SetSpeakerMode(true);
+    const int keys[] = {13, 14, 91, 112, 113, 114, 119, 120, 1};
+    size_t characters = 0;
+    for (auto _ : state) {
+        for (const int key : keys)
+            characters += mediator.GetTextContentValue(key).size();
+        for (int kind = TMediator::GridRanking; kind <= TMediator::GridStartList; ++kind) {
+            const int zones = mediator.GetZoneCount(kind);
+            for (int zone = 1; zone <= zones; ++zone) {
+                characters += static_cast<size_t>(mediator.GetZoneWidth(kind, zone) +
+                                                  mediator.GetZoneAlign(kind, zone));
+                characters += mediator.IsRankZone(kind, zone) + mediator.IsBibZone(kind, zone);
+                characters += mediator.GetGridHeaderText(kind, zone).size();
+            }
+            characters += static_cast<size_t>(mediator.GetGridRowCount(kind));
+        }
+    }
+    benchmark::DoNotOptimize(characters);
+    mediator.SetSpeakerMode(false);
+}
+BENCHMARK(BM_ScreenTextsAndLayout)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -35,6 +35,11 @@ TMediatorDisplay*& Display() {
     return display;
 }
 
+TFlagCacheHook& FlagCacheHook() {
+    static TFlagCacheHook hook;
+    return hook;
+}
+
 TBibNumberPopup& NumberPopup() {
     static TBibNumberPopup popup;
     return popup;
@@ -72,6 +77,12 @@ TMediatorDisplay* SetMediatorDisplay(TMediatorDisplay* display) {
 }
 
 TMediatorDisplay* GetMediatorDisplay() { return Display(); }
+
+TFlagCacheHook SetFlagCacheHook(TFlagCacheHook hook) {
+    TFlagCacheHook previous = std::move(FlagCacheHook());
+    FlagCacheHook() = std::move(hook);
+    return previous;
+}
 
 const TBibNumberPopup& GetBibNumberPopup() { return NumberPopup(); }
 
@@ -542,13 +553,8 @@ void TMediator::ShowRankingChoice() {
     choices[1] = GetCommonMessageText(705, u"Manche");
     choices[2] = GetCommonMessageText(708, u"Epreuve");
     const WideString interText = GetCommonMessageText(611, u"Inter %d");
-    for (int n = 1; n <= interCount_; ++n) {
-        WideString text = interText;
-        const WideString number = platform::AnsiToWide(Decimal(n));
-        for (size_t at = text.find(u"%d"); at != WideString::npos; at = text.find(u"%d", at))
-            text.replace(at, 2, number), at += number.size();
-        choices[2 + n] = text;
-    }
+    for (int n = 1; n <= interCount_; ++n)
+        choices[2 + n] = NumberedText(interText, n);
     rankingDialog_->SetCompetitors(competitorTable_);
     rankingDialog_->SetClassifications(choices);
     rankingDialog_->SetCaption(GetCommonMessageText(646, u"Classement") + u" (F5)");
@@ -570,14 +576,20 @@ void TMediator::ShowParametersDialog() {
         flagsDirectory_ = WithTrailingBackslash(folder);
         GetParameters()->GetSettings()->WriteWideString("FLAGS_DIRECTORY", flagsDirectory_);
     }
-    display->ClearFlagCache();
+    ForgetFlagPictures();
     for (size_t kind = 0; kind < 3; ++kind)
         ++contentVersion_[kind];
 }
 
-void TMediator::ClearDisplayCache() {
+void TMediator::ForgetFlagPictures() {
     if (TMediatorDisplay* display = Display())
         display->ClearFlagCache();
+    if (const TFlagCacheHook& hook = FlagCacheHook())
+        hook();
+}
+
+void TMediator::ClearDisplayCache() {
+    ForgetFlagPictures();
     atStartRows_ = 0;
     runningRows_ = 0;
 }

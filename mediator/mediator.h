@@ -107,6 +107,13 @@ public:
 TMediatorDisplay* SetMediatorDisplay(TMediatorDisplay* display);
 TMediatorDisplay* GetMediatorDisplay();
 
+// The grid cells' flag pictures (display/cells), kept beside the mediator
+// because they are pictures: emptied whenever the mediator forgets the
+// display's cache or the flags folder may have changed. The cells register
+// it (an empty one unregisters); answers the previous one.
+using TFlagCacheHook = std::function<void()>;
+TFlagCacheHook SetFlagCacheHook(TFlagCacheHook hook);
+
 // The number popup of F3 (InputNumberDefaultRange, screen-centred): true with
 // the value on Ok, false on Cancel.
 using TBibNumberPopup =
@@ -213,6 +220,40 @@ public:
     // Kinds 0 to 3; kind 4 follows kind 0; any other 0.
     int GetContentVersion(int kind) const;
 
+    // ---- Text, shape and image modules ----
+    // Sets the caption of every text content key (the others stay).
+    void GetTextContentKeys(std::map<int, WideString>& keys) const;
+    // The live text of a key: titles, labels, status counts, the PC clock;
+    // empty for an unknown key and for what the event shown lacks.
+    WideString GetTextContentValue(int key);
+    // The display offers no live pictures.
+    void GetBitmapContentKeys(std::map<int, WideString>& keys) const { (void)keys; }
+    int GetBitmapContentVersion() const { return 0; }
+    WideString GetBitmapContentValue(int key) const { return (void)key, WideString(); }
+
+    // ---- Grid layout ----
+    // Sets the caption of the grid kinds a grid may show (the others stay).
+    void GetGridContentKeys(std::map<int, WideString>& keys) const;
+    bool IsGridVisible() const { return true; }
+    // Speaker mode scrolls the ranking and start-list grids only.
+    bool IsGridScrolled(int kind) const;
+    bool IsGridScrolledHorizontally() const { return false; }
+    // The data rows of a scrolled grid (speaker mode); 0 for the grids that
+    // never scroll and before an event is loaded. A ranking shown in filter
+    // groups is left unfiltered: the cells apply each group's filter.
+    int GetGridRowCount(int kind);
+    // Whether the grid frames the column's cells as rank or bib boxes.
+    bool IsRankZone(int kind, int zone);
+    bool IsBibZone(int kind, int zone);
+    // The header of column zone; empty before an event is loaded.
+    WideString GetGridHeaderText(int kind, int zone);
+    // The header of a content code in a grid of the kind.
+    WideString GetZoneHeaderText(int kind, int code);
+    // The rank of a bib within its category (sex) in the ranking shown; 0
+    // when it is not ranked there.
+    int GetCategoryRank(int bib);
+    int GetSexRank(int bib);
+
     // ---- The 100 ms pass and the keys ----
     void Tick();
     void HandleKey(int key);
@@ -288,6 +329,10 @@ public:
     int GetBuildDate() const;
 
 private:
+    // The pattern with every "%d" replaced by n ("Manche %d").
+    static WideString NumberedText(const WideString& pattern, int n);
+    WideString KnockoutHeaderText(int code);
+
     // The tick's steps.
     bool PollDatabase();
     bool PollEvent();
@@ -306,6 +351,8 @@ private:
     void ReconnectLiveLink();
     // Empties the filter list and frees the filters the mediator made.
     void ClearFilters();
+    // Empties the flag pictures the display and the grid cells keep.
+    void ForgetFlagPictures();
     // The cached bibs of a filter of the list; refilled when the competitor
     // table changed since. False when the selection cannot be read.
     bool FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bibs);

@@ -1,3 +1,6 @@
+#include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/controls/qxeditalpha.h"
+#include "Common/Qxlib/controls/qxlabelinfo.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
@@ -7,9 +10,13 @@
 #include "Common/Qxlib/utils/qxliblistpicker.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_scramble.h"
+#include "app/dialogmediatorparameters.h"
 #include "app/mainform.h"
+#include "app/programmediator.h"
 #include "app/startup.h"
+#include "display/displaygrid.h"
 #include "display/displayshape.h"
+#include "display/displaytext.h"
 #include "event/dbcompetitorsimport.h"
 #include "event/parameters.h"
 #include "import/importprogress.h"
@@ -17,12 +24,15 @@
 #include "mediator/mediator.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
+#include "platform/gui/recordingcanvas.h"
 #include "rules/competitorfieldpicker.h"
 #include "rules/startlisteditor.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/net/loopback_tcp_server.h"
 #include "tests/support/language_texts.h"
 #include "tests/support/scripted_display_mediator.h"
+#include "tests/support/sample/sample_event.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
 
@@ -32,6 +42,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +74,14 @@ protected:
         return bytes;
     }
     void Start() { form = std::make_unique<TMainForm>(nullptr); }
+    // The program's mediator runs the setup dialog at start-up: the operator
+    // closes it with Ok. Its title is kept.
+    void CloseTheSetupDialogAtStart() {
+        guitest::OnNextModal([this](platform::TCustomForm* shown) {
+            setupTitle = shown->Caption();
+            shown->SetModalResult(platform::mrOk);
+        });
+    }
     ScriptedDisplayMediator& Mediator() { return mediatorGuard.Mediator(); }
 
     TestFolder folder;
@@ -70,6 +89,7 @@ protected:
     ScriptedMessageBoxes boxes;
     ScriptedDisplayMediatorGuard mediatorGuard;
     std::unique_ptr<TMainForm> form;
+    WideString setupTitle;
 };
 
 TEST_F(MainFormTest, AFirstStartTakesEveryDefaultAndTheFirstDefaultModel) {
@@ -410,10 +430,18 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     auto rankingDialogMaker = SetRankingChoiceDialogMaker({});
     auto publisherMaker = SetResultsPublisherMaker({});
 
+    TMediatorDisplay* display = SetMediatorDisplay(nullptr);
+    TBibNumberPopup popup = SetBibNumberPopup({});
+
     std::vector<std::string> missing;
     bool made = false;
     {
-        ScriptedDisplayMediatorGuard checking([&] {
+        // The program's display mediator is registered with the other seams:
+        // wrapped here to look at them when the window asks for it.
+        RegisterProgramServices(ReadProgramSettings(folder / u"user.ini"));
+        TDisplayMediatorMaker programs = SetDisplayMediatorMaker({});
+        ASSERT_TRUE(programs);
+        SetDisplayMediatorMaker([&]() -> std::unique_ptr<TDisplayMediator> {
             made = true;
             if (!GetMessageBoxes())
                 missing.push_back("message boxes");
@@ -466,17 +494,31 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
                 missing.push_back("model key");
             if (GetFlagsDownloadSettings().Server != "https://flags.example.org")
                 missing.push_back("flags server");
+            if (!dynamic_cast<TMainFormMediatorDisplay*>(GetMediatorDisplay()))
+                missing.push_back("mediator display");
+            if (!GetBibNumberPopup())
+                missing.push_back("bib number popup");
+            return programs();
         });
-        form.reset(CreateMainForm());
-        EXPECT_EQ(platform::Application()->MainForm(), form.get());
+        CloseTheSetupDialogAtStart();
+        Start();
+        EXPECT_NE(dynamic_cast<TProgramDisplayMediator*>(GetDisplayMediator()), nullptr);
         form.reset();
-        platform::Application()->SetMainForm(nullptr);
     }
     EXPECT_TRUE(made);
     EXPECT_TRUE(missing.empty()) << missing.front();
 
+    // The whole start makes the window the application's main form.
+    CloseTheSetupDialogAtStart();
+    form.reset(CreateMainForm());
+    EXPECT_EQ(platform::Application()->MainForm(), form.get());
+    form.reset();
+    platform::Application()->SetMainForm(nullptr);
+
     SetModelKeyText(u"");
     SetFlagsDownloadSettings({});
+    SetMediatorDisplay(display);
+    SetBibNumberPopup(popup);
     SetMessageBoxes(scripted);
     SetListPicker(picker);
     SetFolderChooser(chooser);
@@ -491,6 +533,192 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     SetRankingChoiceDialogMaker(rankingDialogMaker);
     SetResultsPublisherMaker(publisherMaker);
     SetOnlineResultsSettings({});
+}
+
+// The program's mediator behind the window: registered as at start-up, it
+// loads the event of the operator's folder at the first tick, and the
+// modules show what it answers.
+class ProgramMediatorTest : public MainFormTest {
+protected:
+    ProgramMediatorTest()
+        : previousDisplay_(SetMediatorDisplay(nullptr)), previousPopup_(SetBibNumberPopup({})) {
+        RegisterMediatorServices();
+    }
+    ~ProgramMediatorTest() override {
+        form.reset();
+        SetMediatorDisplay(previousDisplay_);
+        SetBibNumberPopup(previousPopup_);
+    }
+    void Start() {
+        CloseTheSetupDialogAtStart();
+        MainFormTest::Start();
+    }
+
+    // A sample race in "Race/" of the start folder, which "user.ini" names.
+    void RaceInTheFolder() {
+        TSampleEventOptions options;
+        options.title1 = u"Coupe des Alpes";
+        options.title2 = u"Géant\r\nManche 2";
+        WideString error;
+        ASSERT_TRUE(BuildSampleEvent(folder / u"Race", options, nullptr, &error))
+            << platform::Utf16ToUtf8(error);
+        UserIni("VERSION=5\nADJUST_ONLINE_DIRECTORY=1\nONLINE_DIRECTORY=" +
+                platform::Utf16ToUtf8(folder / u"Race") + "\n");
+    }
+    // A grid module of the window showing a grid kind.
+    TDisplayGrid* AddGrid(int kind) {
+        auto* grid = static_cast<TDisplayGrid*>(CreateDisplayModule(dmkGrid));
+        grid->ContentKind = kind;
+        grid->AttachTo(form.get());
+        form->GetModuleList()->Add(grid);
+        return grid;
+    }
+    // A text module of the window showing a content key.
+    TDisplayText* AddText(int key) {
+        auto* text = new TDisplayText;
+        text->DisplayType = key;
+        text->AttachTo(form.get());
+        form->GetModuleList()->Add(text);
+        return text;
+    }
+
+private:
+    TMediatorDisplay* previousDisplay_;
+    TBibNumberPopup previousPopup_;
+};
+
+TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
+    RaceInTheFolder();
+    Start();
+    form->Timer()->SetEnabled(false);
+    TDisplayMediator& mediator = *GetDisplayMediator();
+    EXPECT_EQ(mediator.GetEventDirectory(), folder / u"Race/");
+    TDisplayText* title = AddText(13);
+    TDisplayText* ranking = AddText(91);
+    TDisplayText* line2 = AddText(15);
+    EXPECT_EQ(mediator.GetZoneCount(0), 0);
+
+    // The first tick loads the event, then the modules show it.
+    form->TimerTimer(nullptr);
+    EXPECT_EQ(title->Label()->Caption(), u"Coupe des Alpes - Géant");
+    EXPECT_EQ(ranking->Label()->Caption(), u"Classement");
+    EXPECT_EQ(line2->Label()->Caption(), u"Géant / Manche 2");
+
+    // The grid calls reach the same mediator.
+    const int zones = mediator.GetZoneCount(0);
+    ASSERT_GT(zones, 0);
+    EXPECT_GT(mediator.GetLayoutVersion(), 0);
+    platform::TRecordingCanvas canvas;
+    WideString headers;
+    for (int zone = 1; zone <= zones; ++zone)
+        headers += mediator.GetGridHeaderText(0, zone, platform::TRect{0, 0, 50, 20}, canvas);
+    EXPECT_NE(headers.find(u"Clt"), WideString::npos) << platform::Utf16ToUtf8(headers);
+    std::map<int, WideString> kinds;
+    mediator.GetGridContentKeys(kinds);
+    EXPECT_EQ(kinds.size(), 5u);
+    mediator.SetSpeakerMode(true);
+    EXPECT_TRUE(GetMediator()->IsSpeakerMode());
+    EXPECT_GE(mediator.GetGridRowCount(0), 20);
+}
+
+// F3 in speaker mode: the operator's bib centres the window's ranking grid
+// on the bib's row; the other grids stay.
+TEST_F(ProgramMediatorTest, F3CentresTheRankingGridOnTheSearchedBib) {
+    RaceInTheFolder();
+    Start();
+    form->Timer()->SetEnabled(false);
+    form->SetBounds(0, 0, 800, 600);
+    GetDisplayMediator()->SetSpeakerMode(true);
+    TDisplayGrid* ranking = AddGrid(TMediator::GridRanking);
+    TDisplayGrid* startList = AddGrid(TMediator::GridStartList);
+    form->TimerTimer(nullptr);
+    form->TimerTimer(nullptr);
+    ASSERT_TRUE(ranking->Scrolled);
+    const TQXClassification& shown = *GetMediator()->GetRanking();
+    // A competitor half-way down a ranking twice as long as the grid.
+    const int visible = ranking->Grid()->VisibleRowCount();
+    ASSERT_GT(shown.Count(), 2 * visible);
+    const int position = shown.Count() / 2;
+    const int bib = GetMediator()->GetRankingBib(shown.Item(position));
+    SetBibNumberPopup([bib](int& value, const WideString&, int) {
+        value = bib;
+        return true;
+    });
+    form->ActionF3Execute(nullptr);
+    EXPECT_EQ(GetMediator()->GetSearchedBib(), bib);
+    EXPECT_EQ(ranking->Grid()->TopRow(), position - visible / 2);
+    EXPECT_EQ(startList->Grid()->TopRow(), 1);
+}
+
+// The mediator reaches the window's modules; the setup dialog answers
+// nothing until the window has one.
+TEST_F(ProgramMediatorTest, TheMediatorSeesTheWindowsModules) {
+    UserIni("VERSION=5\n");
+    Start();
+    form->Timer()->SetEnabled(false);
+    TDisplayText* text = AddText(95);
+    form->GetModuleList()->Add(new TDisplayShape());
+    AddGrid(TMediator::GridRunning);
+    TMediatorDisplay& display = *GetMediatorDisplay();
+    ASSERT_EQ(display.GetModuleCount(), 3);
+    EXPECT_EQ(display.GetModuleDescription(1), text->GetDescription());
+    EXPECT_EQ(display.GetModuleDescription(3), u"GRID : RUNNING TIMES");
+    EXPECT_FALSE(display.IsGridModule(1));
+    EXPECT_FALSE(display.IsGridModule(2));
+    EXPECT_TRUE(display.IsGridModule(3));
+    EXPECT_EQ(display.GetModuleDescription(4), u"");
+    EXPECT_FALSE(display.IsGridModule(0));
+    display.CenterGridOnRow(1, 5); // not a grid: nothing
+    WideString flags = u"/flags/";
+    EXPECT_EQ(display.RunParametersDialog(u"title", flags), 0);
+    EXPECT_EQ(flags, u"/flags/");
+
+    // F1 runs through the mediator and changes nothing.
+    const WideString before = GetMediator()->GetFlagsDirectory();
+    GetDisplayMediator()->ShowParametersDialog();
+    EXPECT_EQ(GetMediator()->GetFlagsDirectory(), before);
+    form.reset();
+    EXPECT_EQ(display.GetModuleCount(), 0);
+}
+
+// Start-up opens the setup dialog through the mediator, under the program's
+// title; the dialog's lights follow the event's folder and a timing computer
+// on loopback going up and down.
+TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
+    nettest::LoopbackTcpServer timing;
+    RaceInTheFolder();
+    UserIni("VERSION=5\nADJUST_ONLINE_DIRECTORY=1\nSERVER=127.0.0.1\nONLINE_DIRECTORY=" +
+            platform::Utf16ToUtf8(folder / u"Race") + "\n");
+    Start();
+    form->Timer()->SetEnabled(false);
+    TMediator& mediator = *GetMediator();
+    EXPECT_EQ(setupTitle, mediator.GetProgramName() + u" (version " + mediator.GetVersion() +
+                              u") - Paramètres (F1)");
+    mediator.SetLivePort(timing.Port());
+
+    TDialogMediatorParameters dialog(nullptr);
+    EXPECT_EQ(dialog.EditServer->Text(), u"127.0.0.1");
+    EXPECT_EQ(dialog.LblInfoDirectory->LightColor(), clLime);
+    const auto waitFor = [&](bool tick, const std::function<bool()>& condition) {
+        const uint64_t end = platform::TickCount64() + 20000;
+        while (!condition()) {
+            if (platform::TickCount64() > end)
+                return false;
+            if (tick)
+                form->TimerTimer(nullptr);
+            guitest::ProcessEvents();
+            ::usleep(10000);
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor(true, [] { return GetDisplayMediator()->IsLiveConnected(); }));
+    dialog.TimerTimer(nullptr);
+    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clLime);
+
+    timing.CloseClient();
+    ASSERT_TRUE(waitFor(false, [] { return !GetDisplayMediator()->IsLiveConnected(); }));
+    dialog.TimerTimer(nullptr);
+    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clRed);
 }
 
 } // namespace

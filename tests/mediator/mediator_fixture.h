@@ -9,6 +9,7 @@
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "event/dbtimeinfos.h"
 #include "mediator/mediator.h"
@@ -159,6 +160,20 @@ protected:
         ASSERT_FALSE(ec) << ec.message();
         race = original->race;
     }
+    // A knock-out race of 20 (parallel 15 or cross 142) without
+    // intermediates, seeded from its qualification (event 2), its records
+    // written in reverse so that record keys differ from bibs; round 2 on
+    // course unless another is named.
+    static TSampleEventOptions KnockoutRace(int discipline, int currentHeat = 0) {
+        TSampleEventOptions options;
+        options.discipline = discipline;
+        options.competitors = 20;
+        options.intermediates = 0;
+        options.qualifyingEvent = 2;
+        options.currentHeat = currentHeat;
+        options.reversedRecords = true;
+        return options;
+    }
     // Builds the race in "Race/" and shows it: the folder and host set, the
     // first tick loads the event.
     void ShowRace(const TSampleEventOptions& options = TSampleEventOptions(),
@@ -195,6 +210,20 @@ protected:
         Line("START_I");
         for (int i = 0; i < count; ++i)
             Line("I;" + std::to_string(firstBib + i) + ";0;" + std::to_string(60000 + 10 * i));
+    }
+
+    // Writes keys of a table of the event as the timing program does,
+    // through a connection of its own; the mediator's cached copy sees them
+    // once it reloads the table.
+    static void
+    WriteAsTimingProgram(TQXDbParameters& table,
+                         std::initializer_list<std::pair<std::string, WideString>> values) {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(table.GetDb()->FileName(), u"", u"", false));
+        TQXDbParameters foreign(false, table.TableName(), "");
+        foreign.SetDb(&db);
+        for (const auto& [key, value] : values)
+            foreign.WriteWideString(key, value);
     }
 
     static std::vector<int> Items(const TQXList2<int>& list) {

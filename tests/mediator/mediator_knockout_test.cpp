@@ -26,17 +26,6 @@ namespace {
 constexpr int kParallel = 15;
 constexpr int kCross = 142;
 
-TSampleEventOptions KnockoutRace(int discipline, int currentHeat = 0) {
-    TSampleEventOptions options;
-    options.discipline = discipline;
-    options.competitors = 20;
-    options.intermediates = 0;
-    options.qualifyingEvent = 2;
-    options.currentHeat = currentHeat;
-    options.reversedRecords = true;
-    return options;
-}
-
 } // namespace
 
 class MediatorKnockoutTest : public MediatorTest {

@@ -27,13 +27,9 @@ protected:
     // Writes keys of the event's timing parameters as the timing program
     // does.
     void WriteTiming(std::initializer_list<std::pair<std::string, int>> values) {
-        TQXDbParameters& timing = *M().GetHeatParameters();
-        TQXDb db(TQXDb::KindSqlite);
-        ASSERT_TRUE(db.Open(timing.GetDb()->FileName(), u"", u"", false));
-        TQXDbParameters table(false, timing.TableName(), "");
-        table.SetDb(&db);
         for (const auto& [key, value] : values)
-            table.WriteInteger(key, value);
+            WriteAsTimingProgram(*M().GetHeatParameters(),
+                                 {{key, platform::AsciiToWide(std::to_string(value))}});
     }
     // Runs the ticks of a poll period.
     void AfterPoll(uint64_t periodMs) {

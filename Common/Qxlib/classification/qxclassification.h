@@ -113,6 +113,8 @@ public:
     int RankOf(int bib);
     // The position in the ranked list whatever the filter.
     int IndexOfUnfiltered(int bib) const;
+    // The number of ranked entries whatever the filter.
+    int CountUnfiltered() const { return ranked_.Count(); }
     bool IsFilterOn() const { return filterOn_; }
 
 private:

@@ -1,0 +1,185 @@
+#include "app/programmediator.h"
+
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "Common/Qxlib/dialogs/qxdialogedit.h"
+#include "app/dialogmediatorparameters.h"
+#include "app/mainform.h"
+#include "display/displaygrid.h"
+
+TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
+
+TProgramDisplayMediator::~TProgramDisplayMediator() { DeleteMediator(); }
+
+// ------------------------------------------------------------ modules' content
+
+WideString TProgramDisplayMediator::GetTextContentValue(int key) {
+    return Mediator().GetTextContentValue(key);
+}
+
+void TProgramDisplayMediator::GetTextContentKeys(std::map<int, WideString>& keys) {
+    Mediator().GetTextContentKeys(keys);
+}
+
+void TProgramDisplayMediator::GetBitmapContentKeys(std::map<int, WideString>& keys) {
+    Mediator().GetBitmapContentKeys(keys);
+}
+
+int TProgramDisplayMediator::GetBitmapContentVersion() {
+    return Mediator().GetBitmapContentVersion();
+}
+
+WideString TProgramDisplayMediator::GetBitmapContentValue(int key) {
+    return Mediator().GetBitmapContentValue(key);
+}
+
+void TProgramDisplayMediator::ClearDisplayCache() { Mediator().ClearDisplayCache(); }
+
+// ------------------------------------------------------------ grids
+
+void TProgramDisplayMediator::GetGridContentKeys(std::map<int, WideString>& keys) {
+    Mediator().GetGridContentKeys(keys);
+}
+
+void TProgramDisplayMediator::SetGridRowsPerPage(int kind, int rows) {
+    Mediator().SetGridRowsPerPage(kind, rows);
+}
+
+int TProgramDisplayMediator::GetLayoutVersion() { return Mediator().GetLayoutVersion(); }
+
+int TProgramDisplayMediator::GetContentVersion(int kind) {
+    return Mediator().GetContentVersion(kind);
+}
+
+bool TProgramDisplayMediator::IsGridVisible() { return Mediator().IsGridVisible(); }
+
+bool TProgramDisplayMediator::IsGridScrolled(int kind) { return Mediator().IsGridScrolled(kind); }
+
+bool TProgramDisplayMediator::IsGridScrolledHorizontally() {
+    return Mediator().IsGridScrolledHorizontally();
+}
+
+int TProgramDisplayMediator::GetGridRowCount(int kind) { return Mediator().GetGridRowCount(kind); }
+
+int TProgramDisplayMediator::GetZoneCount(int kind) { return Mediator().GetZoneCount(kind); }
+
+int TProgramDisplayMediator::GetZoneWidth(int kind, int zone) {
+    return Mediator().GetZoneWidth(kind, zone);
+}
+
+int TProgramDisplayMediator::GetZoneAlign(int kind, int zone) {
+    return Mediator().GetZoneAlign(kind, zone);
+}
+
+bool TProgramDisplayMediator::IsRankZone(int kind, int zone) {
+    return Mediator().IsRankZone(kind, zone);
+}
+
+bool TProgramDisplayMediator::IsBibZone(int kind, int zone) {
+    return Mediator().IsBibZone(kind, zone);
+}
+
+WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
+                                                      const platform::TRect& rect,
+                                                      platform::TCanvas& canvas) {
+    (void)rect, (void)canvas;
+    return Mediator().GetGridHeaderText(kind, zone);
+}
+
+WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
+                                                    const platform::TRect& rect,
+                                                    platform::TCanvas& canvas) {
+    return TDisplayMediator::GetGridCellText(kind, zone, row, rect, canvas);
+}
+
+// ------------------------------------------------------------ window and loop
+
+WideString TProgramDisplayMediator::GetProgramName() { return Mediator().GetProgramName(); }
+
+WideString TProgramDisplayMediator::GetProductName() { return Mediator().GetProductName(); }
+
+WideString TProgramDisplayMediator::GetDefaultEventDirectory() {
+    return Mediator().GetDefaultEventDirectory();
+}
+
+bool TProgramDisplayMediator::HasServerSetting() { return Mediator().HasServerSetting(); }
+
+bool TProgramDisplayMediator::IsLiveConnected() {
+    TQXClientSocket* socket = Mediator().GetLiveSocket();
+    return socket && socket->IsConnected();
+}
+
+void TProgramDisplayMediator::SetEventDirectoryAndServer(const WideString& folder,
+                                                         const WideString& host) {
+    Mediator().SetEventDirectoryAndServer(folder, host);
+}
+
+WideString TProgramDisplayMediator::GetEventDirectory() { return Mediator().GetEventDirectory(); }
+
+WideString TProgramDisplayMediator::GetServerHost() { return Mediator().GetServerHost(); }
+
+void TProgramDisplayMediator::SetPaging(int maxPage, int firstPageMs, int otherPagesMs) {
+    Mediator().SetPaging(maxPage, firstPageMs, otherPagesMs);
+}
+
+void TProgramDisplayMediator::GetPaging(int& maxPage, int& firstPageMs, int& otherPagesMs) {
+    Mediator().GetPaging(maxPage, firstPageMs, otherPagesMs);
+}
+
+void TProgramDisplayMediator::SetSpeakerMode(bool on) { Mediator().SetSpeakerMode(on); }
+
+bool TProgramDisplayMediator::IsSpeakerMode() { return Mediator().IsSpeakerMode(); }
+
+void TProgramDisplayMediator::Tick() { Mediator().Tick(); }
+
+void TProgramDisplayMediator::HandleKey(int key) { Mediator().HandleKey(key); }
+
+void TProgramDisplayMediator::ShowParametersDialog() { Mediator().ShowParametersDialog(); }
+
+// ------------------------------------------------------------ the main window
+
+namespace {
+
+TDisplayModule* ModuleAt(int index) {
+    if (!MainForm || index < 1 || index > MainForm->GetModuleList()->Count())
+        return nullptr;
+    return MainForm->GetModuleList()->Get(index);
+}
+
+} // namespace
+
+int TMainFormMediatorDisplay::GetModuleCount() {
+    return MainForm ? MainForm->GetModuleList()->Count() : 0;
+}
+
+WideString TMainFormMediatorDisplay::GetModuleDescription(int index) {
+    TDisplayModule* module = ModuleAt(index);
+    return module ? module->GetDescription() : WideString();
+}
+
+bool TMainFormMediatorDisplay::IsGridModule(int index) {
+    return GetModuleKind(ModuleAt(index)) == dmkGrid;
+}
+
+void TMainFormMediatorDisplay::CenterGridOnRow(int index, int row) {
+    if (auto* grid = dynamic_cast<TDisplayGrid*>(ModuleAt(index)))
+        grid->CenterOnRow(row);
+}
+
+int TMainFormMediatorDisplay::RunParametersDialog(const WideString& title,
+                                                  WideString& flagsDirectory) {
+    return RunMediatorParametersDialog(title, flagsDirectory);
+}
+
+// No grid keeps flag pictures yet.
+void TMainFormMediatorDisplay::ClearFlagCache() {}
+
+// ------------------------------------------------------------ registration
+
+void RegisterMediatorServices() {
+    static TMainFormMediatorDisplay display;
+    SetMediatorDisplay(&display);
+    SetBibNumberPopup([](int& value, const WideString& caption, int initialValue) {
+        return InputNumberDefaultRange(value, caption, initialValue, 0, 0);
+    });
+    SetDisplayMediatorMaker([] { return std::make_unique<TProgramDisplayMediator>(); });
+}
