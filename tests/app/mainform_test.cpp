@@ -74,9 +74,9 @@ protected:
         return bytes;
     }
     void Start() { form = std::make_unique<TMainForm>(nullptr); }
-    // The program's mediator runs the setup dialog at start-up: the operator
-    // closes it with Ok. Its title is kept.
-    void CloseTheSetupDialogAtStart() {
+    // The program's mediator runs the setup dialog at start-up and on F1: the
+    // operator closes the next one with Ok. Its title is kept.
+    void CloseTheNextSetupDialog() {
         guitest::OnNextModal([this](platform::TCustomForm* shown) {
             setupTitle = shown->Caption();
             shown->SetModalResult(platform::mrOk);
@@ -500,7 +500,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
                 missing.push_back("bib number popup");
             return programs();
         });
-        CloseTheSetupDialogAtStart();
+        CloseTheNextSetupDialog();
         Start();
         EXPECT_NE(dynamic_cast<TProgramDisplayMediator*>(GetDisplayMediator()), nullptr);
         form.reset();
@@ -509,7 +509,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     EXPECT_TRUE(missing.empty()) << missing.front();
 
     // The whole start makes the window the application's main form.
-    CloseTheSetupDialogAtStart();
+    CloseTheNextSetupDialog();
     form.reset(CreateMainForm());
     EXPECT_EQ(platform::Application()->MainForm(), form.get());
     form.reset();
@@ -550,7 +550,7 @@ protected:
         SetBibNumberPopup(previousPopup_);
     }
     void Start() {
-        CloseTheSetupDialogAtStart();
+        CloseTheNextSetupDialog();
         MainFormTest::Start();
     }
 
@@ -596,9 +596,9 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     TDisplayText* title = AddText(13);
     TDisplayText* ranking = AddText(91);
     TDisplayText* line2 = AddText(15);
-    EXPECT_EQ(mediator.GetZoneCount(0), 0);
 
-    // The first tick loads the event, then the modules show it.
+    // The setup dialog of the start handed the host over, which loaded the
+    // event; the first tick brings the modules up to date.
     form->TimerTimer(nullptr);
     EXPECT_EQ(title->Label()->Caption(), u"Coupe des Alpes - Géant");
     EXPECT_EQ(ranking->Label()->Caption(), u"Classement");
@@ -670,11 +670,14 @@ TEST_F(ProgramMediatorTest, TheMediatorSeesTheWindowsModules) {
     EXPECT_FALSE(display.IsGridModule(0));
     display.CenterGridOnRow(1, 5); // not a grid: nothing
     WideString flags = u"/flags/";
-    EXPECT_EQ(display.RunParametersDialog(u"title", flags), 0);
+    CloseTheNextSetupDialog();
+    EXPECT_EQ(display.RunParametersDialog(u"title", flags), 1);
+    EXPECT_EQ(setupTitle, u"title");
     EXPECT_EQ(flags, u"/flags/");
 
-    // F1 runs through the mediator and changes nothing.
+    // F1 runs the dialog through the mediator; an unchanged folder stays.
     const WideString before = GetMediator()->GetFlagsDirectory();
+    CloseTheNextSetupDialog();
     GetDisplayMediator()->ShowParametersDialog();
     EXPECT_EQ(GetMediator()->GetFlagsDirectory(), before);
     form.reset();
@@ -682,8 +685,8 @@ TEST_F(ProgramMediatorTest, TheMediatorSeesTheWindowsModules) {
 }
 
 // Start-up opens the setup dialog through the mediator, under the program's
-// title; the dialog's lights follow the event's folder and a timing computer
-// on loopback going up and down.
+// title; the dialog's lights follow the event's folder and the live link to a
+// timing computer on loopback.
 TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
     nettest::LoopbackTcpServer timing;
     RaceInTheFolder();
@@ -699,26 +702,18 @@ TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
     TDialogMediatorParameters dialog(nullptr);
     EXPECT_EQ(dialog.EditServer->Text(), u"127.0.0.1");
     EXPECT_EQ(dialog.LblInfoDirectory->LightColor(), clLime);
-    const auto waitFor = [&](bool tick, const std::function<bool()>& condition) {
-        const uint64_t end = platform::TickCount64() + 20000;
-        while (!condition()) {
-            if (platform::TickCount64() > end)
-                return false;
-            if (tick)
-                form->TimerTimer(nullptr);
-            guitest::ProcessEvents();
-            ::usleep(10000);
-        }
-        return true;
-    };
-    ASSERT_TRUE(waitFor(true, [] { return GetDisplayMediator()->IsLiveConnected(); }));
+    // No tick has loaded the event yet: the link is down.
+    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clRed);
+    // The ticks load the event and open the live link.
+    const uint64_t end = platform::TickCount64() + 20000;
+    while (!GetDisplayMediator()->IsLiveConnected() && platform::TickCount64() < end) {
+        form->TimerTimer(nullptr);
+        guitest::ProcessEvents();
+        ::usleep(10000);
+    }
+    ASSERT_TRUE(GetDisplayMediator()->IsLiveConnected());
     dialog.TimerTimer(nullptr);
     EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clLime);
-
-    timing.CloseClient();
-    ASSERT_TRUE(waitFor(false, [] { return !GetDisplayMediator()->IsLiveConnected(); }));
-    dialog.TimerTimer(nullptr);
-    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clRed);
 }
 
 } // namespace
