@@ -255,9 +255,10 @@ void TMainForm::BuildLanguageList(std::map<int, WideString>& names) {
     TQXMessage* messages = TQXMessage::Instance();
     messages->OpenLanguageFile(FindFileUpwards(u"HardCodedMessages.qxlg", 2), false, u" :");
     for (const auto& language : kLanguages) {
-        // The operator's own translation is chosen through "user.ini" only.
-        if (!language.NameKey)
+        if (!language.NameKey) {
+            names[language.Number] = EditLanguageCaption();
             continue;
+        }
         if (language.Number != 0 && !platform::FileExists(FindFileUpwards(language.File, 1)))
             continue;
         names[language.Number] = GetMessageText("LanguageNames", language.NameKey, language.Name);
@@ -269,6 +270,13 @@ void TMainForm::SetParametersDialog(TDialogMainFormParameters* dialog) {
     if (dialog)
         ParametersDialog = dialog;
 }
+
+void TMainForm::ForgetParametersDialog(TDialogMainFormParameters* dialog) {
+    if (ParametersDialog == dialog)
+        ParametersDialog = nullptr;
+}
+
+WideString TMainForm::EditLanguageCaption() const { return ActionEditLanguage->Caption(); }
 
 void TMainForm::FormCloseQuery(TObject* sender, bool& canClose) {
     (void)sender;

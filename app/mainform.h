@@ -30,14 +30,21 @@ public:
     int GetLanguage() const { return Language; }
     void SetLanguage(int language);
     // Number to name of every language the operator can choose: French always,
-    // the others when their file is in the start folder or its parent.
+    // the others when their file is in the start folder or its parent, and
+    // the user translation (999) under the caption of the language-editing
+    // action, since choosing it opens the translation editor.
     void BuildLanguageList(std::map<int, WideString>& names);
+    // The caption of the language-editing action, in the current language.
+    WideString EditLanguageCaption() const;
 
     const WideString& GetModelName() const { return ModelName; }
     void SetModelName(const WideString& name) { ModelName = name; }
     // A null dialog is ignored; the remembered one stays.
     void SetParametersDialog(TDialogMainFormParameters* dialog);
     TDialogMainFormParameters* GetParametersDialog() const { return ParametersDialog; }
+    // A dialog that goes away forgets itself here, so that the window never
+    // holds a dangling one.
+    void ForgetParametersDialog(TDialogMainFormParameters* dialog);
 
     // The handlers of the actions and of the timer.
     void FormCloseQuery(platform::TObject* sender, bool& canClose);

@@ -1,6 +1,8 @@
 #include "app/programmediator.h"
 
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
 #include "Common/Qxlib/dialogs/qxdialogedit.h"
+#include "app/dialogmediatorparameters.h"
 #include "app/mainform.h"
 #include "display/cells/mediatorcells.h"
 #include "display/displaygrid.h"
@@ -113,6 +115,19 @@ WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
 
 WideString TProgramDisplayMediator::GetProgramName() { return Mediator().GetProgramName(); }
 
+WideString TProgramDisplayMediator::GetProductName() { return Mediator().GetProductName(); }
+
+WideString TProgramDisplayMediator::GetDefaultEventDirectory() {
+    return Mediator().GetDefaultEventDirectory();
+}
+
+bool TProgramDisplayMediator::HasServerSetting() { return Mediator().HasServerSetting(); }
+
+bool TProgramDisplayMediator::IsLiveConnected() {
+    TQXClientSocket* socket = Mediator().GetLiveSocket();
+    return socket && socket->IsConnected();
+}
+
 void TProgramDisplayMediator::SetEventDirectoryAndServer(const WideString& folder,
                                                          const WideString& host) {
     Mediator().SetEventDirectoryAndServer(folder, host);
@@ -170,11 +185,9 @@ void TMainFormMediatorDisplay::CenterGridOnRow(int index, int row) {
         grid->CenterOnRow(row);
 }
 
-// No setup dialog yet: nothing changes.
 int TMainFormMediatorDisplay::RunParametersDialog(const WideString& title,
                                                   WideString& flagsDirectory) {
-    (void)title, (void)flagsDirectory;
-    return 0;
+    return RunMediatorParametersDialog(title, flagsDirectory);
 }
 
 void TMainFormMediatorDisplay::ClearFlagCache() {

@@ -52,6 +52,10 @@ public:
                                platform::TCanvas& canvas) override;
 
     WideString GetProgramName() override;
+    WideString GetProductName() override;
+    WideString GetDefaultEventDirectory() override;
+    bool HasServerSetting() override;
+    bool IsLiveConnected() override;
     void SetEventDirectoryAndServer(const WideString& folder, const WideString& host) override;
     WideString GetEventDirectory() override;
     WideString GetServerHost() override;

@@ -1,5 +1,7 @@
 #include "display/displaymediator.h"
 
+#include "Common/Qxlib/utils/qxlibutils_files.h"
+
 #include <utility>
 
 namespace {
@@ -40,6 +42,8 @@ WideString TDisplayMediator::GetGridCellText(int kind, int zone, int row,
 }
 
 WideString TDisplayMediator::GetProgramName() { return u"Display-Nivora-Pro"; }
+
+WideString TDisplayMediator::GetDefaultEventDirectory() { return CurrentDirectory() + u"Events/"; }
 
 void TDisplayMediator::SetEventDirectoryAndServer(const WideString& folder,
                                                   const WideString& host) {

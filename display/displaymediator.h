@@ -73,6 +73,14 @@ public:
 
     // ---- the main window's settings and loop
     virtual WideString GetProgramName();
+    // The product's short name ("Nivora Pro") and the folder of events used
+    // when none is set.
+    virtual WideString GetProductName() { return u"Nivora Pro"; }
+    virtual WideString GetDefaultEventDirectory();
+    // Whether the timing computer's host is a setting of the display.
+    virtual bool HasServerSetting() { return true; }
+    // Whether the live link to the timing computer is up.
+    virtual bool IsLiveConnected() { return false; }
     // Stores both and opens the event database of the folder.
     virtual void SetEventDirectoryAndServer(const WideString& folder, const WideString& host);
     virtual WideString GetEventDirectory() { return eventDirectory_; }

@@ -88,6 +88,7 @@ void TCustomDrawGrid::SetColCount(int count) {
         return;
     cols_.SetCount(count);
     col_ = std::clamp(col_, cols_.Fixed(), count - 1);
+    anchorCol_ = std::clamp(anchorCol_, cols_.Fixed(), count - 1);
     ColWidthsChanged();
     LayoutChanged();
 }
@@ -99,6 +100,7 @@ void TCustomDrawGrid::SetRowCount(int count) {
         return;
     rows_.SetCount(count);
     row_ = std::clamp(row_, rows_.Fixed(), count - 1);
+    anchorRow_ = std::clamp(anchorRow_, rows_.Fixed(), count - 1);
     RowHeightsChanged();
     LayoutChanged();
 }
@@ -123,8 +125,8 @@ void TCustomDrawGrid::SetFixedRows(int count) {
 void TCustomDrawGrid::StartAfterFixedCells() {
     cols_.SetFirst(cols_.Fixed());
     rows_.SetFirst(rows_.Fixed());
-    col_ = cols_.Fixed();
-    row_ = rows_.Fixed();
+    col_ = anchorCol_ = cols_.Fixed();
+    row_ = anchorRow_ = rows_.Fixed();
     LayoutChanged();
 }
 
@@ -261,9 +263,25 @@ void TCustomDrawGrid::MouseToCell(int x, int y, int& col, int& row) const {
 }
 
 TGridRect TCustomDrawGrid::Selection() const {
+    int top = row_, bottom = row_, left = col_, right = col_;
+    if (options_ & goRangeSelect) {
+        const int anchorRow = std::clamp(anchorRow_, rows_.Fixed(), RowCount() - 1);
+        const int anchorCol = std::clamp(anchorCol_, cols_.Fixed(), ColCount() - 1);
+        top = std::min(top, anchorRow);
+        bottom = std::max(bottom, anchorRow);
+        left = std::min(left, anchorCol);
+        right = std::max(right, anchorCol);
+    }
     if (options_ & goRowSelect)
-        return {cols_.Fixed(), row_, ColCount() - 1, row_};
-    return {col_, row_, col_, row_};
+        return {cols_.Fixed(), top, ColCount() - 1, bottom};
+    return {left, top, right, bottom};
+}
+
+void TCustomDrawGrid::SetSelection(const TGridRect& selection) {
+    FocusCell(selection.Left, selection.Top);
+    if (!(options_ & goRangeSelect) || col_ != selection.Left || row_ != selection.Top)
+        return;
+    FocusCell(selection.Right, selection.Bottom, true);
 }
 
 // ---------------------------------------------------------------- current cell
@@ -275,17 +293,32 @@ bool TCustomDrawGrid::SelectCell(int col, int row) {
     return can;
 }
 
-void TCustomDrawGrid::FocusCell(int col, int row) {
+void TCustomDrawGrid::FocusCell(int col, int row, bool extend) {
     if (col < cols_.Fixed() || col >= ColCount() || row < rows_.Fixed() || row >= RowCount())
         return;
-    if (col == col_ && row == row_)
+    const bool keepAnchor = extend && (options_ & goRangeSelect);
+    if (col == col_ && row == row_) {
+        if (!keepAnchor && (anchorCol_ != col_ || anchorRow_ != row_)) {
+            anchorCol_ = col_;
+            anchorRow_ = row_;
+            Invalidate();
+        }
         return;
+    }
     if (!SelectCell(col, row))
         return;
+    const bool wasRange = anchorCol_ != col_ || anchorRow_ != row_;
     InvalidateRow(row_);
     col_ = col;
     row_ = row;
-    InvalidateRow(row_);
+    if (!keepAnchor) {
+        anchorCol_ = col_;
+        anchorRow_ = row_;
+    }
+    if (wasRange || keepAnchor)
+        Invalidate();
+    else
+        InvalidateRow(row_);
     ClampInView();
     Click();
 }
@@ -500,7 +533,7 @@ void TCustomDrawGrid::MouseDown(TMouseButton button, TShiftState shift, int x, i
             const TGridCoord cell = MouseCoord(x, y);
             if (cell.X >= FixedCols() && cell.Y >= FixedRows()) {
                 selecting_ = true;
-                FocusCell(cell.X, cell.Y);
+                FocusCell(cell.X, cell.Y, shift.Contains(ssShift));
             }
         }
     }
@@ -515,7 +548,7 @@ void TCustomDrawGrid::MouseMove(TShiftState shift, int x, int y) {
     } else if (selecting_) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= FixedCols() && cell.Y >= FixedRows())
-            FocusCell(cell.X, cell.Y);
+            FocusCell(cell.X, cell.Y, true);
     } else {
         SetCursor(SizingColumnAt(x, y) >= 0 ? crHSplit : crDefault);
     }
@@ -612,7 +645,8 @@ void TCustomDrawGrid::NavigateKey(uint16_t key, TShiftState shift) {
         return;
     }
     FocusCell(std::clamp(col, FixedCols(), ColCount() - 1),
-              std::clamp(row, FixedRows(), RowCount() - 1));
+              std::clamp(row, FixedRows(), RowCount() - 1),
+              shift.Contains(ssShift) && key != VK_TAB);
 }
 
 } // namespace platform

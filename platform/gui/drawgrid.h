@@ -93,7 +93,14 @@ public:
     int Row() const { return row_; }
     void SetRow(int row) { FocusCell(col_, row); }
     // The selected cells: the current cell, or its whole row with goRowSelect.
+    // With goRangeSelect the cells from the anchor (where the selection began)
+    // to the current cell: a mouse drag, a Shift click or Shift and the
+    // arrow keys extend it, any other move starts it again.
     TGridRect Selection() const;
+    // Selects the rectangle (scrolled cells only): its top-left corner becomes
+    // the anchor and its bottom-right corner the current cell. Without
+    // goRangeSelect only the current cell moves.
+    void SetSelection(const TGridRect& selection);
 
     // Scrolling: the first scrolled column and row shown, kept between the
     // fixed count and the last position that still fills the client area.
@@ -151,8 +158,9 @@ protected:
     virtual void ColWidthsChanged() {}
     virtual void RowHeightsChanged() {}
 
-    // Moves the current cell when SelectCell allows it.
-    void FocusCell(int col, int row);
+    // Moves the current cell when SelectCell allows it; extend keeps the
+    // anchor of a range selection.
+    void FocusCell(int col, int row, bool extend = false);
     void MoveTopLeft(int left, int top);
     // Scrolls so that the current cell shows whole.
     void ClampInView();
@@ -187,6 +195,8 @@ private:
         goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect;
     int col_ = 1;
     int row_ = 1;
+    int anchorCol_ = 1;
+    int anchorRow_ = 1;
     TColor fixedColor_ = clBtnFace;
     TScrollStyle scrollBars_ = ssBoth;
     TBorderStyle borderStyle_ = bsSingle;

@@ -1,4 +1,6 @@
 #include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/controls/qxeditalpha.h"
+#include "Common/Qxlib/controls/qxlabelinfo.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
@@ -8,6 +10,7 @@
 #include "Common/Qxlib/utils/qxliblistpicker.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_scramble.h"
+#include "app/dialogmediatorparameters.h"
 #include "app/mainform.h"
 #include "app/programmediator.h"
 #include "app/startup.h"
@@ -26,6 +29,8 @@
 #include "rules/startlisteditor.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/gui/gui_test_support.h"
+#include "tests/support/net/loopback_tcp_server.h"
+#include "tests/support/language_texts.h"
 #include "tests/support/scripted_display_mediator.h"
 #include "tests/support/sample/sample_event.h"
 #include "tests/support/scripted_message_boxes.h"
@@ -37,6 +42,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +74,14 @@ protected:
         return bytes;
     }
     void Start() { form = std::make_unique<TMainForm>(nullptr); }
+    // The program's mediator runs the setup dialog at start-up and on F1: the
+    // operator closes the next one with Ok. Its title is kept.
+    void CloseTheNextSetupDialog() {
+        guitest::OnNextModal([this](platform::TCustomForm* shown) {
+            setupTitle = shown->Caption();
+            shown->SetModalResult(platform::mrOk);
+        });
+    }
     ScriptedDisplayMediator& Mediator() { return mediatorGuard.Mediator(); }
 
     TestFolder folder;
@@ -75,6 +89,7 @@ protected:
     ScriptedMessageBoxes boxes;
     ScriptedDisplayMediatorGuard mediatorGuard;
     std::unique_ptr<TMainForm> form;
+    WideString setupTitle;
 };
 
 TEST_F(MainFormTest, AFirstStartTakesEveryDefaultAndTheFirstDefaultModel) {
@@ -253,17 +268,6 @@ TEST_F(MainFormTest, ShutdownReleasesTheLibrarySingletonsAndTheMediator) {
     EXPECT_FALSE(TQXMessage::Instance()->IsOpen());
 }
 
-// Stores a text in a language file, as the translation editor would.
-void StoreText(const WideString& file, const AnsiString& section, const AnsiString& name,
-               const WideString& value) {
-    TQXDb db(TQXDb::KindSqlite);
-    ASSERT_TRUE(db.Open(file, u"", u"", true));
-    CreateMessageTable(db);
-    db.Exec("INSERT OR REPLACE INTO TMESSAGE VALUES('" + QuoteSql(section) + "','" +
-            QuoteSql(name) + "','" + QuoteSqlWide(value) + "')");
-    db.Close();
-}
-
 TEST_F(MainFormTest, LanguagesFollowTheNumberOfTheSettings) {
     const struct {
         const char* language;
@@ -310,14 +314,17 @@ TEST_F(MainFormTest, TheLanguageListOffersTheLanguagesWhoseFileIsThere) {
     Start();
     std::map<int, WideString> names;
     form->BuildLanguageList(names);
-    EXPECT_EQ(names, (std::map<int, WideString>{{0, u"Français"}}));
+    // The user translation is always offered: choosing it opens its editor.
+    EXPECT_EQ(names,
+              (std::map<int, WideString>{{0, u"Français"}, {999, u"Éditer un fichier langage"}}));
 
     StoreText(folder / u"de.qxlg", "X", "Y", u"Z");
     StoreText(folder / u"user.qxlg", "X", "Y", u"Z");
     StoreText(folder / u"HardCodedMessages.qxlg", "LanguageNames", "ActionDeutsch", u"German");
     names.clear();
     form->BuildLanguageList(names);
-    EXPECT_EQ(names, (std::map<int, WideString>{{0, u"Français"}, {20, u"German"}}));
+    EXPECT_EQ(names, (std::map<int, WideString>{
+                         {0, u"Français"}, {20, u"German"}, {999, u"Éditer un fichier langage"}}));
     // The language file is open again with its separator.
     EXPECT_EQ(GetLabelSuffix(), u" :");
 }
@@ -493,6 +500,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
                 missing.push_back("bib number popup");
             return programs();
         });
+        CloseTheNextSetupDialog();
         Start();
         EXPECT_NE(dynamic_cast<TProgramDisplayMediator*>(GetDisplayMediator()), nullptr);
         form.reset();
@@ -501,6 +509,7 @@ TEST_F(MainFormTest, StartUpRegistersEverySeamBeforeTheMediatorIsMade) {
     EXPECT_TRUE(missing.empty()) << missing.front();
 
     // The whole start makes the window the application's main form.
+    CloseTheNextSetupDialog();
     form.reset(CreateMainForm());
     EXPECT_EQ(platform::Application()->MainForm(), form.get());
     form.reset();
@@ -539,6 +548,10 @@ protected:
         form.reset();
         SetMediatorDisplay(previousDisplay_);
         SetBibNumberPopup(previousPopup_);
+    }
+    void Start() {
+        CloseTheNextSetupDialog();
+        MainFormTest::Start();
     }
 
     // A sample race in "Race/" of the start folder, which "user.ini" names.
@@ -583,9 +596,9 @@ TEST_F(ProgramMediatorTest, ATextModuleShowsTheLiveTitleOfTheEvent) {
     TDisplayText* title = AddText(13);
     TDisplayText* ranking = AddText(91);
     TDisplayText* line2 = AddText(15);
-    EXPECT_EQ(mediator.GetZoneCount(0), 0);
 
-    // The first tick loads the event, then the modules show it.
+    // The setup dialog of the start handed the host over, which loaded the
+    // event; the first tick brings the modules up to date.
     form->TimerTimer(nullptr);
     EXPECT_EQ(title->Label()->Caption(), u"Coupe des Alpes - Géant");
     EXPECT_EQ(ranking->Label()->Caption(), u"Classement");
@@ -669,15 +682,50 @@ TEST_F(ProgramMediatorTest, TheMediatorSeesTheWindowsModules) {
     EXPECT_FALSE(display.IsGridModule(0));
     display.CenterGridOnRow(1, 5); // not a grid: nothing
     WideString flags = u"/flags/";
-    EXPECT_EQ(display.RunParametersDialog(u"title", flags), 0);
+    CloseTheNextSetupDialog();
+    EXPECT_EQ(display.RunParametersDialog(u"title", flags), 1);
+    EXPECT_EQ(setupTitle, u"title");
     EXPECT_EQ(flags, u"/flags/");
 
-    // F1 runs through the mediator and changes nothing.
+    // F1 runs the dialog through the mediator; an unchanged folder stays.
     const WideString before = GetMediator()->GetFlagsDirectory();
+    CloseTheNextSetupDialog();
     GetDisplayMediator()->ShowParametersDialog();
     EXPECT_EQ(GetMediator()->GetFlagsDirectory(), before);
     form.reset();
     EXPECT_EQ(display.GetModuleCount(), 0);
+}
+
+// Start-up opens the setup dialog through the mediator, under the program's
+// title; the dialog's lights follow the event's folder and the live link to a
+// timing computer on loopback.
+TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
+    nettest::LoopbackTcpServer timing;
+    RaceInTheFolder();
+    UserIni("VERSION=5\nADJUST_ONLINE_DIRECTORY=1\nSERVER=127.0.0.1\nONLINE_DIRECTORY=" +
+            platform::Utf16ToUtf8(folder / u"Race") + "\n");
+    Start();
+    form->Timer()->SetEnabled(false);
+    TMediator& mediator = *GetMediator();
+    EXPECT_EQ(setupTitle, mediator.GetProgramName() + u" (version " + mediator.GetVersion() +
+                              u") - Paramètres (F1)");
+    mediator.SetLivePort(timing.Port());
+
+    TDialogMediatorParameters dialog(nullptr);
+    EXPECT_EQ(dialog.EditServer->Text(), u"127.0.0.1");
+    EXPECT_EQ(dialog.LblInfoDirectory->LightColor(), clLime);
+    // No tick has loaded the event yet: the link is down.
+    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clRed);
+    // The ticks load the event and open the live link.
+    const uint64_t end = platform::TickCount64() + 20000;
+    while (!GetDisplayMediator()->IsLiveConnected() && platform::TickCount64() < end) {
+        form->TimerTimer(nullptr);
+        guitest::ProcessEvents();
+        ::usleep(10000);
+    }
+    ASSERT_TRUE(GetDisplayMediator()->IsLiveConnected());
+    dialog.TimerTimer(nullptr);
+    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clLime);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/files.h"
 #include "platform/core/internet.h"
 #include "tests/support/current_folder_guard.h"
+#include "tests/support/flags_settings_guard.h"
 #include "tests/support/net/loopback_http_server.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
@@ -63,37 +64,6 @@ public:
     std::string finalCaption;
     bool visible = false;
     int processed = 0;
-};
-
-// The download settings and the Internet answer as a test sets them.
-class FlagsSettingsGuard {
-public:
-    explicit FlagsSettingsGuard(const AnsiString& server, bool connected = true,
-                                int64_t maxBytes = 500000)
-        : saved_(GetFlagsDownloadSettings()), internet_(connected),
-          previousCheck_(platform::SetInternetCheck(&internet_)) {
-        TFlagsDownloadSettings s;
-        s.Server = server;
-        // Bounds long enough for a loaded machine under the sanitizers (a
-        // 2.5 MB body in slow pieces must finish); the stalled transfers end
-        // by the idle bound, as their server waits for the client to leave.
-        s.ConnectTimeoutMs = 10000;
-        s.IdleTimeoutMs = 2000;
-        s.TotalTimeoutMs = 30000;
-        s.MaxPackageBytes = maxBytes;
-        SetFlagsDownloadSettings(s);
-    }
-    ~FlagsSettingsGuard() {
-        SetFlagsDownloadSettings(saved_);
-        platform::SetInternetCheck(previousCheck_);
-    }
-    FlagsSettingsGuard(const FlagsSettingsGuard&) = delete;
-    FlagsSettingsGuard& operator=(const FlagsSettingsGuard&) = delete;
-
-private:
-    TFlagsDownloadSettings saved_;
-    platform::FixedInternetCheck internet_;
-    platform::InternetCheck* previousCheck_;
 };
 
 std::string Picture(char seed) {

@@ -44,6 +44,12 @@ public:
     }
     void HandleKey(int key) override { keys.push_back(key); }
     void ShowParametersDialog() override { ++parametersDialogs; }
+    void SetEventDirectoryAndServer(const WideString& folder, const WideString& host) override {
+        handOvers.push_back({folder, host});
+        TDisplayMediator::SetEventDirectoryAndServer(folder, host);
+    }
+    WideString GetDefaultEventDirectory() override { return defaultEventDirectory; }
+    bool IsLiveConnected() override { return liveConnected; }
 
     // ---- grids
     struct Zone {
@@ -107,6 +113,10 @@ public:
     int parametersDialogs = 0;
     std::vector<int> keys;
     std::function<void()> onTick;
+    // Every folder and host handed over, in order.
+    std::vector<std::pair<WideString, WideString>> handOvers;
+    WideString defaultEventDirectory = u"/default/Events/";
+    bool liveConnected = false;
 
 private:
     template <typename M, typename K, typename V>

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -285,6 +286,52 @@ TEST(DrawGrid, CurrentCellRaisesClickOnlyWhenItChanges) {
     g->OnSelectCell = [](TObject*, int, int row, bool& can) { can = row != 7; };
     g->SetRow(7);
     EXPECT_EQ(g->Row(), 3);
+}
+
+// A range runs from where the selection began to the current cell, in
+// either direction; a plain move starts a new one.
+TEST(DrawGrid, RangeSelectionFromAnchorToCurrentCell) {
+    GridForm f;
+    f.Show();
+    TestGrid* g = f.grid;
+    g->SetOptions(g->Options() | goRowSelect);
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        TGridRect selection;
+    } steps[] = {
+        {"row 4", [&] { g->SetRow(4); }, {1, 4, 4, 4}},
+        {"Shift+Down twice",
+         [&] { PressKey(g, VK_DOWN, ssShift), PressKey(g, VK_DOWN, ssShift); },
+         {1, 4, 4, 6}},
+        {"Shift+Up past the anchor",
+         [&] {
+             PressKey(g, VK_UP, ssShift), PressKey(g, VK_UP, ssShift), PressKey(g, VK_UP, ssShift);
+         },
+         {1, 3, 4, 4}},
+        {"plain Down", [&] { PressKey(g, VK_DOWN); }, {1, 4, 4, 4}},
+        {"set from code",
+         [&] {
+             g->SetSelection({1, 2, 1, 5});
+         },
+         {1, 2, 4, 5}},
+        {"current row again", [&] { g->SetRow(5); }, {1, 5, 4, 5}},
+        {"drag rows 2 to 3",
+         [&] {
+             const TRect a = g->CellRect(1, 2), b = g->CellRect(1, 3);
+             g->Drag(a.left + 2, a.top + 2, b.left + 2, b.top + 2);
+         },
+         {1, 2, 4, 3}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(g->Selection(), s.selection);
+    }
+    // Without range selection only the current cell counts.
+    g->SetOptions(g->Options() & ~goRangeSelect);
+    g->SetSelection({1, 2, 1, 5});
+    EXPECT_EQ(g->Selection(), (TGridRect{1, 2, 4, 2}));
 }
 
 TEST(DrawGrid, KeyboardNavigation) {

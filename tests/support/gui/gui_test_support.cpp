@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -199,6 +201,19 @@ void TypeText(TWinControl* target, const WideString& text) {
         if (w)
             Send(w, QEvent::KeyRelease, key, m, QString(c));
     }
+}
+
+void TypeTextAsUser(TWinControl* target, const std::string& text) {
+    QPointer<QWidget> w(target->Handle());
+    w->setFocus(Qt::OtherFocusReason);
+    QWidget* top = w->window();
+    top->winId();
+    QWindow* window = top->windowHandle();
+    if (!window)
+        return;
+    for (char c : text)
+        QTest::keyClick(window, c);
+    QCoreApplication::processEvents();
 }
 
 namespace {

@@ -39,6 +39,10 @@ void Later(std::function<void()> action);
 void PressKey(platform::TWinControl* target, uint16_t vk, platform::TShiftState shift = {});
 // Types the text character by character.
 void TypeText(platform::TWinControl* target, const WideString& text);
+// Types ASCII text as the window system does: the target takes the focus in
+// its window, and the keys go to that window through Qt's modal blocking, so
+// a window that a modal run blocks receives nothing.
+void TypeTextAsUser(platform::TWinControl* target, const std::string& text);
 // Mouse clicks at a point of the control.
 void Click(platform::TControl* control, int x, int y,
            platform::TMouseButton button = platform::mbLeft);
