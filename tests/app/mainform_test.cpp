@@ -4,6 +4,7 @@
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbcustomtimeinfos.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/online/qxlibonlineresults.h"
@@ -704,12 +705,15 @@ TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
     RaceInTheFolder();
     UserIni("VERSION=5\nADJUST_ONLINE_DIRECTORY=1\nSERVER=127.0.0.1\nONLINE_DIRECTORY=" +
             platform::Utf16ToUtf8(folder / u"Race") + "\n");
+    // The mediator's very first link goes to this server, never to whatever
+    // else listens on the default port of this machine.
+    GetParameters()->GetSettings()->WriteInteger("LIVE_PORT", timing.Port());
     Start();
     form->Timer()->SetEnabled(false);
     TMediator& mediator = *GetMediator();
+    EXPECT_EQ(mediator.GetLivePort(), timing.Port());
     EXPECT_EQ(setupTitle, mediator.GetProgramName() + u" (version " + mediator.GetVersion() +
                               u") - Paramètres (F1)");
-    mediator.SetLivePort(timing.Port());
 
     TDialogMediatorParameters dialog(nullptr);
     EXPECT_EQ(dialog.EditServer->Text(), u"127.0.0.1");
