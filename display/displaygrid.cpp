@@ -321,17 +321,6 @@ void TDisplayGrid::CenterOnRow(int row) {
     StringGrid->SetTopRow(std::max(row - StringGrid->VisibleRowCount() / 2, 1));
 }
 
-void CenterClassificationGrids(int row) {
-    TDisplayForm* form = CurrentDisplayForm();
-    if (!form)
-        return;
-    TQXList2<TDisplayModule*>* modules = form->GetModuleList();
-    for (int i = 1; i <= modules->Count(); ++i)
-        if (auto* grid = dynamic_cast<TDisplayGrid*>(modules->Get(i)))
-            if (grid->GetDescription() == u"GRID : CLASSIFICATION")
-                grid->CenterOnRow(row);
-}
-
 void TDisplayGrid::DrawTitleCell(platform::TObject* sender, int aCol, int aRow, const TRect& rect,
                                  platform::TGridDrawState state) {
     (void)sender, (void)aRow, (void)state;

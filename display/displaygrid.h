@@ -115,12 +115,6 @@ private:
     SmartPtr<platform::TFont> TitleFont;
 };
 
-// The bib search's centring: every grid module of the current window whose
-// description is "GRID : CLASSIFICATION" is centred on the row (in speaker
-// mode; the others stay). The mediator reaches it through the seam of its
-// key handling.
-void CenterClassificationGrids(int row);
-
 // ---- the layout arithmetic (integer, products before divisions, quotients
 // truncated toward zero)
 

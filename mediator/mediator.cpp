@@ -454,11 +454,42 @@ int TMediator::GetClassificationRowCount() {
     if (filters_.Count() < 2)
         return ranking_->Count();
     int count = 0;
+    for (const int n : GetFilterGroupCounts())
+        count += n;
+    ApplyFilter(filters_.Get(filters_.Count()));
+    return count;
+}
+
+const std::vector<int>& TMediator::GetFilterGroupCounts() {
+    FilterGroupCounts& cache = groupCounts_;
+    TQXDbCompetitors* table = GetParameters()->GetDbCompetitors();
+    const int competitorsVersion = table ? table->LastUpdateValue() : -1;
+    // The ranked count catches what moved in the ranking without a new
+    // content version; the table's version, a filter's new selection.
+    bool current = cache.ranking == ranking_.get() &&
+                   cache.contentVersion == contentVersion_[GridRanking] &&
+                   cache.layoutVersion == layoutVersion_ &&
+                   cache.ranked == (ranking_ ? ranking_->CountUnfiltered() : 0) &&
+                   cache.competitorsVersion == competitorsVersion &&
+                   cache.filters.size() == static_cast<size_t>(filters_.Count());
+    for (int i = 1; current && i <= filters_.Count(); ++i)
+        current = cache.filters[static_cast<size_t>(i - 1)] == filters_.Get(i);
+    if (current)
+        return cache.counts;
+
+    cache.ranking = ranking_.get();
+    cache.contentVersion = contentVersion_[GridRanking];
+    cache.layoutVersion = layoutVersion_;
+    cache.ranked = ranking_ ? ranking_->CountUnfiltered() : 0;
+    cache.competitorsVersion = competitorsVersion;
+    cache.filters.clear();
+    cache.counts.clear();
     for (int i = 1; i <= filters_.Count(); ++i) {
         ApplyFilter(filters_.Get(i));
-        count += ranking_->Count();
+        cache.filters.push_back(filters_.Get(i));
+        cache.counts.push_back(ranking_ ? ranking_->Count() : 0);
     }
-    return count;
+    return cache.counts;
 }
 
 int TMediator::GetClassificationRowsDrawn() {

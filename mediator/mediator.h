@@ -191,6 +191,13 @@ public:
     // Competitors in the ranking's view; with several filters the sum over
     // the filter groups (the last filter stays applied).
     int GetClassificationRowCount();
+    // With several filters, the competitors of each filter group in the
+    // filters' order. Counting applies every filter, which rebuilds the
+    // ranking's view: the counts are kept until the ranking, its content,
+    // the filters or the competitors change, so the cells, the row counts
+    // and the page keys share one count per change. The filter applied
+    // afterwards is unspecified.
+    const std::vector<int>& GetFilterGroupCounts();
     // Rows a ranking grid draws: the competitors, plus one title row per
     // filter group when there are several filters.
     int GetClassificationRowsDrawn();
@@ -427,6 +434,17 @@ private:
     };
     std::vector<SelectionCache> selections_;
     TQXCompetitorsFilter* appliedFilter_ = nullptr;
+    // The filter groups' counts and what they were counted from.
+    struct FilterGroupCounts {
+        TQXClassification* ranking = nullptr;
+        int contentVersion = -1;
+        int layoutVersion = -1;
+        int ranked = -1;
+        int competitorsVersion = -1;
+        std::vector<TQXCompetitorsFilter*> filters;
+        std::vector<int> counts;
+    };
+    FilterGroupCounts groupCounts_;
 
     int layoutVersion_ = 0;
     std::array<int, 4> contentVersion_{};

@@ -140,6 +140,9 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
             return;
         ClearLive(*timeInfos_);
         RankingsChanged(0, perLineUpdate);
+        // The emptied results change what the ranking shows: without the
+        // bump a grid keeps drawing the old rows until some other line.
+        ++contentVersion_[0];
     } else if (tag == "P") {
         TQXDbTimeInfos* timeInfos = RunTimeInfos(LiveNumber(2));
         const int bib = LiveNumber(3);
@@ -158,6 +161,7 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
                 if (!timeInfos)
                     break;
                 ClearLive(*timeInfos);
+                ++contentVersion_[0]; // the round's table shows the emptied run
             }
             return;
         }
@@ -166,6 +170,7 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
             return;
         ClearLive(*timeInfos_);
         RankingsChanged(0, perLineUpdate);
+        ++contentVersion_[0];
     } else if (tag == "S") {
         atStartList_.Clear();
         for (int n = 2;; ++n) {

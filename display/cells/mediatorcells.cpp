@@ -178,7 +178,7 @@ int TMediatorCells::RowBib(int kind, int code, int row, TCanvas& canvas, bool& a
         // One group per filter, each led by a title row; the group's filter
         // stays applied while the cell is worked out, so that ranks and gaps
         // are those within the group.
-        const std::vector<int>& counts = GroupCounts(*ranking);
+        const std::vector<int>& counts = m.GetFilterGroupCounts();
         int base = 0;
         for (int i = 1; i <= filters.Count(); ++i) {
             const int n = counts[static_cast<size_t>(i - 1)];
@@ -218,35 +218,6 @@ int TMediatorCells::RowBib(int kind, int code, int row, TCanvas& canvas, bool& a
         // Kind 10 has no defined competitor.
         return 0;
     }
-}
-
-const std::vector<int>& TMediatorCells::GroupCounts(TQXClassification& ranking) {
-    TMediator& m = Mediator();
-    const TQXList2<TQXCompetitorsFilter*>& filters = m.GetFilters();
-    // The ranked count whatever the filter catches what moved in the
-    // ranking without a new content version.
-    bool current = groups_.ranking == &ranking &&
-                   groups_.contentVersion == m.GetContentVersion(TMediator::GridRanking) &&
-                   groups_.layoutVersion == m.GetLayoutVersion() &&
-                   groups_.ranked == ranking.CountUnfiltered() &&
-                   groups_.filters.size() == static_cast<size_t>(filters.Count());
-    for (int i = 1; current && i <= filters.Count(); ++i)
-        current = groups_.filters[static_cast<size_t>(i - 1)] == filters.Get(i);
-    if (current)
-        return groups_.counts;
-
-    groups_.ranking = &ranking;
-    groups_.contentVersion = m.GetContentVersion(TMediator::GridRanking);
-    groups_.layoutVersion = m.GetLayoutVersion();
-    groups_.ranked = ranking.CountUnfiltered();
-    groups_.filters.clear();
-    groups_.counts.clear();
-    for (int i = 1; i <= filters.Count(); ++i) {
-        m.ApplyFilter(filters.Get(i));
-        groups_.filters.push_back(filters.Get(i));
-        groups_.counts.push_back(ranking.Count());
-    }
-    return groups_.counts;
 }
 
 // ------------------------------------------------------------ competitor

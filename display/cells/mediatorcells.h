@@ -109,25 +109,10 @@ private:
     WideString TimeText(int value) const;
     WideString SpeedText(int value) const;
 
-    // The filter groups of a ranking grid: the competitors of each group,
-    // counted once per change of the ranking instead of by every cell
-    // (each count applies a filter, which rebuilds the ranking's view).
-    struct FilterGroups {
-        TQXClassification* ranking = nullptr;
-        int contentVersion = -1;
-        int layoutVersion = -1;
-        int ranked = -1;
-        std::vector<TQXCompetitorsFilter*> filters;
-        std::vector<int> counts;
-    };
-    // The group counts as the ranking stands now.
-    const std::vector<int>& GroupCounts(TQXClassification& ranking);
-
     explicit TMediatorCells(TMediator* mediator);
     TMediator& Mediator() const { return mediator_ ? *mediator_ : *GetMediator(); }
 
     TMediator* mediator_;
-    FilterGroups groups_;
     TFlagCacheHook previousHook_;
     // Nation code -> its framed picture, or nothing when it has none.
     std::map<WideString, SmartPtr<TQXBitmap>> flags_;

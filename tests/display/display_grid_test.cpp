@@ -485,21 +485,23 @@ TEST_F(GridTest, SpeakerModeHoldsEveryRowAndGivesTheModelsCountBack) {
     EXPECT_EQ(control->TopRow(), 1);
 }
 
-TEST_F(GridTest, TheBibSearchCentresTheClassificationGridsOnly) {
-    mediator().gridKeys = {{0, u"GRID : CLASSIFICATION"}, {4, u"GRID : START LIST"}};
-    for (int kind : {0, 4}) {
-        mediator().zones[kind] = {{1}};
-        mediator().scrolled[kind] = true;
-        mediator().gridRowCounts[kind] = 40;
-    }
-    Load({Section("TYPE=0\n"), Section("TYPE=4\nTOP=150\n"), Section("TYPE=0\nTOP=300\n")});
-    for (int i = 1; i <= 3; ++i)
+// The bib search centres a scrolled grid on the row, never above its first
+// data row; a grid whose mode has not followed to scrolling stays. Which
+// grids the search reaches is the program's F3 path (tests/app).
+TEST_F(GridTest, CentringOnARowMovesOnlyAScrolledGrid) {
+    mediator().zones[0] = {{1}};
+    mediator().scrolled[0] = true;
+    mediator().gridRowCounts[0] = 40;
+    Load({Section("TYPE=0\n"), Section("TYPE=0\nTOP=300\n")});
+    for (int i = 1; i <= 2; ++i)
         Grid(i)->RefreshContent();
-    Grid(3)->Scrolled = false; // as a grid whose mode has not followed yet
-    CenterClassificationGrids(30);
+    Grid(2)->Scrolled = false; // as a grid whose mode has not followed yet
+    for (int i = 1; i <= 2; ++i)
+        Grid(i)->CenterOnRow(30);
     EXPECT_EQ(Grid(1)->Grid()->TopRow(), 30 - Grid(1)->Grid()->VisibleRowCount() / 2);
     EXPECT_EQ(Grid(2)->Grid()->TopRow(), 1);
-    EXPECT_EQ(Grid(3)->Grid()->TopRow(), 1);
+    Grid(1)->CenterOnRow(1);
+    EXPECT_EQ(Grid(1)->Grid()->TopRow(), 1);
 }
 
 TEST_F(GridTest, HorizontalScrollingKeepsTheZoneWidthsAndFollowsTheColumnCount) {

@@ -127,7 +127,7 @@ TEST_F(MediatorLiveTest, EachTagChangesWhatItCarries) {
         {"START_INFOS counts as START_I and empties the heat",
          {"I;12;0;61000", "START_INFOS"},
          false,
-         {1, 0, 0, 0},
+         {2, 0, 0, 0}, // the emptied results are new content
          [](TMediator&, TDbTimeInfos& t) {
              TQXList2<int> bibs;
              t.FillBibs(bibs);
@@ -136,7 +136,7 @@ TEST_F(MediatorLiveTest, EachTagChangesWhatItCarries) {
         {"START_P outside the knock-out rounds empties the heat",
          {"I;12;0;61000", "START_P;1"},
          false,
-         {1, 0, 0, 0},
+         {2, 0, 0, 0}, // the emptied results are new content
          [](TMediator&, TDbTimeInfos& t) { EXPECT_EQ(t.TimeOf(12), 0); }},
         {"a lower-case tag is ignored",
          {"i;12;2", "s;4", "sync;36000000"},

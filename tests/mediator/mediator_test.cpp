@@ -178,33 +178,45 @@ TEST_F(MediatorCoreTest, TheFiltersOutliveTheEditorsDeletion) {
 
 // A filter's selection is kept between ticks but follows the competitors:
 // a competitor the timing program moves out of the filter leaves its group
-// once the event poll has read the change.
+// once the event poll has read the change; in filter groups too, whose
+// counts are kept between changes of the ranking.
 TEST_F(MediatorCoreTest, AFilterFollowsTheCompetitorTable) {
-    ShowHeatRanking();
-    RankOnly(10);
-    {
-        auto filter = std::make_unique<TQXCompetitorsFilter>();
-        filter->SetName(u"nation");
-        filter->AddCondition(cfNation, cfoEqual, race.Competitor(1)->nation);
-        dialog->list.Add(filter.get());
-        dialog->owned.push_back(std::move(filter));
-    }
-    M().LoadClassificationSettings();
-    M().Tick(); // the first event poll
-    const int before = M().GetClassificationRowCount();
-    ASSERT_GE(before, 1);
+    for (const int groups : {1, 2}) {
+        SCOPED_TRACE(groups);
+        DeleteMediator();
+        ShowHeatRanking();
+        RankOnly(10);
+        dialog->DeleteFilters();
+        {
+            auto filter = std::make_unique<TQXCompetitorsFilter>();
+            filter->SetName(u"nation");
+            filter->AddCondition(cfNation, cfoEqual, race.Competitor(1)->nation);
+            dialog->list.Add(filter.get());
+            dialog->owned.push_back(std::move(filter));
+        }
+        if (groups == 2)
+            dialog->AddNumberFilter(u"all", 1, 10);
+        M().LoadClassificationSettings();
+        M().Tick(); // the first event poll
+        const int before = M().GetClassificationRowCount();
+        ASSERT_GE(before, groups == 2 ? 11 : 1);
 
-    // The timing program gives bib 1 another nation.
-    TQXDbCompetitors& table = *M().GetCompetitorTable();
-    TQXDb db(TQXDb::KindSqlite);
-    ASSERT_TRUE(db.Open(table.GetDb()->FileName(), u"", u"", false));
-    ForeignWrite(db, table.TableName(),
-                 {"UPDATE " + table.TableName() + " SET " + table.ColumnName(cfNation) +
-                  "='ZZZ' WHERE " + table.ColumnName(table.NumberField()) + "=1"});
-    M().Tick(); // the selection is kept between polls
-    EXPECT_EQ(M().GetClassificationRowCount(), before);
-    AfterPoll(TMediator::EventPollMs);
-    EXPECT_EQ(M().GetClassificationRowCount(), before - 1);
+        // The timing program gives bib 1 another nation.
+        TQXDbCompetitors& table = *M().GetCompetitorTable();
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(table.GetDb()->FileName(), u"", u"", false));
+        const std::string nation = groups == 1 ? "'ZZZ'" : "'YYY'";
+        ForeignWrite(db, table.TableName(),
+                     {"UPDATE " + table.TableName() + " SET " + table.ColumnName(cfNation) + "=" +
+                      nation + " WHERE " + table.ColumnName(table.NumberField()) + "=1"});
+        M().Tick(); // the selection is kept between polls
+        EXPECT_EQ(M().GetClassificationRowCount(), before);
+        AfterPoll(TMediator::EventPollMs);
+        EXPECT_EQ(M().GetClassificationRowCount(), before - 1);
+        if (groups == 2) {
+            EXPECT_EQ(M().GetFilterGroupCounts(), (std::vector<int>{before - 11, 10}));
+        }
+    }
 }
 
 TEST_F(MediatorCoreTest, RankingChoicesBuildTheirRankings) {

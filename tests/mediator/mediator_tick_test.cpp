@@ -214,6 +214,25 @@ TEST_F(MediatorTickTest, AFinishedListThatOnlyChangesOrderIsNewContent) {
     EXPECT_EQ(M().GetContentVersion(1), version + 1);
 }
 
+// A line that empties the results empties the ranking, and the grid that
+// shows it must learn so through the ranking's counter, the only thing it
+// watches before repainting.
+TEST_F(MediatorTickTest, EmptyingTheResultsIsNewRankingContent) {
+    for (const char* emptying : {"START_I", "START_P"}) {
+        SCOPED_TRACE(emptying);
+        DeleteMediator();
+        ShowHeatRanking();
+        RankOnly(3);
+        M().Tick();
+        ASSERT_EQ(M().GetRanking()->Count(), 3);
+        const int version = M().GetContentVersion(TMediator::GridRanking);
+        Line(emptying);
+        M().Tick();
+        EXPECT_EQ(M().GetRanking()->Count(), 0);
+        EXPECT_GT(M().GetContentVersion(TMediator::GridRanking), version);
+    }
+}
+
 // ------------------------------------------------------------ live link
 
 // The lines reach the mediator over TCP: one "T" line per tick, the other

@@ -20,6 +20,7 @@
 #include "tests/support/event_working_folder.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/net/event_wait.h"
+#include "tests/support/no_setup_dialog_display.h"
 #include "tests/support/sample/sample_event.h"
 #include "tests/support/timing/fake_timing_computer.h"
 #include "tests/support/timing/race_replay.h"
@@ -64,16 +65,6 @@ public:
 ProbedDisplayMediator& Probe() {
     return static_cast<ProbedDisplayMediator&>(*GetDisplayMediator());
 }
-
-// The window as the mediator reaches it, without the setup dialog that the
-// start opens: the test goes straight to the display.
-class NoSetupDialogDisplay : public TMainFormMediatorDisplay {
-public:
-    int RunParametersDialog(const WideString& title, WideString& flagsDirectory) override {
-        (void)title, (void)flagsDirectory;
-        return 2;
-    }
-};
 
 class WindowRaceTest : public EventWorkingFolderTest {
 protected:
