@@ -55,6 +55,10 @@ cd "$RUN_DIR"
 # way out it ends whichever still run (the display, the replay, the VNC and
 # the X server), waits for them, and removes the X server's key. setpriv's
 # parent-death signal ends them even when this script is killed outright.
+# The X server, the VNC server and the display each get a process group of
+# their own (job control on while each starts): a Ctrl-C in the terminal, or
+# a signal to this script's group, reaches this script alone, which ends
+# them; the servers would otherwise quit on their own at once and race it.
 session=
 end_started() {
   local running deadline
@@ -93,9 +97,11 @@ start_virtual_display() {
   # The server takes every key of the file, whatever display it names.
   : >"$auth"
   xauth -q -f "$auth" add :0 . "$cookie"
+  set -m
   setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -auth "$auth" -nolisten tcp \
     -screen 0 1024x768x24 3>"$session/display" >xvfb.log 2>&1 &
   xvfb=$!
+  set +m
   if ! wait_for_line "$session/display" '^[0-9]' "$xvfb"; then
     echo "The virtual X server did not start (log: $PWD/xvfb.log):" >&2
     cat xvfb.log >&2
@@ -115,9 +121,11 @@ vnc_port_taken() {
 
 # The VNC server shows that X server on 127.0.0.1 only.
 start_vnc_server() {
+  set -m
   setpriv --pdeathsig TERM -- x11vnc -display "$DISPLAY" -auth "$XAUTHORITY" -localhost \
     -noipv6 -rfbport "$VNC_PORT" -forever -shared -nopw -quiet >vnc.log 2>&1 &
   vnc=$!
+  set +m
   if ! wait_for_line vnc.log '^PORT=' "$vnc"; then
     grep -q 'listening port' vnc.log && vnc_port_taken
     echo "The VNC server did not start (log: $PWD/vnc.log):" >&2
@@ -191,8 +199,11 @@ if [ "$serve_vnc" = 0 ]; then
 fi
 # Served over VNC: this script stays to end the rest with the display, and
 # the display with the VNC or X server should either of those end first.
+# (Like the X and VNC servers, the display has a process group of its own.)
+set -m
 setpriv --pdeathsig TERM -- "$exe" "$@" &
 display=$!
+set +m
 status=0
 ended=
 wait -n -p ended "$display" "$vnc" "$xvfb" || status=$?
