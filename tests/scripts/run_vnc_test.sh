@@ -19,8 +19,15 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qx-run-vnc-test.XXXXXX")
 sessions=()
+# On the way out (after a failure) each run still going is asked to end as
+# a user would, so that it removes its own files; what remains is killed.
 cleanup() {
-  local sid pid _
+  local sid pid _ waited=0
+  for sid in "${sessions[@]}"; do
+    [ -n "$(session_processes "$sid")" ] || continue
+    if kill -TERM "$sid" 2>/dev/null; then waited=1; fi
+  done
+  [ "$waited" = 0 ] || sleep 3
   for sid in "${sessions[@]}"; do
     while read -r pid _; do kill -KILL "$pid" 2>/dev/null || true; done < <(session_processes "$sid")
   done
@@ -45,7 +52,7 @@ session_processes() {
     rest=${stat##*) }
     read -r _ _ _ s _ <<<"$rest"
     if [ "$s" = "$sid" ]; then
-      read -r comm 2>/dev/null <"$p/comm" || comm=?
+      read -r comm 2>/dev/null <"$p/comm" || comm='?'
       echo "${p#/proc/} $comm"
     fi
   done
