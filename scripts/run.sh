@@ -11,15 +11,37 @@
 # the program settings. The replay ends with the display, however the display
 # ends. QX_SAMPLE_RACE=0 starts the display on the settings as they are, with
 # no sample race; QX_LIVE_PORT sets the live port (5409).
+#
+# Without a graphical session (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)
+# the display runs on a private virtual X server and is served over VNC on
+# port QX_VNC_PORT (5900) of 127.0.0.1 only: the VNC server asks no password
+# and a viewer can type keys (Esc ends the program), so it is reached from
+# this machine, or from elsewhere through an SSH tunnel. The X server, the VNC
+# server and the replay end with the display, however it ends. Exit status:
+# the display's; 2 for a bad setting, 3 when the VNC port is taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QX_BUILD_DIR:-build}
 RUN_DIR=${QX_RUN_DIR:-run}
 SAMPLE_RACE=${QX_SAMPLE_RACE:-1}
 LIVE_PORT=${QX_LIVE_PORT:-5409}
-case "$LIVE_PORT" in
-  '' | *[!0-9]*) echo "QX_LIVE_PORT must be a port number" >&2; exit 2 ;;
-esac
+VNC_PORT=${QX_VNC_PORT:-5900}
+for setting in LIVE_PORT VNC_PORT; do
+  port=${!setting}
+  case "$port" in
+    '' | *[!0-9]* | 0 | 0*) valid=0 ;;
+    *) valid=$((${#port} <= 5 && port <= 65535)) ;;
+  esac
+  if [ "$valid" != 1 ]; then
+    echo "QX_$setting must be a port number (1 to 65535)" >&2
+    exit 2
+  fi
+done
+serve_vnc=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  serve_vnc=1
+  bash scripts/setup.sh run
+fi
 bash scripts/build.sh skidisplay qx_default_models make_sample_event fake_timing_computer
 mkdir -p "$RUN_DIR"
 exe=$(realpath "$BUILD_DIR/app/skidisplay")
@@ -28,19 +50,108 @@ for model in "$BUILD_DIR"/app/default*_800_600.dis; do
   [ -e "$RUN_DIR/$(basename "$model")" ] || cp "$model" "$RUN_DIR/"
 done
 cd "$RUN_DIR"
-# Without a graphical session the window can be served over VNC. Qt's VNC
-# server listens on every address and asks no password (a viewer can type
-# keys, Esc ends the program), so it is served only when asked for by port.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  if [ -z "${QX_VNC_PORT:-}" ]; then
-    echo "No graphical session. To watch the display from a VNC viewer, start it with" \
-         "QX_VNC_PORT=5900 bash scripts/run.sh (the VNC server accepts viewers from every" \
-         "address without a password: use it on a trusted network only)." >&2
-    exit 2
+
+# The processes started below end with this script, however it ends: on its
+# way out it ends whichever still run (the display, the replay, the VNC and
+# the X server), waits for them, and removes the X server's key. setpriv's
+# parent-death signal ends them even when this script is killed outright.
+# The X server, the VNC server and the display each get a process group of
+# their own (job control on while each starts): a Ctrl-C in the terminal, or
+# a signal to this script's group, reaches this script alone, which ends
+# them; the servers would otherwise quit on their own at once and race it.
+session=
+end_started() {
+  local running deadline
+  running=$(jobs -pr)
+  if [ -n "$running" ]; then
+    # shellcheck disable=SC2086
+    kill -TERM $running 2>/dev/null || true
+    deadline=$((SECONDS + 5))
+    while [ -n "$(jobs -pr)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    running=$(jobs -pr)
+    # shellcheck disable=SC2086
+    [ -z "$running" ] || kill -KILL $running 2>/dev/null || true
+    wait 2>/dev/null || true
   fi
-  export QT_QPA_PLATFORM="vnc:port=$QX_VNC_PORT:size=1024x768"
-  echo "The display is served over VNC on port $QX_VNC_PORT of this machine" \
-       "(every address, no password)."
+  [ -z "$session" ] || rm -rf "$session"
+}
+
+# Waits up to 20 s for a line matching $2 in file $1, written by process $3;
+# fails when the process ends first or the time runs out.
+wait_for_line() {
+  local file=$1 pattern=$2 pid=$3 deadline=$((SECONDS + 20))
+  until grep -q "$pattern" "$file" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# A private X server on a free display number (Xvfb picks it and writes it to
+# fd 3 once it accepts clients), reachable only with a fresh random key, so
+# no other user of this machine can read or type into the screen.
+start_virtual_display() {
+  local auth cookie number
+  session=$(mktemp -d "${TMPDIR:-/tmp}/qx-display.XXXXXX")
+  auth=$session/Xauthority
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # The server takes every key of the file, whatever display it names.
+  : >"$auth"
+  xauth -q -f "$auth" add :0 . "$cookie"
+  set -m
+  setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -auth "$auth" -nolisten tcp \
+    -screen 0 1024x768x24 3>"$session/display" >xvfb.log 2>&1 &
+  xvfb=$!
+  set +m
+  if ! wait_for_line "$session/display" '^[0-9]' "$xvfb"; then
+    echo "The virtual X server did not start (log: $PWD/xvfb.log):" >&2
+    cat xvfb.log >&2
+    exit 1
+  fi
+  number=$(head -n 1 "$session/display")
+  xauth -q -f "$auth" add ":$number" . "$cookie"
+  export DISPLAY=":$number" XAUTHORITY=$auth QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+}
+
+vnc_port_taken() {
+  echo "The VNC port $VNC_PORT of 127.0.0.1 is already in use: stop what holds" \
+       "it (another run of this script?), or choose another port with QX_VNC_PORT." >&2
+  exit 3
+}
+
+# The VNC server shows that X server on 127.0.0.1 only.
+start_vnc_server() {
+  set -m
+  setpriv --pdeathsig TERM -- x11vnc -display "$DISPLAY" -auth "$XAUTHORITY" -localhost \
+    -noipv6 -rfbport "$VNC_PORT" -forever -shared -nopw -quiet >vnc.log 2>&1 &
+  vnc=$!
+  set +m
+  if ! wait_for_line vnc.log '^PORT=' "$vnc"; then
+    grep -q 'listening port' vnc.log && vnc_port_taken
+    echo "The VNC server did not start (log: $PWD/vnc.log):" >&2
+    cat vnc.log >&2
+    exit 1
+  fi
+  echo "The display is served over VNC on port $VNC_PORT of 127.0.0.1 only" \
+       "(no password: anyone who can reach that port can watch and type)."
+  echo "Watch it with a VNC viewer on this machine at localhost:$VNC_PORT" \
+       "(viewers that read a display number there take localhost::$VNC_PORT)," \
+       "or from another machine through an SSH tunnel:" \
+       "ssh -L $VNC_PORT:localhost:$VNC_PORT ${USER:-user}@${HOSTNAME:-this-host}," \
+       "then a viewer there at localhost:$VNC_PORT. Esc or Ctrl-C ends it."
+}
+
+if [ "$serve_vnc" = 1 ]; then
+  trap end_started EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  # Something already answers on the port (another run?): say so before
+  # starting anything or touching its logs. The VNC server's own refusal
+  # below covers a port taken in between.
+  if (exec 3<>"/dev/tcp/127.0.0.1/$VNC_PORT") 2>/dev/null; then vnc_port_taken; fi
+  start_virtual_display
+  start_vnc_server
 fi
 
 # Sets key=value in section [Parameters] of an ini file (made when missing),
@@ -83,4 +194,22 @@ if [ "$SAMPLE_RACE" != 0 ]; then
   echo "A sample race is replayed on the live port $LIVE_PORT of 127.0.0.1" \
        "(log: $PWD/replay.log)."
 fi
-exec "$exe" "$@"
+if [ "$serve_vnc" = 0 ]; then
+  exec "$exe" "$@"
+fi
+# Served over VNC: this script stays to end the rest with the display, and
+# the display with the VNC or X server should either of those end first.
+# (Like the X and VNC servers, the display has a process group of its own.)
+set -m
+setpriv --pdeathsig TERM -- "$exe" "$@" &
+display=$!
+set +m
+status=0
+ended=
+wait -n -p ended "$display" "$vnc" "$xvfb" || status=$?
+if [ "$ended" != "$display" ]; then
+  echo "The VNC server or the virtual X server ended; the display is stopped" \
+       "(logs: $PWD/vnc.log, $PWD/xvfb.log)." >&2
+  status=1
+fi
+exit "$status"

@@ -2,7 +2,9 @@
 # Installs every Debian package the project needs to build, test and run.
 # Idempotent; run as root (or with sudo available) on a fresh Debian 12 machine.
 # With the argument "fuzz" it also installs what the fuzz targets need
-# (clang and its fuzzing runtime), which nothing else uses.
+# (clang and its fuzzing runtime), which nothing else uses; with "run", what
+# scripts/run.sh needs to serve the display on a machine without a graphical
+# session (a virtual X server and a VNC server), which CI does not install.
 set -euo pipefail
 
 packages=(
@@ -19,7 +21,8 @@ packages=(
 for set in "$@"; do
   case "$set" in
     fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
-    *) echo "setup.sh: unknown package set '$set' (known: fuzz)" >&2; exit 2 ;;
+    run) packages+=(xvfb x11vnc xauth) ;;
+    *) echo "setup.sh: unknown package set '$set' (known: fuzz, run)" >&2; exit 2 ;;
   esac
 done
 

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# The run command on a machine without a graphical session, for real: it
+# serves the display over VNC on 127.0.0.1 only, a viewer's handshake is
+# answered there, a second run on the same port is refused with a clear
+# message, and however the display ends (Esc typed through VNC, the script
+# stopped on its own, Ctrl-C to the whole group) nothing it started is left.
+# Each run has a session of its own, so what it left behind is found by the
+# session id, whatever the process.
+# Arguments: the source folder, the build folder, the build type.
+# Exit status 77 (skipped) when the virtual X and VNC servers are missing.
+set -euo pipefail
+src=$1 build=$2 type=$3
+for tool in Xvfb x11vnc xauth setpriv setsid; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (bash scripts/setup.sh run)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qx-run-vnc-test.XXXXXX")
+sessions=()
+# On the way out (after a failure) each run still going is asked to end as
+# a user would, so that it removes its own files; what remains is killed.
+cleanup() {
+  local sid pid _ waited=0
+  for sid in "${sessions[@]}"; do
+    [ -n "$(session_processes "$sid")" ] || continue
+    if kill -TERM "$sid" 2>/dev/null; then waited=1; fi
+  done
+  [ "$waited" = 0 ] || sleep 3
+  for sid in "${sessions[@]}"; do
+    while read -r pid _; do kill -KILL "$pid" 2>/dev/null || true; done < <(session_processes "$sid")
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  local f
+  for f in "$work"/*.out; do
+    [ -e "$f" ] && { echo "--- $(basename "$f")" >&2; grep -v '^\[' "$f" >&2 || true; }
+  done
+  exit 1
+}
+
+# The processes of session $1, "pid name" a line.
+session_processes() {
+  local sid=$1 p stat rest s comm
+  for p in /proc/[0-9]*; do
+    read -r stat 2>/dev/null <"$p/stat" || continue
+    rest=${stat##*) }
+    read -r _ _ _ s _ <<<"$rest"
+    if [ "$s" = "$sid" ]; then
+      read -r comm 2>/dev/null <"$p/comm" || comm='?'
+      echo "${p#/proc/} $comm"
+    fi
+  done
+}
+
+# The local addresses (hex, as /proc/net shows them) listening on TCP port $1.
+listeners() {
+  awk -v port="$(printf '%04X' "$1")" \
+    '$4 == "0A" { n = split($2, a, ":"); if (a[n] == port) print a[1] }' /proc/net/tcp /proc/net/tcp6
+}
+
+# The first of four ports in a row, in the registered range, with nothing
+# listening on them: a VNC port and a live port for each of two runs at once.
+pick_ports() {
+  local p=$((20000 + RANDOM % 12000))
+  while [ -n "$(listeners "$p")$(listeners $((p + 1)))$(listeners $((p + 2)))$(listeners $((p + 3)))" ]; do
+    p=$((p + 4))
+  done
+  echo "$p"
+}
+base=$(pick_ports)
+vnc_port=$base live_port=$((base + 1))
+
+# Starts run.sh in a session of its own with no graphical session, as run
+# $1 (its folder and output file); sets run_pid, which is also its session.
+start_run() {
+  local name=$1 vnc=$2 live=$3 sid=
+  mkdir -p "$work/$name"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    QX_BUILD_DIR="$build" QX_BUILD_TYPE="$type" QX_RUN_DIR="$work/$name" \
+    QX_VNC_PORT="$vnc" QX_LIVE_PORT="$live" \
+    env --default-signal=INT setsid bash "$src/scripts/run.sh" >"$work/$name.out" 2>&1 &
+  # (A job of this script starts with Ctrl-C ignored; a terminal's run.sh
+  # does not, so the default comes back for it.)
+  run_pid=$!
+  sessions+=("$run_pid")
+  # setsid makes the session in place (the job leads no group), so its id is
+  # run.sh's pid once it has run.
+  local deadline=$((SECONDS + 10))
+  until read -r sid _ < <(session_processes "$run_pid") && [ "$sid" = "$run_pid" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "run $name is not in a session of its own"
+    sleep 0.1
+  done
+}
+
+# Waits until run $1 serves VNC and every process it starts is up.
+wait_served() {
+  local name=$1 deadline=$((SECONDS + 150)) names
+  until grep -q 'served over VNC' "$work/$name.out"; do
+    kill -0 "$run_pid" 2>/dev/null || fail "run $name ended before serving VNC"
+    [ "$SECONDS" -lt "$deadline" ] || fail "run $name does not serve VNC"
+    sleep 0.2
+  done
+  deadline=$((SECONDS + 60))
+  until names=$(session_processes "$run_pid" | awk '{ print $2 }' | sort | tr '\n' ' ') &&
+    [[ $names == *Xvfb*fake_timing_com*skidisplay*x11vnc* ]]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "run $name has not started all it starts: $names"
+    sleep 0.2
+  done
+}
+
+# Waits for run.sh (pid $1) to end, sets run_status, and checks that its
+# session is empty at once: nothing it started outlives it.
+wait_ended() {
+  local pid=$1 deadline=$((SECONDS + 60)) left
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "run.sh ($pid) does not end"
+    sleep 0.2
+  done
+  run_status=0
+  wait "$pid" || run_status=$?
+  left=$(session_processes "$pid")
+  [ -z "$left" ] || fail "left running after run.sh ended: $(echo "$left" | tr '\n' ' ')"
+}
+
+# A VNC viewer's opening on port $1 (protocol 3.8, no password); with
+# "escape" it then types Esc. Prints the server's greeting.
+vnc_client() {
+  local port=$1 action=${2:-} greeting count name_length
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  greeting=$(timeout 10 head -c 12 <&3 | tr -d '\n')
+  echo "$greeting"
+  if [ "$action" = escape ]; then
+    printf 'RFB 003.008\n' >&3
+    count=$(timeout 10 head -c 1 <&3 | od -An -tu1)
+    timeout 10 head -c "$count" <&3 >/dev/null
+    printf '\001' >&3 # security type None
+    [ "$(timeout 10 head -c 4 <&3 | od -An -tu1 | tr -d ' ')" = 0000 ] || fail "VNC security handshake refused"
+    printf '\001' >&3 # ClientInit, shared
+    # ServerInit: size, pixel format, then the desktop name's length and text.
+    name_length=$(timeout 10 head -c 24 <&3 | od -An -tu1 -j 20 | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }')
+    timeout 10 head -c "$name_length" <&3 >/dev/null
+    printf '\004\001\000\000\000\000\377\033\004\000\000\000\000\000\377\033' >&3 # Esc down, up
+    sleep 0.5
+  fi
+  exec 3>&-
+}
+
+step() { echo "[${SECONDS}s] $*"; }
+
+# 1. Served: the VNC port listens on 127.0.0.1 and nowhere else, and answers.
+step "a run serves VNC"
+start_run first "$vnc_port" "$live_port"
+first=$run_pid
+wait_served first
+addresses=$(listeners "$vnc_port" | sort -u | tr '\n' ' ')
+[ "$addresses" = "0100007F " ] || fail "VNC port $vnc_port listens on '$addresses', not 127.0.0.1 only"
+greeting=$(vnc_client "$vnc_port")
+[[ $greeting =~ ^RFB\ 003\.00[0-9]$ ]] || fail "no VNC greeting on port $vnc_port: '$greeting'"
+grep -q "ssh -L $vnc_port:localhost:$vnc_port" "$work/first.out" || fail "run.sh does not say how to watch it"
+
+# 2. A second run on the same port fails clearly, starting nothing.
+step "a second run on its port"
+start_run second "$vnc_port" $((live_port + 2))
+second=$run_pid
+wait_ended "$second"
+[ "$run_status" = 3 ] || fail "a second run on a taken port ended with $run_status, not 3"
+grep -q "VNC port $vnc_port of 127.0.0.1 is already in use" "$work/second.out" ||
+  fail "a second run on a taken port does not say so"
+kill -0 "$first" 2>/dev/null || fail "the second run stopped the first"
+
+# 3. Esc typed through VNC ends the display, and with it everything else;
+#    the display's status is the run's. The window may take a moment to
+#    take keys, so Esc is typed until the run ends.
+step "Esc typed through VNC"
+deadline=$((SECONDS + 60))
+while kill -0 "$first" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+  (vnc_client "$vnc_port" escape) >/dev/null 2>&1 || true # a subshell: the server may hang up
+  sleep 1
+done
+wait_ended "$first"
+[ "$run_status" = 0 ] || fail "the display ended by Esc gave status $run_status"
+[ -z "$(listeners "$vnc_port")" ] || fail "the VNC port still listens after the display ended"
+
+# 4. Stopped from outside: the script alone (kill), or its whole group as
+#    Ctrl-C in a terminal does. Status 128 + the signal. Both runs at once,
+#    started one after the other so that their builds do not overlap.
+cases=("TERM script 143" "INT group 130")
+pids=()
+step "stopped from outside: ${cases[*]}"
+for i in "${!cases[@]}"; do
+  read -r signal target _ <<<"${cases[$i]}"
+  start_run "$signal-$target" $((base + 2 * i)) $((base + 2 * i + 1))
+  wait_served "$signal-$target"
+  pids[i]=$run_pid
+done
+for i in "${!cases[@]}"; do
+  read -r signal target status <<<"${cases[$i]}"
+  run_pid=${pids[$i]}
+  if [ "$target" = script ]; then kill "-$signal" "$run_pid"; else kill "-$signal" -- "-$run_pid"; fi
+  wait_ended "$run_pid"
+  [ "$run_status" = "$status" ] || fail "$signal to the $target: status $run_status, not $status"
+done
+echo "run.sh over VNC: local only, refused twice on one port, nothing left behind"
