@@ -699,7 +699,7 @@ TEST_F(ProgramMediatorTest, TheMediatorSeesTheWindowsModules) {
 
 // Start-up opens the setup dialog through the mediator, under the program's
 // title; the dialog's lights follow the event's folder and the live link to a
-// timing computer on loopback.
+// timing computer on loopback, up and down.
 TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
     nettest::LoopbackTcpServer timing;
     RaceInTheFolder();
@@ -730,6 +730,20 @@ TEST_F(ProgramMediatorTest, TheSetupDialogsLightsFollowTheTimingComputer) {
     ASSERT_TRUE(GetDisplayMediator()->IsLiveConnected());
     dialog.TimerTimer(nullptr);
     EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clLime);
+
+    // The timing computer goes away (it stops listening and closes the
+    // link): the light turns red and stays red while nothing answers.
+    timing.Stop();
+    timing.CloseClient();
+    const uint64_t downEnd = platform::TickCount64() + 20000;
+    while (GetDisplayMediator()->IsLiveConnected() && platform::TickCount64() < downEnd) {
+        form->TimerTimer(nullptr);
+        guitest::ProcessEvents();
+        ::usleep(10000);
+    }
+    ASSERT_FALSE(GetDisplayMediator()->IsLiveConnected());
+    dialog.TimerTimer(nullptr);
+    EXPECT_EQ(dialog.LblInfoSocket->LightColor(), clRed);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,9 @@ constexpr int kSendPatienceMs = 2000;
 // How often the server thread looks for new connections and closed ones.
 constexpr int kPollMs = 20;
 
-int ListenOn(int port, std::string* error) {
+// A socket of 127.0.0.1 bound to the port (0: one the system picks), not
+// listening yet.
+int BindOn(int port, std::string* error) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error)
@@ -34,7 +37,20 @@ int ListenOn(int port, std::string* error) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (error)
+            *error = "port " + std::to_string(port) + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int ListenOn(int port, std::string* error) {
+    const int fd = BindOn(port, error);
+    if (fd < 0)
+        return -1;
+    if (::listen(fd, 8) != 0) {
         if (error)
             *error = "port " + std::to_string(port) + ": " + std::strerror(errno);
         ::close(fd);
@@ -102,6 +118,15 @@ struct TFakeTimingComputer::State {
             ::close(listenFd);
         listenFd = -1;
     }
+    // While paused the port is held by a bound socket that does not listen:
+    // connections are refused, and no other program or test can take the
+    // port before the computer comes back on it.
+    int holdFd = -1;
+    void CloseHolderLocked() {
+        if (holdFd >= 0)
+            ::close(holdFd);
+        holdFd = -1;
+    }
 
     // Sent under the lock: a connection is never closed while a line is on
     // its way to it, and lines reach every display in the order given.
@@ -151,6 +176,7 @@ struct TFakeTimingComputer::State {
         std::lock_guard<std::mutex> lock(mutex);
         CloseClientsLocked();
         CloseListenerLocked();
+        CloseHolderLocked();
     }
 
     void AcceptLocked() {
@@ -230,7 +256,10 @@ void TFakeTimingComputer::DropClients() {
 void TFakeTimingComputer::Pause() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->CloseClientsLocked();
+    const bool wasListening = state_->listenFd >= 0;
     state_->CloseListenerLocked();
+    if (wasListening && state_->holdFd < 0)
+        state_->holdFd = BindOn(state_->port, nullptr);
 }
 
 bool TFakeTimingComputer::Resume() {
@@ -239,6 +268,11 @@ bool TFakeTimingComputer::Resume() {
         return true;
     if (state_->port == 0)
         return false;
+    if (state_->holdFd >= 0 && ::listen(state_->holdFd, 8) == 0) {
+        state_->listenFd = std::exchange(state_->holdFd, -1);
+        return true;
+    }
+    state_->CloseHolderLocked();
     state_->listenFd = ListenOn(state_->port, nullptr);
     return state_->listenFd >= 0;
 }
@@ -260,4 +294,5 @@ void TFakeTimingComputer::Stop() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->CloseClientsLocked();
     state_->CloseListenerLocked();
+    state_->CloseHolderLocked();
 }
