@@ -7,7 +7,10 @@
 #include "display/cells/mediatorcells.h"
 #include "display/displaygrid.h"
 
-TProgramDisplayMediator::TProgramDisplayMediator() { GetMediator(); }
+// The cells read the process's mediator on every call, as this adapter does.
+TProgramDisplayMediator::TProgramDisplayMediator() : cells_(std::make_unique<TMediatorCells>()) {
+    GetMediator();
+}
 
 // The cells go first: they give the mediator's flag-cache hook back.
 TProgramDisplayMediator::~TProgramDisplayMediator() {
@@ -15,20 +18,7 @@ TProgramDisplayMediator::~TProgramDisplayMediator() {
     DeleteMediator();
 }
 
-TMediatorCells& TProgramDisplayMediator::Cells() {
-    TMediator* mediator = GetMediator();
-    if (!cells_ || cellsMediator_ != mediator) {
-        cells_.reset();
-        cells_ = std::make_unique<TMediatorCells>(*mediator);
-        cellsMediator_ = mediator;
-    }
-    return *cells_;
-}
-
-void TProgramDisplayMediator::ClearFlagCache() {
-    if (cells_)
-        cells_->ClearFlagCache();
-}
+void TProgramDisplayMediator::ClearFlagCache() { cells_->ClearFlagCache(); }
 
 // ------------------------------------------------------------ modules' content
 
@@ -108,7 +98,7 @@ WideString TProgramDisplayMediator::GetGridHeaderText(int kind, int zone,
 WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
                                                     const platform::TRect& rect,
                                                     platform::TCanvas& canvas) {
-    return Cells().GetGridCellText(kind, zone, row, rect, canvas);
+    return cells_->GetGridCellText(kind, zone, row, rect, canvas);
 }
 
 // ------------------------------------------------------------ window and loop

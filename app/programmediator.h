@@ -74,11 +74,8 @@ private:
     // Asked for on every call rather than kept: the mediator is the
     // process's, and a reference would outlive a DeleteMediator.
     static TMediator& Mediator() { return *GetMediator(); }
-    // The grid cells read the mediator they were made on: made again when
-    // the process's mediator is another one.
-    TMediatorCells& Cells();
+    // The grid cells, with their flag pictures.
     std::unique_ptr<TMediatorCells> cells_;
-    TMediator* cellsMediator_ = nullptr;
 };
 
 // The main window (the global MainForm) as the mediator reaches it; without a
