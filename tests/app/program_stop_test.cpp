@@ -9,6 +9,7 @@
 #include "display/displaymediator.h"
 #include "mediator/mediator.h"
 #include "platform/core/files.h"
+#include "platform/gui/stopsignals.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -44,7 +45,7 @@ std::string StartingSettings(const WideString& eventsRoot) {
            "USER_TEXT=Bienvenue\r\n"
            "USER_LOGO1=logo.png\r\n"
            "USER_LOGO_DURATION=0\r\n"
-           "BORDER=1\r\n"
+           "BORDER=0\r\n"
            "ONLINE_DIRECTORY=" +
            platform::Utf16ToUtf8(eventsRoot) +
            "\r\n"
@@ -145,7 +146,7 @@ protected:
     }
 
     // What Esc leaves: the same start in this process, the setup dialog of
-    // the start-up closed with Esc, then Esc in the main window.
+    // the start-up closed with Esc, then Esc in the main window, shown.
     std::map<WideString, WideString> SettingsAfterEsc() {
         const WideString folder = MakeWorkingFolder(u"esc");
         {
@@ -154,6 +155,7 @@ protected:
             guitest::OnNextModal(
                 [](platform::TCustomForm* setup) { setup->SetModalResult(platform::mrCancel); });
             auto form = std::make_unique<TMainForm>(nullptr);
+            guitest::ShowAndActivate(form.get());
             form->ActionQuitExecute(nullptr);
             form.reset();
             TQXMessage::FreeInstance();
@@ -212,6 +214,30 @@ TEST_F(ProgramStopTest, EachStopSignalWritesTheSettingsThatEscWrites) {
         EXPECT_EQ(WEXITSTATUS(programs[i]->Status()), 0) << FileText(folders[i] + u"program.log");
         EXPECT_EQ(UserSettings(folders[i] + u"user.ini"), afterEsc);
     }
+}
+
+// Once the start-up is over and the window runs the loop, as the program
+// does: a stop signal closes the window and ends the loop, and the window's
+// shutdown writes what Esc writes. (Ending the application's loop for good,
+// this runs in its own process, as every test does.)
+TEST_F(ProgramStopTest, AStopSignalWhileTheWindowRunsEndsItAsEscDoes) {
+    const std::map<WideString, WideString> afterEsc = SettingsAfterEsc();
+    const WideString folder = MakeWorkingFolder(u"running");
+    {
+        CurrentFolderGuard inFolder(folder);
+        platform::TStopSignalWatch watch([](int) { StopAsEscDoes(); });
+        guitest::OnNextModal(
+            [](platform::TCustomForm* setup) { setup->SetModalResult(platform::mrCancel); });
+        TMainForm* form = CreateMainForm();
+        form->Show();
+        guitest::Later([] { raise(SIGTERM); });
+        platform::Application()->Run();
+        EXPECT_TRUE(platform::Application()->Terminated());
+        delete form;
+        TQXMessage::FreeInstance();
+        SetDisplayMediatorMaker(nullptr);
+    }
+    EXPECT_EQ(UserSettings(folder + u"user.ini"), afterEsc);
 }
 
 } // namespace
