@@ -59,14 +59,6 @@ WideString FindIgnoringCase(const WideString& path) {
     return found.empty() ? path : found;
 }
 
-// The first free name beside the file for a copy kept aside.
-WideString AsideName(const WideString& path, const WideString& suffix) {
-    WideString name = path + suffix;
-    for (int n = 2; platform::FileExists(name); ++n)
-        name = path + suffix + Decimal(n);
-    return name;
-}
-
 } // namespace
 
 TMainForm::TMainForm(platform::TComponent* owner) : TDisplayForm(owner) {
@@ -180,13 +172,15 @@ void TMainForm::LoadStartModel() {
     if (StrToIntDef(ReadUserString("VERSION", u"0"), 0) < kUserSettingsVersion) {
         IniFile->WriteString(kSection, u"VERSION", Decimal(kUserSettingsVersion));
         if (platform::FileExists(current))
-            platform::RenameFile(current, AsideName(current, u".bak"));
+            platform::RenameFile(current, FreeNameBeside(current, u".bak"));
     }
 
     // A model that exists but cannot be loaded is kept aside: the next save of
-    // the current model would otherwise replace it.
-    if (platform::FileExists(current) && !LoadModel(current, false))
-        platform::RenameFile(current, AsideName(current, u".bad"));
+    // the current model would otherwise replace it. (A file that is no model
+    // at all the load has kept aside already.)
+    if (platform::FileExists(current) && !LoadModel(current, false) &&
+        platform::FileExists(current))
+        KeepModelAside(current);
     if (ModuleList.Count() > 0)
         return;
     const struct {

@@ -24,6 +24,7 @@
 #include "mediator/flagspackage.h"
 #include "mediator/onlineresults.h"
 #include "platform/gui/forms.h"
+#include "platform/gui/stopsignals.h"
 #include "rules/competitorfieldpicker.h"
 #include "rules/modefederation.h"
 #include "rules/startlisteditor.h"
@@ -92,12 +93,22 @@ TMainForm* CreateMainForm() {
     return form;
 }
 
+void StopAsEscDoes() {
+    if (MainForm)
+        MainForm->ActionQuitExecute(nullptr);
+    // Until the start-up is over the window is not yet the application's
+    // main form, and closing it alone would not end the loops.
+    platform::Application()->Terminate();
+}
+
 int RunDisplayProgram(int argc, char** argv) {
     platform::TApplicationHost host(argc, argv);
+    platform::TStopSignalWatch stopSignals([](int) { StopAsEscDoes(); });
     TMainForm* form = nullptr;
     try {
         form = CreateMainForm();
-        form->Show();
+        if (!platform::Application()->Terminated())
+            form->Show();
         platform::Application()->Run();
     } catch (const std::exception& e) {
         platform::Application()->ShowException(e);

@@ -29,6 +29,13 @@ void RegisterProgramServices(const TProgramSettings& settings);
 // becomes the application's main form).
 TMainForm* CreateMainForm();
 
+// What Esc does in the main window, for a stop asked from outside (SIGTERM,
+// SIGINT, SIGHUP): the window closes and every loop of the application ends,
+// a dialog open at that moment (the setup dialog of the start-up included)
+// being cancelled; the main window's shutdown then writes "user.ini".
+void StopAsEscDoes();
+
 // The program entry's body: runs the application until the main window
-// closes; an exception that escapes is shown before the program ends.
+// closes, or until a stop signal ends it the same way; an exception that
+// escapes is shown before the program ends.
 int RunDisplayProgram(int argc, char** argv);

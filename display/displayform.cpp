@@ -6,6 +6,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_scramble.h"
 #include "display/displaymediator.h"
 #include "platform/core/files.h"
@@ -49,6 +50,12 @@ public:
 private:
     WideString path_;
 };
+
+// A model's text always holds its "Parameters" section with a module count,
+// an empty model's too: a file without one is no model, whatever it holds.
+bool ReadsAsModel(TQXIniFile& ini) {
+    return StrToIntDef(ini.ReadString(u"Parameters", u"MODULE_COUNT", WideString()), -1) >= 0;
+}
 
 WideString ModuleSection(int i) { return u"Module" + platform::AsciiToWide(std::to_string(i)); }
 
@@ -117,6 +124,10 @@ bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
         TQXIniFile ini(plain.Path());
         if (!ini.IsOpen())
             return false;
+        if (!ReadsAsModel(ini)) {
+            KeepModelAside(fileName);
+            return false;
+        }
         ini.BeginUpdate();
         ModelSection parameters(ini, u"Parameters");
         SetClientWidth(parameters.ReadInteger("WIDTH", 0));
@@ -191,6 +202,21 @@ bool TDisplayForm::SaveModel(const WideString& fileName) {
                                 u"Le modèle n'a pas pu être enregistré :") +
                  u" " + fileName);
     return written;
+}
+
+bool KeepModelAside(const WideString& fileName) {
+    const WideString aside = FreeNameBeside(fileName, u".bad");
+    const bool kept = RenameFileWide(fileName, aside);
+    if (kept)
+        MsgError(GetMessageText("CommonDisplay", "ModelKeptAside",
+                                u"Ce modèle d'affichage ne peut pas être lu ; il est conservé "
+                                u"sous le nom :") +
+                 u" " + aside);
+    else
+        MsgError(GetMessageText("CommonDisplay", "ModelNotRead",
+                                u"Ce modèle d'affichage ne peut pas être lu :") +
+                 u" " + fileName);
+    return kept;
 }
 
 const WideString& ModelKeyText() { return gModelKey; }

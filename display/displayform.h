@@ -27,7 +27,10 @@ public:
     // Replaces the model by the file's. Tolerant: modules of an unknown kind
     // are skipped and "Bad model" is shown once; otherwise such a module
     // leaves the window without modules. False when the file could not be
-    // read or the load gave up (the window then keeps no modules).
+    // read or the load gave up (the window then keeps no modules). A file
+    // that reads but holds no model (no "Parameters" section with a module
+    // count: a damaged or foreign file) is kept aside (KeepModelAside) before
+    // anything can save a model over it.
     bool LoadModel(const WideString& fileName, bool tolerant);
     // Writes the model into the file; false (and the message box says so)
     // when it could not be written, the old file then stays as it was.
@@ -50,6 +53,13 @@ private:
     TQXImageList* imageListLogo_;
     TQXImageList* imageListLogo2_;
 };
+
+// Keeps a model file that cannot serve aside under the first free name of
+// its own followed by ".bad" (FreeNameBeside), so that no later save of a
+// model replaces it, and tells the operator once, with the name it now has.
+// False when it could not be renamed (the box then says only that the file
+// cannot be read).
+bool KeepModelAside(const WideString& fileName);
 
 // The display window that exists now (the last one made), or null.
 TDisplayForm* CurrentDisplayForm();

@@ -19,6 +19,10 @@
 # this machine, or from elsewhere through an SSH tunnel. The X server, the VNC
 # server and the replay end with the display, however it ends. Exit status:
 # the display's; 2 for a bad setting, 3 when the VNC port is taken.
+#
+# A session without a runtime folder of the user's own (no XDG_RUNTIME_DIR, as
+# over SSH or under CI) gets a private one (mode 0700) for the display, removed
+# at the end; a session's own folder is left as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QX_BUILD_DIR:-build}
@@ -53,13 +57,16 @@ cd "$RUN_DIR"
 
 # The processes started below end with this script, however it ends: on its
 # way out it ends whichever still run (the display, the replay, the VNC and
-# the X server), waits for them, and removes the X server's key. setpriv's
-# parent-death signal ends them even when this script is killed outright.
+# the X server), waits for them, and removes the X server's key and the
+# private runtime folder. setpriv's parent-death signal ends them even when
+# this script is killed outright. The display, asked to end, writes its
+# settings as Esc does.
 # The X server, the VNC server and the display each get a process group of
 # their own (job control on while each starts): a Ctrl-C in the terminal, or
 # a signal to this script's group, reaches this script alone, which ends
 # them; the servers would otherwise quit on their own at once and race it.
 session=
+runtime=
 end_started() {
   local running deadline
   running=$(jobs -pr)
@@ -74,6 +81,7 @@ end_started() {
     wait 2>/dev/null || true
   fi
   [ -z "$session" ] || rm -rf "$session"
+  [ -z "$runtime" ] || rm -rf "$runtime"
 }
 
 # Waits up to 20 s for a line matching $2 in file $1, written by process $3;
@@ -141,11 +149,15 @@ start_vnc_server() {
        "then a viewer there at localhost:$VNC_PORT. Esc or Ctrl-C ends it."
 }
 
+trap end_started EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/qx-runtime.XXXXXX")
+  export XDG_RUNTIME_DIR=$runtime
+fi
 if [ "$serve_vnc" = 1 ]; then
-  trap end_started EXIT
-  trap 'exit 129' HUP
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
   # Something already answers on the port (another run?): say so before
   # starting anything or touching its logs. The VNC server's own refusal
   # below covers a port taken in between.
@@ -181,8 +193,7 @@ if [ "$SAMPLE_RACE" != 0 ]; then
   set_parameter user.ini ADJUST_ONLINE_DIRECTORY 1
   set_parameter user.ini SERVER 127.0.0.1
   set_parameter Nivora.ini LIVE_PORT "$LIVE_PORT"
-  # The display takes this shell's process (exec below): the replay watches
-  # it and ends with it.
+  # The replay watches this shell, which lasts as long as the display.
   "$tools/fake_timing_computer" --written "$WRITTEN" --port "$LIVE_PORT" --loop --watch-pid $$ >replay.log 2>&1 &
   replay=$!
   sleep 0.5
@@ -194,17 +205,20 @@ if [ "$SAMPLE_RACE" != 0 ]; then
   echo "A sample race is replayed on the live port $LIVE_PORT of 127.0.0.1" \
        "(log: $PWD/replay.log)."
 fi
-if [ "$serve_vnc" = 0 ]; then
-  exec "$exe" "$@"
-fi
-# Served over VNC: this script stays to end the rest with the display, and
-# the display with the VNC or X server should either of those end first.
-# (Like the X and VNC servers, the display has a process group of its own.)
-set -m
+# This script stays to end the rest with the display (and to remove the
+# runtime folder); served over VNC, also to end the display should the VNC or
+# the X server end first. (Like the X and VNC servers, the display served
+# over VNC has a process group of its own; in a terminal it shares this
+# script's, and a Ctrl-C reaches it through this script.)
+[ "$serve_vnc" = 0 ] || set -m
 setpriv --pdeathsig TERM -- "$exe" "$@" &
 display=$!
 set +m
 status=0
+if [ "$serve_vnc" = 0 ]; then
+  wait "$display" || status=$?
+  exit "$status"
+fi
 ended=
 wait -n -p ended "$display" "$vnc" "$xvfb" || status=$?
 if [ "$ended" != "$display" ]; then

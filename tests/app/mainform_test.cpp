@@ -153,6 +153,8 @@ TEST_F(MainFormTest, AModelThatCannotBeLoadedIsKeptAside) {
     EXPECT_FALSE(platform::FileExists(folder / u"panovis.ini"));
     EXPECT_EQ(FileBytes(u"panovis.ini.bad"), bad);
     EXPECT_EQ(form->GetModelName(), u"DEFAULT_800_600");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(u"panovis.ini.bad"), WideString::npos);
     form.reset();
 
     // A model that loads stays where it is.
@@ -162,6 +164,34 @@ TEST_F(MainFormTest, AModelThatCannotBeLoadedIsKeptAside) {
     // The name that the first run's shutdown stored.
     EXPECT_EQ(form->GetModelName(), u"DEFAULT_800_600");
     EXPECT_EQ(FileBytes(u"panovis.ini"), good);
+}
+
+// A "panovis.ini" that is no model (damaged, or random bytes) is kept aside
+// at the start, the operator is told once, and the default model that takes
+// its place is saved as the current model without touching it.
+TEST_F(MainFormTest, ADamagedCurrentModelIsKeptAsideAndTheOperatorToldOnce) {
+    UserIni("VERSION=5\n");
+    std::string damaged;
+    for (int i = 0; i < 5000; ++i)
+        damaged += static_cast<char>((i * 31 + i / 7) % 256);
+    folder.Write(u"panovis.ini", damaged);
+    CopyDefaultModel("default_800_600.dis");
+
+    Start();
+    EXPECT_EQ(FileBytes(u"panovis.ini.bad"), damaged);
+    EXPECT_EQ(form->GetModelName(), u"DEFAULT_800_600");
+    EXPECT_GT(form->GetModuleList()->Count(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, "error");
+    EXPECT_NE(boxes.shown[0].text.find(u"panovis.ini.bad"), WideString::npos);
+    // What closing the setup dialog does: the current model is saved.
+    ASSERT_TRUE(form->SaveModel(folder / u"panovis.ini"));
+    EXPECT_EQ(FileBytes(u"panovis.ini.bad"), damaged);
+    form.reset();
+
+    Start();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_GT(form->GetModuleList()->Count(), 0);
 }
 
 TEST_F(MainFormTest, UserSettingsAreReadAsTheOperatorWroteThem) {

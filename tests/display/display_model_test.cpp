@@ -224,16 +224,84 @@ TEST_F(ModelTest, NoPlainModelIsLeftBehind) {
     EXPECT_TRUE(PlainModelFiles().empty());
 }
 
+// Under another key a model reads as no model: it is kept aside, whole, and
+// serves again under its own key.
 TEST_F(ModelTest, AModelIsUnreadableUnderAnotherKey) {
     AddModule(new TDisplayText());
     const WideString path = folder / u"model.dis";
     ASSERT_TRUE(form->SaveModel(path));
     ASSERT_TRUE(SetModelKeyText(u"!?*"));
-    form->LoadModel(path, false);
+    EXPECT_FALSE(form->LoadModel(path, false));
     EXPECT_EQ(ModuleCount(), 0);
     SetModelKeyText(u"");
+    ASSERT_TRUE(platform::RenameFile(path + u".bad", path));
     ASSERT_TRUE(form->LoadModel(path, false));
     EXPECT_EQ(ModuleCount(), 1);
+}
+
+// A file that reads but holds no model is renamed with ".bad" (".bad2" when
+// that name is taken) before anything could save over it, its bytes as they
+// were, and the operator is told once where it went; a real model, even an
+// empty one, stays where it is.
+TEST_F(ModelTest, AFileThatIsNoModelIsKeptAsideAndTheOperatorToldOnce) {
+    const WideString path = folder / u"panovis.ini";
+    const auto scrambled = [&](const std::string& plain) {
+        WriteModel(plain, u"panovis.ini");
+        std::string bytes;
+        platform::ReadWholeFile(path, bytes);
+        return bytes;
+    };
+    std::string noise;
+    for (int i = 0; i < 3000; ++i)
+        noise += static_cast<char>((i * 7919 + 13) % 256);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool tolerant;
+    } cases[] = {
+        {"random bytes", noise, false},
+        {"random bytes, tolerant load", noise, true},
+        {"an empty file", "", false},
+        {"a model's plain text, never scrambled", ThreeModules(1), true},
+        {"no Parameters section", scrambled("[Module1]\nMODULE_COUNT=2\n"), false},
+        {"no module count", scrambled("[Parameters]\nWIDTH=800\nHEIGHT=600\n"), false},
+        {"a count that is no number", scrambled("[Parameters]\nMODULE_COUNT=many\n"), true},
+        {"a negative count", scrambled("[Parameters]\nMODULE_COUNT=-2\n"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        AddModule(new TDisplayShape());
+        folder.Write(u"panovis.ini", c.bytes);
+        EXPECT_FALSE(form->LoadModel(path, c.tolerant));
+        EXPECT_EQ(ModuleCount(), 0);
+        EXPECT_FALSE(platform::FileExists(path));
+        std::string kept;
+        ASSERT_TRUE(platform::ReadWholeFile(path + u".bad", kept));
+        EXPECT_EQ(kept, c.bytes);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].kind, "error");
+        EXPECT_NE(boxes.shown[0].text.find(path + u".bad"), WideString::npos);
+        // The next one does not take the place of the first.
+        folder.Write(u"panovis.ini", "still no model");
+        EXPECT_FALSE(form->LoadModel(path, c.tolerant));
+        EXPECT_EQ(boxes.shown.size(), 2u);
+        EXPECT_TRUE(platform::FileExists(path + u".bad2"));
+        ASSERT_TRUE(platform::ReadWholeFile(path + u".bad", kept));
+        EXPECT_EQ(kept, c.bytes);
+        platform::DeleteFile(path + u".bad");
+        platform::DeleteFile(path + u".bad2");
+    }
+
+    boxes.shown.clear();
+    WriteModel("[Parameters]\nMODULE_COUNT=0\n", u"panovis.ini");
+    EXPECT_TRUE(form->LoadModel(path, false));
+    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_FALSE(platform::FileExists(path + u".bad"));
+    EXPECT_TRUE(boxes.shown.empty());
+    // A file that cannot be read at all is not there to keep.
+    EXPECT_FALSE(form->LoadModel(folder / u"absent.ini", false));
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(ModelKey, OnlyThreeSignsServe) {

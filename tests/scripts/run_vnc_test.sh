@@ -2,7 +2,8 @@
 # The run command on a machine without a graphical session, for real: it
 # serves the display over VNC on 127.0.0.1 only, a viewer's handshake is
 # answered there, a second run on the same port is refused with a clear
-# message, and however the display ends (Esc typed through VNC, the script
+# message, the display has a private runtime folder that goes with the run,
+# and however the display ends (Esc typed through VNC, the script
 # stopped on its own, Ctrl-C to the whole group) nothing it started is left.
 # Each run has a session of its own, so what it left behind is found by the
 # session id, whatever the process.
@@ -80,9 +81,9 @@ vnc_port=$base live_port=$((base + 1))
 # $1 (its folder and output file); sets run_pid, which is also its session.
 start_run() {
   local name=$1 vnc=$2 live=$3 sid=
-  mkdir -p "$work/$name"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-    QX_BUILD_DIR="$build" QX_BUILD_TYPE="$type" QX_RUN_DIR="$work/$name" \
+  mkdir -p "$work/$name" "$work/$name.tmp"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR \
+    TMPDIR="$work/$name.tmp" QX_BUILD_DIR="$build" QX_BUILD_TYPE="$type" QX_RUN_DIR="$work/$name" \
     QX_VNC_PORT="$vnc" QX_LIVE_PORT="$live" \
     env --default-signal=INT setsid bash "$src/scripts/run.sh" >"$work/$name.out" 2>&1 &
   # (A job of this script starts with Ctrl-C ignored; a terminal's run.sh
@@ -206,4 +207,9 @@ for i in "${!cases[@]}"; do
   wait_ended "$run_pid"
   [ "$run_status" = "$status" ] || fail "$signal to the $target: status $run_status, not $status"
 done
+# 5. Without a runtime folder of the session's, each run made a private one
+#    for the display (so Qt had nothing to warn about) and removed it.
+left=$(find "$work" -mindepth 2 -maxdepth 2 -name 'qx-runtime.*')
+[ -z "$left" ] || fail "runtime folders left behind: $left"
+if grep -l 'XDG_RUNTIME_DIR' "$work"/*.out; then fail "the display warned about its runtime folder"; fi
 echo "run.sh over VNC: local only, refused twice on one port, nothing left behind"

@@ -5,6 +5,7 @@
 #include "platform/core/internet.h"
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -111,6 +112,13 @@ bool DeleteFileWide(const WideString& path) { return platform::DeleteFile(path);
 bool RenameFileWide(const WideString& from, const WideString& to) {
     return platform::RenameFile(from, to);
 }
+WideString FreeNameBeside(const WideString& path, const WideString& suffix) {
+    WideString name = path + suffix;
+    for (int n = 2; platform::FileExists(name) || platform::DirectoryExists(name); ++n)
+        name = path + suffix + platform::AsciiToWide(std::to_string(n));
+    return name;
+}
+
 bool CreateDirWide(const WideString& folder) { return platform::CreateDirectory(folder); }
 bool RemoveDirWide(const WideString& folder) { return platform::RemoveDirectory(folder); }
 

@@ -77,6 +77,10 @@ bool CopyFileWide(const WideString& source, const WideString& target, bool overw
 bool DeleteFileWide(const WideString& path);
 // Renames or moves a file or folder; refuses an existing target.
 bool RenameFileWide(const WideString& from, const WideString& to);
+// The name under which a file is kept aside: the path followed by the
+// suffix (".bak", ".bad"), or by the suffix and 2, 3 ... when that name is
+// taken, so that an earlier copy kept aside is never replaced.
+WideString FreeNameBeside(const WideString& path, const WideString& suffix);
 // Creates this one folder; fails when its parent is missing or it exists.
 bool CreateDirWide(const WideString& folder);
 // Removes an empty folder.

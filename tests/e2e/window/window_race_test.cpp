@@ -265,8 +265,13 @@ TEST_F(WindowRaceTest, LinesOnTheSocketShowInTheGrids) {
         EXPECT_EQ(cell.fontColor, kLightRed) << content;
         EXPECT_TRUE(HasInk(running, cell.rect, kLightRed)) << content;
     }
+    // Ranked below the new leader, and shown at that place while it falls
+    // on the page on screen.
+    const int place = GetMediator()->GetRanking()->IndexOf(second);
+    EXPECT_GT(place, 1);
     Paint(kind0);
-    EXPECT_GT(RowOfBib(kind0, second), 1);
+    if (place <= GetMediator()->GetLinesPerPage())
+        EXPECT_EQ(RowOfBib(kind0, second), place);
 }
 
 // The ranking pages turn: after the first page's time the grid shows the
