@@ -21,6 +21,7 @@
 #include "event/parameters.h"
 #include "import/importprogress.h"
 #include "import/listdispatcher.h"
+#include "import/spreadsheetlists.h"
 #include "mediator/flagspackage.h"
 #include "mediator/onlineresults.h"
 #include "platform/gui/forms.h"
@@ -90,6 +91,8 @@ TMainForm* CreateMainForm() {
         CurrentDirectory() + platform::AsciiToWide(TMainForm::UserSettingsName)));
     auto* form = new TMainForm(nullptr);
     platform::Application()->SetMainForm(form);
+    // The program settings are open once the window has made the context.
+    ApplySpreadsheetConverterSetting(*GetParameters()->GetSettings());
     return form;
 }
 

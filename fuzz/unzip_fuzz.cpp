@@ -1,14 +1,17 @@
 // fuzz-deps: qx_utils platform_zip
 // Zip extraction of an outside archive into a private folder: raw fuzzed
 // bytes, or an archive written from fuzzed entries (names of "..", drives,
-// both separators and long parts; links, folders, encryption, sizes that
-// lie), flattened or not, under fuzzed caps. Whatever it holds:
+// both separators and long parts; links, folders, encryption, sizes and
+// CRCs that lie), flattened or not, under fuzzed caps. Whatever it holds:
 //   - nothing is written outside the destination: the files around it, and
 //     the folder a link inside it points to, stay as they were;
 //   - every regular file left in the destination is one the report lists as
 //     written (no temporary file stays behind), and nothing written is a link;
 //   - the report's paths are relative, without "." or ".." parts, bare names
-//     when flattened, and the bytes written stay within the caps.
+//     when flattened, and the bytes written stay within the caps;
+//   - the bytes inflated, of failed entries too, pass the total cap by one
+//     byte at most (the seed "bomb" is an archive of entries that each fill
+//     the entry cap and then fail their CRC).
 
 #include "Common/Qxlib/utils/qxlibutils_zip.h"
 #include "fuzz/fuzz_input.h"
@@ -94,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 e.password = "pw";
             if ((flags & 0x70) == 0x20)
                 e.declaredSize = in.Byte();
+            if ((flags & 0x70) == 0x30)
+                e.declaredCrc = in.U32();
             if (e.folder && (flags & 0x80))
                 e.name += '/';
             entries.push_back(std::move(e));
@@ -144,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!ec);
 
     FUZZ_CHECK(report.BytesWritten >= 0);
-    if (limits.MaxTotalBytes < (int64_t{512} << 20))
-        FUZZ_CHECK(report.BytesWritten <= limits.MaxTotalBytes);
+    FUZZ_CHECK(report.BytesWritten <= report.BytesInflated);
+    FUZZ_CHECK(report.BytesInflated <= limits.MaxTotalBytes + 1);
     return 0;
 }

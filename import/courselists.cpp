@@ -2,7 +2,10 @@
 // country, one element per course under the document element, the course
 // data in attributes. A course takes the place of a competitor: its location
 // and name stand in the last and first names, its start and finish
-// altitudes in the first two points fields, in whole metres.
+// altitudes in the first two points fields, in whole metres, the date until
+// which its homologation holds in the first date field, as a day number (the
+// date field's own form). A date that is no date leaves its field empty and
+// is counted: the user is told how many there were after the import.
 //
 // The files come from outside, so they are read by the XML adapter
 // (platform/xml), which loads no DTD, expands no entity and opens no
@@ -20,29 +23,48 @@
 
 namespace {
 
-// The attributes of a course and the fields they fill, as text.
+enum class CourseValue {
+    Text,
+    Altitude, // a number of metres, rounded to a whole one
+    Date,     // a day number (ListDateDays)
+};
+
+// The attributes of a course and the fields they fill.
 struct CourseAttribute {
     const char* name;
     int field;
-    bool altitude; // a number of metres, rounded to a whole one
+    CourseValue value;
 };
 constexpr CourseAttribute kCourseAttributes[] = {
-    {"Location", 4, false}, {"Course", 5, false},           {"Discipline", 10, false},
-    {"Gender", 11, false},  {"ValidUntil", 19, false},      {"Start", 21, true},
-    {"Finish", 22, true},   {"FISHomologation", 34, false},
+    {"Location", 4, CourseValue::Text},    {"Course", 5, CourseValue::Text},
+    {"Discipline", 10, CourseValue::Text}, {"Gender", 11, CourseValue::Text},
+    {"ValidUntil", 19, CourseValue::Date}, {"Start", 21, CourseValue::Altitude},
+    {"Finish", 22, CourseValue::Altitude}, {"FISHomologation", 34, CourseValue::Text},
 };
 
 // Only the attributes the course has: an absent one takes the table's
-// default.
-TQXFieldTextMap CourseRecord(const platform::TXmlElement& course) {
+// default, as does a date that is none (counted by the frame, unless blank).
+TQXFieldTextMap CourseRecord(const platform::TXmlElement& course, TListImportFrame& frame) {
     TQXFieldTextMap record;
     for (const CourseAttribute& attribute : kCourseAttributes) {
         if (!course.HasAttribute(attribute.name))
             continue;
         const WideString value = course.Attribute(attribute.name);
-        record[attribute.field] =
-            attribute.altitude ? DecimalText(ScaledRoundHalfUp(platform::WideToAnsi(value), 0))
-                               : value;
+        switch (attribute.value) {
+        case CourseValue::Text:
+            record[attribute.field] = value;
+            break;
+        case CourseValue::Altitude:
+            record[attribute.field] =
+                DecimalText(ScaledRoundHalfUp(platform::WideToAnsi(value), 0));
+            break;
+        case CourseValue::Date:
+            if (const int days = ListDateDays(value); days != 0)
+                record[attribute.field] = DecimalText(days);
+            else if (value.find_first_not_of(u" \t") != WideString::npos)
+                frame.CountUnreadDate(); // a blank one is simply no date
+            break;
+        }
     }
     return record;
 }
@@ -77,7 +99,7 @@ int ImportFisCourseList(TDbCompetitorsImport& table, int listNumber, int edition
     frame.SetMax(static_cast<int>(courses.size()));
     frame.BeginRefill();
     for (size_t i = 0; i < courses.size(); ++i) {
-        TQXFieldTextMap record = CourseRecord(courses[i]);
+        TQXFieldTextMap record = CourseRecord(courses[i], frame);
         record[16] = frame.EditionText();
         frame.Add(record);
         frame.Step(static_cast<int>(i));

@@ -64,15 +64,42 @@ std::vector<std::string_view> SportsOf(TParameters& context) {
     return sports;
 }
 
-// A request bounded by the settings; while it waits, the box is set again
-// to its position, which lets the screen repaint.
+// The end of the exchange with the server: the update test and the download
+// share it. Network waits are real time, so it runs on the steady clock, as
+// the HTTP client's own time-outs do.
+class ExchangeDeadline {
+public:
+    explicit ExchangeDeadline(int milliseconds)
+        : end_(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)) {}
+    // Whole milliseconds left, 0 once it has passed.
+    int RemainingMs() const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end_ - std::chrono::steady_clock::now());
+        return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
+
+// A request bounded by the settings and by what is left of the exchange;
+// while it waits, the box is set again to its position, which lets the
+// screen repaint. None is made once the exchange's time is over.
 platform::HttpResult Get(const std::string& url, int64_t maxBytes, std::string& body,
-                         TImportProgress& box, int position) {
+                         TImportProgress& box, int position, const ExchangeDeadline& deadline) {
     const TFfsCalendarSettings& settings = Settings();
+    const int remaining = deadline.RemainingMs();
+    body.clear();
+    if (remaining <= 0) {
+        platform::HttpResult late;
+        late.error = platform::HttpError::Timeout;
+        late.message = "no time left for the request";
+        return late;
+    }
     platform::HttpOptions options;
-    options.connectTimeoutMs = settings.ConnectTimeoutMs;
-    options.idleTimeoutMs = settings.ReadTimeoutMs;
-    options.totalTimeoutMs = settings.TotalTimeoutMs;
+    options.connectTimeoutMs = std::min(settings.ConnectTimeoutMs, remaining);
+    options.idleTimeoutMs = std::min(settings.ReadTimeoutMs, remaining);
+    options.totalTimeoutMs = remaining;
     options.maxBodyBytes = maxBytes;
     options.maxRedirects = 3;
     options.progress = [&box, position](const platform::HttpProgress&) {
@@ -84,17 +111,19 @@ platform::HttpResult Get(const std::string& url, int64_t maxBytes, std::string& 
 
 // ---- The update test ----
 
-// The server's stamp; false when it could not be read (no server set, no
-// connection, an error reply, an empty stamp).
-bool ReadServerStamp(const std::string& server, const WideString& caption, WideString& stamp) {
+// The server's stamp; false, after the connection message, when it could
+// not be read (no connection, an error reply, an empty stamp). The server is
+// set.
+bool ReadServerStamp(const std::string& server, const WideString& caption, WideString& stamp,
+                     const ExchangeDeadline& deadline) {
     stamp.clear();
     std::unique_ptr<TImportProgress> box = MakeImportProgress();
     box->SetCaption(caption);
     box->SetMax(1);
     box->Show();
     std::string body;
-    if (!server.empty() &&
-        Get(CalendarUrl(server, kFfsCalendarStampPath), Settings().MaxStampBytes, body, *box, 0)
+    if (Get(CalendarUrl(server, kFfsCalendarStampPath), Settings().MaxStampBytes, body, *box, 0,
+            deadline)
             .Ok())
         stamp = CalendarStampText(body);
     // A reply without any stamp in it says nothing about the calendar.
@@ -143,10 +172,10 @@ bool ReplaceCalendarFiles(const WideString& folder, const std::vector<CalendarFi
     return written;
 }
 
-// Downloads both files and puts them in place; false, the old files kept and
-// the user told, when either is not a complete calendar file.
+// Downloads both files and puts them in place; false, the old files kept,
+// when either is not a complete calendar file.
 bool DownloadCalendar(const std::string& server, const WideString& folder,
-                      const WideString& caption) {
+                      const WideString& caption, const ExchangeDeadline& deadline) {
     std::vector<CalendarFile> files = {
         {kEventsFile, kFfsCalendarEventsPath, kFfsCalendarEventFields, 50, {}},
         {kRacesFile, kFfsCalendarRacesPath, kFfsCalendarRaceFields, 100, {}},
@@ -161,7 +190,7 @@ bool DownloadCalendar(const std::string& server, const WideString& folder,
     int position = 0;
     for (CalendarFile& file : files) {
         complete = Get(CalendarUrl(server, file.serverPath), Settings().MaxFileBytes, file.body,
-                       *box, position)
+                       *box, position, deadline)
                        .Ok() &&
                    IsCalendarFileBody(file.body, file.fields);
         if (!complete)
@@ -174,10 +203,6 @@ bool DownloadCalendar(const std::string& server, const WideString& folder,
     complete = complete && ReplaceCalendarFiles(folder, files);
     box->Close();
     PauseFor(100);
-    if (!complete)
-        MsgError(GetMessageText("CommonSki", "CalendarDownloadError",
-                                u"Le calendrier n'a pas pu \u00EAtre t\u00E9l\u00E9charg\u00E9 : "
-                                u"les fichiers du calendrier restent tels qu'ils \u00E9taient."));
     return complete;
 }
 
@@ -368,19 +393,20 @@ int ImportFfsCalendar(TDbCompetitorsImport& table, int listNumber, int edition,
     const WideString racesPath = frame.ListFile(kRacesFile);
     bool download = !FileExistsWide(eventsPath) || !FileExistsWide(racesPath);
 
-    // The update test.
+    // The update test, then the download, within one bound on the network
+    // waits. With no server set there is nothing to ask.
     const std::string server = platform::Utf16ToUtf8(
         TrimRightBlanksWide(TrimLeftBlanksWide(settings->ReadWideString(kFfsCalendarServerKey))));
+    const ExchangeDeadline deadline(Settings().ExchangeTimeoutMs);
     const WideString storedStamp = settings->ReadWideString("FFS_CALENDAR_DATE");
     WideString stamp;
     const bool stampRead =
-        ReadServerStamp(server, u"Test mise \u00E0 jour - " + frame.ListTitle(), stamp);
+        !server.empty() &&
+        ReadServerStamp(server, u"Test mise \u00E0 jour - " + frame.ListTitle(), stamp, deadline);
     if (stampRead && stamp != storedStamp)
         download = true;
-
-    // The download: with no server set there is nothing to ask.
-    const bool downloaded =
-        download && !server.empty() && DownloadCalendar(server, folder, frame.ImportCaption());
+    const bool downloaded = download && !server.empty() && deadline.RemainingMs() > 0 &&
+                            DownloadCalendar(server, folder, frame.ImportCaption(), deadline);
 
     // The files as they now are (the downloaded ones under their own names).
     const WideString events = downloaded ? folder + kEventsFile : frame.ListFile(kEventsFile);

@@ -12,16 +12,22 @@
 // into memory under a size cap and accepted only from a 2xx reply, without a
 // zero byte, holding a line of the file's field count and not ending inside
 // a line; then each is written to a temporary file in the folder and both
-// are renamed over the old ones. Anything less keeps the old files, says so,
-// and leaves the stamp of the last import in place, so that the next opening
-// tries again. The stamp is stored only after both downloads and the import
-// succeeded.
+// are renamed over the old ones. Anything less keeps the old files and
+// leaves the stamp of the last import in place, so that the next opening
+// tries again; it is not reported by itself (a calendar file still missing
+// afterwards is). The stamp is stored only after both downloads and the
+// import succeeded.
+//
+// The user sees at most two messages: the update test's connection problem,
+// and a calendar file that is missing after the download step.
 //
 // The server is a program setting (FFS_CALENDAR_SERVER, a base URL such as
-// "http://ffs.example.org"); with none set no request is made and the update
-// test counts as failed. Every request is bounded (time-outs, size caps) and
-// lets the progress box repaint while it waits; the short pauses between the
-// steps, which let the boxes repaint, go through a seam that tests replace.
+// "http://ffs.example.org"); with none set nothing is asked of any server and
+// nothing is said about a connection: the calendar files in the folder are
+// imported as they are. The update test and the download together wait at
+// most ExchangeTimeoutMs (5 s) on the network, with a progress box that
+// repaints while it waits; the short pauses between the steps, which let the
+// boxes repaint, go through a seam that tests replace.
 
 #include "platform/core/text.h"
 
@@ -43,11 +49,13 @@ inline constexpr const char* kFfsCalendarRacesPath = "course/telecharge/fichiers
 inline constexpr int kFfsCalendarEventFields = 19;
 inline constexpr int kFfsCalendarRaceFields = 22;
 
-// How long a request may take and how large its reply may be.
+// How long the requests may take and how large their replies may be.
 struct TFfsCalendarSettings {
     int ConnectTimeoutMs = 5000;
     int ReadTimeoutMs = 5000; // no byte arriving for this long ends the request
-    int TotalTimeoutMs = 2 * 60 * 1000;
+    // The update test and the download together: a request that would end
+    // later is stopped, and none is made once it has passed.
+    int ExchangeTimeoutMs = 5000;
     int64_t MaxStampBytes = 4096;
     int64_t MaxFileBytes = int64_t{32} << 20;
 };

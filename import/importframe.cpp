@@ -237,6 +237,69 @@ int DateDaysAt(std::u16string_view text, int yearAt, int monthAt, int dayAt) {
     return EncodeDateDays(part(yearAt, 4), part(monthAt, 2), part(dayAt, 2));
 }
 
+namespace {
+
+// The digits at the front of the text, at least one and at most maxDigits,
+// taken off it; -1 when there are none or more.
+int TakeNumber(std::u16string_view& text, size_t maxDigits) {
+    size_t n = 0;
+    int value = 0;
+    while (n < text.size() && text[n] >= u'0' && text[n] <= u'9') {
+        if (++n > maxDigits)
+            return -1;
+        value = value * 10 + (text[n - 1] - u'0');
+    }
+    if (n == 0)
+        return -1;
+    text.remove_prefix(n);
+    return value;
+}
+
+bool TakeSeparator(std::u16string_view& text, char16_t separator) {
+    if (text.empty() || text.front() != separator)
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+} // namespace
+
+int ListDateDays(std::u16string_view text) {
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.remove_suffix(1);
+    // The year first: four digits, then "-" or "/" between the parts.
+    std::u16string_view rest = text;
+    const size_t yearDigits = rest.find_first_not_of(u"0123456789");
+    if (yearDigits == 4 && (rest[4] == u'-' || rest[4] == u'/')) {
+        const char16_t separator = rest[4];
+        const int year = TakeNumber(rest, 4);
+        if (!TakeSeparator(rest, separator))
+            return 0;
+        const int month = TakeNumber(rest, 2);
+        if (month < 0 || !TakeSeparator(rest, separator))
+            return 0;
+        const int day = TakeNumber(rest, 2);
+        if (day < 0 || (!rest.empty() && rest.front() != u'T' && rest.front() != u' '))
+            return 0;
+        return EncodeDateDays(year, month, day);
+    }
+    // The day first, with dots.
+    rest = text;
+    const int day = TakeNumber(rest, 2);
+    if (day < 0 || !TakeSeparator(rest, u'.'))
+        return 0;
+    const int month = TakeNumber(rest, 2);
+    if (month < 0 || !TakeSeparator(rest, u'.'))
+        return 0;
+    const size_t yearEnd = rest.find_first_not_of(u"0123456789");
+    if ((yearEnd == std::u16string_view::npos ? rest.size() : yearEnd) != 4 ||
+        (yearEnd != std::u16string_view::npos && rest[yearEnd] != u' '))
+        return 0;
+    return EncodeDateDays(TakeNumber(rest, 4), month, day);
+}
+
 // ---------------------------------------------------------------------------
 // The frame
 
@@ -391,5 +454,9 @@ void TListImportFrame::Commit() {
 int TListImportFrame::Finish() {
     Commit();
     CloseProgress();
+    if (unreadDates_ > 0)
+        MsgWarning(ReplaceEach(GetMessageText("CommonSki", "ImportUnreadDates",
+                                              u"Dates illisibles, laiss\u00E9es vides : %d"),
+                               u"%d", DecimalText(unreadDates_)));
     return 1;
 }

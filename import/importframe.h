@@ -103,6 +103,14 @@ WideString BirthYearText(std::u16string_view text);
 // The day number of a date written with the year, month and day at fixed
 // 1-based positions (year 4 characters, month and day 2); 0 when invalid.
 int DateDaysAt(std::u16string_view text, int yearAt, int monthAt, int dayAt);
+// The day number of a date as the federations' XML lists write it, blanks
+// around it ignored: the year first, "2027-06-30" or "2027/06/30" (a time
+// after it, "T10:00:00" or " 10:00", is not read), or the day first with
+// dots, "30.06.2027" or "1.7.2027" (a time after a blank is not read); the
+// year has four digits, month and day one or two. 0 for any other text and for a date that does not
+// exist. Slashes with the day first are not read: "01/07/2027" is the 1st of July in one country
+// and the 7th of January in another.
+int ListDateDays(std::u16string_view text);
 
 // ---- The frame of one import ----
 
@@ -167,9 +175,15 @@ public:
     bool BeginFromFile(const WideString& path, std::vector<WideString>& lines, int step = 51);
     bool BeginFromAnsiFile(const WideString& path, std::vector<AnsiString>& lines, int step = 51);
     void Add(const TQXFieldTextMap& record);
+    // A date of the file that is no date: its field was left empty. Finish
+    // tells the user how many there were.
+    void CountUnreadDate() { ++unreadDates_; }
+    int UnreadDates() const { return unreadDates_; }
     // Moves the box to its maximum and commits.
     void Commit();
-    // Commit when not done yet, close the box, answer 1.
+    // Commit when not done yet, close the box, then the warning box
+    // "ImportUnreadDates" with the count of dates left empty, if any;
+    // answer 1.
     int Finish();
 
 private:
@@ -184,4 +198,5 @@ private:
     int max_ = 0;
     TQXDbTransactionGuard refill_;
     bool refilling_ = false;
+    int unreadDates_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "import/spreadsheetlists.h"
 
+#include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
@@ -150,6 +151,14 @@ TListSheetConverter SetListSheetConverter(TListSheetConverter converter) {
 
 bool ConvertListSheet(const WideString& workbook, const WideString& text) {
     return Converter() ? Converter()(workbook, text) : ConvertSpreadsheetToText(workbook, text);
+}
+
+void ApplySpreadsheetConverterSetting(TQXDbParameters& settings) {
+    platform::TSheetConverter converter = GetSpreadsheetConverter();
+    converter.Program = Trimmed(settings.ReadWideString(kSpreadsheetConverterKey));
+    if (converter.Program.empty())
+        converter.Program = kDefaultSpreadsheetConverter;
+    SetSpreadsheetConverter(converter);
 }
 
 int ExpandRfediBirthYear(int year, int season) {

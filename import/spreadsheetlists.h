@@ -15,7 +15,9 @@
 
 #include <functional>
 
-// Writes the workbook's first sheet as tab-separated text to the text path,
+class TQXDbParameters;
+
+// Writes the workbook's active sheet as tab-separated text to the text path,
 // replacing an older text; false when it could not (the converter has then
 // told the user why).
 using TListSheetConverter = std::function<bool(const WideString& workbook, const WideString& text)>;
@@ -25,6 +27,14 @@ using TListSheetConverter = std::function<bool(const WideString& workbook, const
 TListSheetConverter SetListSheetConverter(TListSheetConverter converter);
 // Converts through the registered converter.
 bool ConvertListSheet(const WideString& workbook, const WideString& text);
+
+// The program setting that names the spreadsheet program: a name looked up
+// on PATH or a path; "soffice" when it is missing or blank.
+inline constexpr const char* kSpreadsheetConverterKey = "SPREADSHEET_CONVERTER";
+inline constexpr const char16_t* kDefaultSpreadsheetConverter = u"soffice";
+// Puts the program the settings name in the converter (ConvertSpreadsheetToText),
+// the time-outs kept; the program's start-up calls it with its settings.
+void ApplySpreadsheetConverterSetting(TQXDbParameters& settings);
 
 // A two-digit RFEDI birth year in full: of the 2000s when below the last two
 // digits of the season, else of the 1900s; a year of 100 or more stays.

@@ -1,6 +1,8 @@
 #include "platform/sheet/sheet.h"
 
 #include "platform/core/files.h"
+#include "platform/sheet/workbook.h"
+#include "platform/sheet/workfolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +23,12 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
+// Tab between fields, no text delimiter, Windows-1252, from the first line.
 constexpr const char* kFilter = "txt:Text - txt - csv (StarCalc):9,0,ANSI,1";
+// The options that follow, up to the sheet's number (the twelfth), with the
+// values LibreOffice takes when they are left out: no quotes around texts,
+// numbers as numbers, cells as they are shown, no formulas, spaces kept.
+constexpr const char* kOptionsBeforeSheet = ",,0,false,true,true,false,false,";
 constexpr const char* kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
 
 bool IsExecutableFile(const std::string& path) {
@@ -153,7 +160,8 @@ ChildOutcome RunChild(const std::string& program, std::vector<std::string> args,
 }
 
 // The text LibreOffice wrote: "<name>.txt" after the source's name without
-// its extension, else the one file of the folder.
+// its extension, else the one file of the folder (a chosen sheet's text is
+// "<name>-<sheet>.txt").
 std::string FindOutput(const fs::path& folder, const fs::path& source) {
     const fs::path expected = folder / (source.stem().native() + ".txt");
     std::error_code ec;
@@ -169,28 +177,6 @@ std::string FindOutput(const fs::path& folder, const fs::path& source) {
     }
     return count == 1 ? only : std::string();
 }
-
-// The private work folder of one conversion, removed when the scope ends.
-class WorkFolder {
-public:
-    explicit WorkFolder(const std::string& base) {
-        std::string pattern = base + "sheet-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~WorkFolder() {
-        if (!path_.empty()) {
-            std::error_code ec;
-            fs::remove_all(path_, ec);
-        }
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 bool MakePrivateFolder(const std::string& path) {
     return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(path));
@@ -230,7 +216,7 @@ TSheetResult ConvertSheetToTabText(std::u16string_view source, std::u16string_vi
         return TSheetResult::NoConverter;
     const std::string base = Utf16ToUtf8(PrivateTempDirectory());
     const std::string profile = base + "sheet-profile";
-    WorkFolder work(base);
+    const TSheetWorkFolder work;
     const std::string output = work.Path() + "/out";
     const std::string temp = work.Path() + "/tmp";
     if (base.empty() || work.Path().empty() || !MakePrivateFolder(profile) ||
@@ -241,6 +227,11 @@ TSheetResult ConvertSheetToTabText(std::u16string_view source, std::u16string_vi
     const fs::path sourcePath = fs::absolute(FsPath(source), ec);
     if (ec)
         return TSheetResult::Failed;
+    // The workbook's active sheet, which LibreOffice without a window would
+    // not take by itself; the first when the workbook does not say.
+    const int sheet = ActiveSheetNumber(source);
+    const std::string filter =
+        sheet > 0 ? kFilter + std::string(kOptionsBeforeSheet) + std::to_string(sheet) : kFilter;
     std::vector<std::string> args = {program,
                                      "--headless",
                                      "--invisible",
@@ -250,7 +241,7 @@ TSheetResult ConvertSheetToTabText(std::u16string_view source, std::u16string_vi
                                      "--nodefault",
                                      "-env:UserInstallation=" + FileUrl(profile),
                                      "--convert-to",
-                                     kFilter,
+                                     filter,
                                      "--outdir",
                                      output,
                                      sourcePath.native()};

@@ -1,17 +1,20 @@
 #pragma once
 // Spreadsheet files (xls, xlsx, ods) turned into tab-separated text by
-// LibreOffice, run headless as a child process.
+// LibreOffice, run headless as a child process: the text of the workbook's
+// active sheet (workbook.h), the first when the workbook does not say.
 //
 // The child gets an argument list (no shell ever sees a path), the
 // "Text - txt - csv (StarCalc)" filter with the options "9,0,ANSI,1" (tab
-// between fields, no text delimiter, Windows-1252, from the first line), a
+// between fields, no text delimiter, Windows-1252, from the first line),
+// followed, when the workbook names its active sheet, by the further options
+// at their defaults and the sheet's number as the twelfth, a
 // profile of its own in the private temporary folder (made once a run), so
 // that a LibreOffice the user has open neither takes the job nor is
 // disturbed, and a pinned environment (C.UTF-8 locale: "." as the decimal
 // mark). It writes into a private folder; the text is then copied onto the
 // target through a temporary file beside it and a rename, so the target is
 // never half-written. A child that outlives its time-out is killed with its
-// whole process group. LibreOffice exports the first sheet of the workbook.
+// whole process group.
 
 #include "platform/core/text.h"
 
@@ -21,7 +24,8 @@
 namespace platform {
 
 struct TSheetConverter {
-    // A program name looked up on PATH, or a path.
+    // A program name looked up on PATH, or a path. The program's start-up
+    // sets it from the program settings.
     WideString Program = u"soffice";
     // The first conversion of a run starts the program cold and builds its
     // profile; later ones are quicker.

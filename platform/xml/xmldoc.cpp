@@ -142,6 +142,17 @@ WideString TXmlElement::Attribute(std::string_view name) const {
     return text;
 }
 
+WideString TXmlElement::Text() const {
+    if (!node_)
+        return {};
+    xmlChar* value = xmlNodeGetContent(node_);
+    if (!value)
+        return {};
+    WideString text = Utf8ToUtf16(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
 TXmlDocument::TXmlDocument() { InitOnce(); }
 
 TXmlDocument::~TXmlDocument() { Release(); }
@@ -224,6 +235,138 @@ TXmlLoadError TXmlDocument::LoadFromBytes(std::string_view bytes) {
 
 TXmlElement TXmlDocument::DocumentElement() const {
     return doc_ ? TXmlElement(xmlDocGetRootElement(doc_)) : TXmlElement();
+}
+
+} // namespace platform
+
+namespace platform {
+
+namespace {
+
+struct ScanState : ParseState {
+    const TXmlStartTagVisitor* visitor = nullptr;
+    int depth = 0;
+    bool stopped = false; // by the visitor
+    TXmlStartTag tag;
+};
+
+ScanState& StateOf(void* ctx) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    return *static_cast<ScanState*>(ctxt->_private);
+}
+
+std::string JoinedName(const xmlChar* prefix, const xmlChar* local) {
+    std::string name;
+    if (prefix) {
+        name = reinterpret_cast<const char*>(prefix);
+        name += ':';
+    }
+    if (local)
+        name += reinterpret_cast<const char*>(local);
+    return name;
+}
+
+// A value as the parser hands it to a start tag when it substitutes no
+// entity: every reference resolved except "&", which stays "&#38;".
+WideString AttributeValue(const xmlChar* begin, const xmlChar* end) {
+    std::string value(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+    for (size_t at = 0; (at = value.find("&#38;", at)) != std::string::npos; ++at)
+        value.replace(at, 5, "&");
+    return Utf8ToUtf16(value);
+}
+
+void OnStartTag(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int,
+                const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    ScanState& state = StateOf(ctx);
+    if (state.stopped)
+        return;
+    TXmlStartTag& tag = state.tag;
+    tag.Depth = ++state.depth;
+    tag.Name = JoinedName(prefix, localname);
+    tag.Attributes.clear();
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        tag.Attributes.emplace_back(JoinedName(a[1], a[0]), AttributeValue(a[3], a[4]));
+    }
+    if (!(*state.visitor)(tag)) {
+        state.stopped = true;
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    }
+}
+
+void OnEndTag(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { --StateOf(ctx).depth; }
+
+} // namespace
+
+WideString TXmlStartTag::Attribute(std::string_view name) const {
+    for (const auto& [written, value] : Attributes)
+        if (written == name)
+            return value;
+    return {};
+}
+
+TXmlLoadError ScanXmlFile(std::u16string_view path, const TXmlStartTagVisitor& visitor,
+                          std::size_t maxBytes) {
+    InitOnce();
+    const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TXmlLoadError::CannotOpen;
+    const int64_t size = FileSize(path);
+    if (size > 0 && static_cast<uint64_t>(size) > maxBytes) {
+        ::close(fd);
+        return TXmlLoadError::TooLarge;
+    }
+    xmlSAXHandler handler{};
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = OnStartTag;
+    handler.endElementNs = OnEndTag;
+    handler.entityDecl = RefuseEntityDecl;
+    handler.unparsedEntityDecl = RefuseUnparsedEntityDecl;
+    xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
+    if (!ctxt) {
+        ::close(fd);
+        return TXmlLoadError::Malformed;
+    }
+    ScanState state;
+    state.visitor = &visitor;
+    xmlCtxtUseOptions(ctxt, kParseOptions);
+    ctxt->_private = &state;
+
+    TXmlLoadError error = TXmlLoadError::None;
+    std::size_t total = 0;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = TXmlLoadError::CannotOpen;
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+        if (total > maxBytes) {
+            error = TXmlLoadError::TooLarge;
+            break;
+        }
+        if (got == 0 && total == 0) {
+            error = TXmlLoadError::Empty;
+            break;
+        }
+        xmlParseChunk(ctxt, chunk, static_cast<int>(got), got == 0 ? 1 : 0);
+        if (state.stopped || state.declaresEntity || !ctxt->wellFormed || got == 0)
+            break;
+    }
+    ::close(fd);
+    if (error == TXmlLoadError::None && !state.stopped) {
+        if (state.declaresEntity)
+            error = TXmlLoadError::DeclaresEntities;
+        else if (!ctxt->wellFormed)
+            error = TXmlLoadError::Malformed;
+    }
+    if (ctxt->myDoc)
+        xmlFreeDoc(ctxt->myDoc);
+    xmlFreeParserCtxt(ctxt);
+    return error;
 }
 
 } // namespace platform

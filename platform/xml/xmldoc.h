@@ -1,7 +1,9 @@
 #pragma once
-// Reading XML files that come from outside (the federations' course lists):
-// a document, its document element, each element's element children and its
-// attributes, nothing more. Built on libxml2.
+// Reading XML files that come from outside (the federations' course lists,
+// the parts of a workbook): a document, its document element, each
+// element's element children, its attributes and its text, nothing more; and,
+// for a file too large to hold as a document, a scan of its start tags that
+// keeps nothing. Built on libxml2.
 //
 // Only elements are handed out: the text between elements (indentation, line
 // ends), comments, processing instructions and CDATA make no child, as the
@@ -18,6 +20,7 @@
 #include "platform/core/text.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +58,9 @@ public:
     // The attribute's value with character and predefined entity references
     // resolved; the empty text when the attribute is absent.
     WideString Attribute(std::string_view name) const;
+    // The text inside the element, that of its descendants included, with
+    // the references resolved as in attributes.
+    WideString Text() const;
 
 private:
     friend class TXmlDocument;
@@ -97,5 +103,28 @@ private:
     std::size_t maxBytes_ = kDefaultMaxBytes;
     std::string errorText_;
 };
+
+// One start tag met by ScanXmlFile: its depth (1 for the document element),
+// its name and its attributes' names as written, prefix included, and the
+// attributes' values with the references resolved.
+struct TXmlStartTag {
+    int Depth = 0;
+    std::string Name;
+    std::vector<std::pair<std::string, WideString>> Attributes;
+
+    // The value of the attribute of that written name; empty when absent.
+    WideString Attribute(std::string_view name) const;
+};
+
+// The visitor of a scan: answers false to end it there.
+using TXmlStartTagVisitor = std::function<bool(const TXmlStartTag& tag)>;
+
+// Reads the file from its start, handing each start tag to the visitor in
+// document order, without keeping anything of the document: the memory used
+// does not grow with the file. The file is refused as TXmlDocument refuses
+// it (larger than maxBytes, entities declared, not well-formed up to where
+// the scan ended); a scan that the visitor ended answers None.
+TXmlLoadError ScanXmlFile(std::u16string_view path, const TXmlStartTagVisitor& visitor,
+                          std::size_t maxBytes = TXmlDocument::kDefaultMaxBytes);
 
 } // namespace platform

@@ -132,7 +132,9 @@ Fd CreateTemporary(int folder, std::string& name) {
 enum class Inflated { Ok, TooLarge, Failed };
 
 // Inflates the current entry into the descriptor; at most `room` bytes are
-// accepted. The data must match the declared size and CRC.
+// accepted, and no more than one byte past it is ever inflated (the byte that
+// shows the entry is too large). The data must match the declared size and
+// CRC. `produced` counts every byte inflated, whatever the result.
 Inflated InflateEntry(unzFile zip, const unz_file_info64& info, FILE* out, uint64_t room,
                       uint64_t& produced) {
     produced = 0;
@@ -142,7 +144,10 @@ Inflated InflateEntry(unzFile zip, const unz_file_info64& info, FILE* out, uint6
     Inflated result = Inflated::Ok;
     char buffer[1 << 16];
     for (;;) {
-        const int n = unzReadCurrentFile(zip, buffer, sizeof buffer);
+        const uint64_t left = room - produced;
+        const unsigned want =
+            left >= sizeof buffer ? sizeof buffer : static_cast<unsigned>(left) + 1;
+        const int n = unzReadCurrentFile(zip, buffer, want);
         if (n == 0)
             break;
         if (n < 0) {
@@ -256,10 +261,13 @@ TZipExtraction ExtractZip(std::u16string_view archive, std::u16string_view folde
             continue;
         }
         temp.Release(); // the stream owns it now
-        const uint64_t totalRoom = limits.MaxTotalBytes - result.BytesWritten;
+        const uint64_t totalRoom = limits.MaxTotalBytes > result.BytesInflated
+                                       ? limits.MaxTotalBytes - result.BytesInflated
+                                       : 0;
         const uint64_t room = std::min(limits.MaxEntryBytes, totalRoom);
         uint64_t produced = 0;
         const Inflated inflated = InflateEntry(zip.get(), info, out.get(), room, produced);
+        result.BytesInflated += produced;
         const bool closed = std::fclose(out.release()) == 0;
         const bool placed =
             inflated == Inflated::Ok && closed &&

@@ -11,7 +11,10 @@
 //     replaced, not followed, and a failed entry leaves nothing behind;
 //   - counts the bytes as they are inflated, never trusting the sizes that
 //     the archive declares, and stops at the caller's caps on the bytes of
-//     one entry, on all the bytes and on the number of entries;
+//     one entry, on all the bytes and on the number of entries. Every byte
+//     inflated counts against the total, also those of an entry that then
+//     fails (a wrong CRC, a size that lies): an archive of failing entries
+//     cannot make the extractor inflate without end;
 //   - checks each entry's CRC, and drops an entry whose data does not match.
 // Nothing raises: the result tells what was written, refused or stopped.
 
@@ -58,6 +61,7 @@ struct TZipExtraction {
     uint64_t EntryCount = 0;         // entries the archive declares
     bool LimitReached = false;       // a cap stopped the extraction
     uint64_t BytesWritten = 0;       // inflated bytes of the files written
+    uint64_t BytesInflated = 0;      // every byte inflated, of failed entries too
     std::vector<WideString> Written; // relative paths ("a/b.png", folders "a/")
     std::vector<WideString> Refused; // entry names (decoded) refused or failed
 };

@@ -3,6 +3,8 @@
 
 #include "import/listimporters.h"
 
+#include "Common/Qxlib/utils/qxlibutils_dates.h"
+
 #include "tests/support/list_import_fixture.h"
 #include "tests/support/net/loopback_http_server.h"
 
@@ -49,7 +51,7 @@ TEST_F(CourseListsTest, EachCourseIsARecordOfTheAttributesItHas) {
         "<!-- courses of Switzerland -->\n"
         "<Courses>\n"
         "  <Course Location=\"Adelboden\" Course=\"Chuenisb&#228;rgli\" Discipline=\"GS\" "
-        "Gender=\"M\" ValidUntil=\"2027\" Start=\"1850,6\" Finish=\"1356.4\" "
+        "Gender=\"M\" ValidUntil=\"2027-06-30\" Start=\"1850,6\" Finish=\"1356.4\" "
         "FISHomologation=\"12345/01/20\"/>\n"
         "  <!-- a comment between courses -->\n"
         "  <Piste Location=\"Wengen\" Course=\"Lauberhorn\" Discipline=\"DH\" Gender=\"M\"/>\n"
@@ -65,7 +67,7 @@ TEST_F(CourseListsTest, EachCourseIsARecordOfTheAttributesItHas) {
                            {5, "Chuenisbärgli"},
                            {10, "GS"},
                            {11, "M"},
-                           {19, "2027"},
+                           {19, std::to_string(EncodeDateDays(2027, 6, 30))},
                            {21, "1851"},
                            {22, "1356"},
                            {34, "12345/01/20"},
@@ -87,6 +89,57 @@ TEST_F(CourseListsTest, EachCourseIsARecordOfTheAttributesItHas) {
     EXPECT_EQ(progress.captions.at(0),
               u"Importation - Liste des pistes FIS (Suisse, SUI) n\u00B03");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// "ValidUntil" lands in the date field as a day number, in each form the
+// lists write a date; a text that is no date leaves the field empty, and the
+// user is told how many there were once the list is in.
+TEST_F(CourseListsTest, ValidUntilDatesLandAsDates) {
+    const struct {
+        const char* text;
+        int year, month, day; // 0: no date
+    } cases[] = {
+        {"2027-06-30", 2027, 6, 30},
+        {"2027/06/30", 2027, 6, 30},
+        {"2027-06-30T00:00:00", 2027, 6, 30},
+        {"2028-02-29 12:00", 2028, 2, 29},
+        {"30.06.2027", 2027, 6, 30},
+        {" 1.7.2027 ", 2027, 7, 1},
+        {"31.12.2030 00:00", 2030, 12, 31},
+        // No date: the year alone, day and month in an order that depends on
+        // the country, a day that does not exist, words, a short year.
+        {"2027", 0, 0, 0},
+        {"30/06/2027", 0, 0, 0},
+        {"06/30/2027", 0, 0, 0},
+        {"2027-02-29", 0, 0, 0},
+        {"31.04.2027", 0, 0, 0},
+        {"juin 2027", 0, 0, 0},
+        {"30.06.27", 0, 0, 0},
+        {"2027-06-30x", 0, 0, 0},
+    };
+    std::string xml = "<Courses>";
+    int unread = 0;
+    for (const auto& c : cases) {
+        xml += std::string("<Course Location=\"L\" ValidUntil=\"") + c.text + "\"/>";
+        unread += c.year == 0 ? 1 : 0;
+    }
+    // A blank date is no date either, but nothing was lost: not counted.
+    xml += "<Course Location=\"blank\" ValidUntil=\" \"/></Courses>";
+    WriteFile("AlpineCourses_SUI.xml", xml);
+    ASSERT_EQ(Import(57, 1), 1);
+    const auto rows = Rows(57);
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        const auto& c = cases[i];
+        ExpectFields(rows[i],
+                     {{19, std::to_string(c.year ? EncodeDateDays(c.year, c.month, c.day) : 0)}});
+    }
+    ExpectFields(rows.back(), {{4, "blank"}, {19, "0"}});
+    EXPECT_TRUE(Messages("error").empty());
+    EXPECT_EQ(Messages("warning"), std::vector<std::string>{"Dates illisibles, laiss\u00E9es "
+                                                            "vides : " +
+                                                            std::to_string(unread)});
 }
 
 TEST_F(CourseListsTest, EveryCourseListReadsItsCountrysFile) {

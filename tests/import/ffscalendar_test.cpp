@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -110,7 +111,7 @@ protected:
         // silent server end soon.
         limits.ConnectTimeoutMs = 10000;
         limits.ReadTimeoutMs = 1500;
-        limits.TotalTimeoutMs = 30000;
+        limits.ExchangeTimeoutMs = 30000;
         limits.MaxFileBytes = 64 << 10;
         SetFfsCalendarSettings(limits);
         previousPause_ = SetCalendarPause([this](int ms) { pauses.push_back(ms); });
@@ -306,8 +307,8 @@ TEST_F(FfsCalendarTest, AFailedDownloadKeepsTheCalendarAndIsTriedAgain) {
         EXPECT_EQ(Codes(55), codes);
         EXPECT_EQ(ChangeCounter(55), counter);
         EXPECT_EQ(StoredStamp(), "2026-12-01 10:00");
-        ASSERT_EQ(Messages("error").size(), 1u);
-        EXPECT_NE(Messages("error")[0].find("calendrier"), std::string::npos);
+        // Nothing to say: the calendar the user has is there.
+        EXPECT_TRUE(boxes.shown.empty());
     }
 
     // The server mended: the next opening downloads the new calendar.
@@ -323,6 +324,7 @@ TEST_F(FfsCalendarTest, WithoutTheStampTheFilesInTheFolderDecide) {
     WriteFile("Evenements.txt", kEvents);
     WriteFile("Epreuves.txt", kRaces);
     Settings()->WriteWideString("FFS_CALENDAR_DATE", u"old");
+    // With no server set nothing is asked, and nothing said of a connection.
     const struct {
         const char* name;
         HttpTestReply stamp;
@@ -331,6 +333,7 @@ TEST_F(FfsCalendarTest, WithoutTheStampTheFilesInTheFolderDecide) {
         {"the stamp missing", HttpTestReply::Status(404), nullptr},
         {"an empty stamp", HttpTestReply::Ok(" \r\n"), nullptr},
         {"no server set", HttpTestReply::Ok("new"), u""},
+        {"a blank server", HttpTestReply::Ok("new"), u"  "},
         {"a server not answering",
          [] {
              HttpTestReply r = HttpTestReply::Ok("new");
@@ -351,7 +354,8 @@ TEST_F(FfsCalendarTest, WithoutTheStampTheFilesInTheFolderDecide) {
         // An empty table is filled from the files as they are.
         ASSERT_EQ(ImportCalendar(), 1);
         EXPECT_EQ(Rows(55).size(), 4u);
-        EXPECT_EQ(Messages("error"), std::vector<std::string>{kConnectionError});
+        EXPECT_EQ(Messages("error"), c.server ? std::vector<std::string>{}
+                                              : std::vector<std::string>{kConnectionError});
         EXPECT_EQ(server->RequestCount(), requests + (c.server ? 0 : 1));
         EXPECT_EQ(StoredStamp(), "old");
         EXPECT_EQ(FileText("Epreuves.txt"), kRaces);
@@ -362,10 +366,10 @@ TEST_F(FfsCalendarTest, AFileStillMissingAfterTheDownloadStepIsReported) {
     server->Serve(kRacesPath, HttpTestReply::Status(404));
     Seed(55, {"kept"});
     EXPECT_EQ(ImportCalendar(), 0);
-    const auto errors = Messages("error");
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1],
-              "Le fichier " + platform::Utf16ToUtf8(ListPath("Evenements.txt")) + " n'existe pas.");
+    EXPECT_EQ(Messages("error"),
+              std::vector<std::string>{"Le fichier " +
+                                       platform::Utf16ToUtf8(ListPath("Evenements.txt")) +
+                                       " n'existe pas."});
     EXPECT_EQ(Codes(55), std::vector<std::string>{"kept"});
     EXPECT_EQ(StoredStamp(), "");
     // Neither file came: the events file that did download was not put alone.
@@ -376,11 +380,87 @@ TEST_F(FfsCalendarTest, AFileStillMissingAfterTheDownloadStepIsReported) {
     WriteFile("Evenements.txt", kEvents);
     boxes.shown.clear();
     EXPECT_EQ(ImportCalendar(), 0);
-    EXPECT_EQ(
-        Messages("error"),
-        (std::vector<std::string>{kConnectionError,
-                                  "Le fichier " + platform::Utf16ToUtf8(ListPath("Epreuves.txt")) +
-                                      " n'existe pas."}));
+    EXPECT_EQ(Messages("error"),
+              std::vector<std::string>{"Le fichier " +
+                                       platform::Utf16ToUtf8(ListPath("Epreuves.txt")) +
+                                       " n'existe pas."});
+}
+
+// A first opening that cannot get the calendar: the user sees the update
+// test's connection problem when a server was asked and did not answer, and
+// the missing file; nothing else. The update test and the download together
+// wait no longer than the exchange's bound, with the progress box shown and
+// repainted meanwhile; the table keeps what it held.
+TEST_F(FfsCalendarTest, AFirstOpeningWithoutTheCalendarSaysWhyAndWaitsBriefly) {
+    const TFfsCalendarSettings defaults;
+    EXPECT_EQ(defaults.ExchangeTimeoutMs, 5000);
+    TFfsCalendarSettings limits;
+    limits.ExchangeTimeoutMs = 1000; // the program's 5 s, shortened
+    limits.ConnectTimeoutMs = 5000;
+    limits.ReadTimeoutMs = 5000; // each request alone would wait longer
+    SetFfsCalendarSettings(limits);
+    HttpTestReply silent = HttpTestReply::Ok("2026-12-24");
+    silent.headerDelayMs = 60000; // ends when the client leaves
+    const std::string missingEvents =
+        "Le fichier " + platform::Utf16ToUtf8(ListPath("Evenements.txt")) + " n'existe pas.";
+    const std::string url = server->Url("/");
+    const struct {
+        const char* name;
+        const char* server;
+        HttpTestReply stamp, files;
+        std::vector<std::string> messages;
+        size_t requests;
+    } cases[] = {
+        {"no server set",
+         "",
+         HttpTestReply::Ok("2026-12-24"),
+         HttpTestReply::Ok(kRaces),
+         {missingEvents},
+         0},
+        {"a server that never answers",
+         url.c_str(),
+         silent,
+         silent,
+         {kConnectionError, missingEvents},
+         1},
+        {"the files missing on the server",
+         url.c_str(),
+         HttpTestReply::Ok("2026-12-24"),
+         HttpTestReply::Status(404),
+         {missingEvents},
+         2},
+    };
+    Settings()->WriteWideString("FFS_CALENDAR_DATE", u"old");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        progress.log.clear();
+        Seed(55, {"kept"});
+        const std::string counter = ChangeCounter(55);
+        Settings()->WriteWideString(kFfsCalendarServerKey, platform::Utf8ToUtf16(c.server));
+        server->Serve(kStampPath, c.stamp);
+        server->Serve(kEventsPath, c.files);
+        server->Serve(kRacesPath, c.files);
+        const size_t requests = server->RequestCount();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ImportCalendar(), 0);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::milliseconds(limits.ExchangeTimeoutMs + 2000));
+        EXPECT_EQ(Messages("error"), c.messages);
+        EXPECT_EQ(boxes.shown.size(), c.messages.size());
+        EXPECT_EQ(server->RequestCount(), requests + c.requests);
+        EXPECT_EQ(Codes(55), std::vector<std::string>{"kept"});
+        EXPECT_EQ(ChangeCounter(55), counter);
+        EXPECT_EQ(StoredStamp(), "old");
+        EXPECT_TRUE(Files().empty());
+        if (c.requests > 0) {
+            // The update test's box, shown and repainted while it waited.
+            EXPECT_EQ(progress.log.at(0), "caption Test mise \u00E0 jour - Calendrier FFS");
+            EXPECT_GE(std::count(progress.log.begin(), progress.log.end(), "pos 0"), 3);
+        } else {
+            EXPECT_TRUE(progress.log.empty());
+        }
+    }
 }
 
 TEST_F(FfsCalendarTest, OpeningTheCalendarListBringsItUpToDate) {

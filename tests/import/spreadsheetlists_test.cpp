@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 #include "tests/support/list_import_fixture.h"
+#include "tests/support/spreadsheet_standin.h"
 #include "tests/support/workbook_maker.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,32 @@ TEST_F(SpreadsheetListsTest, CrossCountryForUssaRecordsAndTheirUssaPoints) {
                            {31, "99999"},
                            {16, "1504"}});
     EXPECT_TRUE(Exists("1504.xls"));
+}
+
+// ---- The spreadsheet program ----
+
+using SpreadsheetProgramSetting = ListImportTest;
+
+// The program settings name the spreadsheet program; without the setting it
+// is "soffice" on PATH. The time-outs stay as they were.
+TEST_F(SpreadsheetProgramSetting, NamesTheProgramThatConverts) {
+    platform::TSheetConverter before = GetSpreadsheetConverter();
+    before.FirstTimeoutMs = 12345;
+    ConverterGuard guard(before);
+    ConverterStandIn standIn("printf 'x\\n' > \"$out/$stem.txt\"");
+    TQXDbParameters& settings = *Context().GetSettings();
+    settings.WriteWideString(kSpreadsheetConverterKey, u" " + standIn.script + u" ");
+    ApplySpreadsheetConverterSetting(settings);
+    EXPECT_EQ(GetSpreadsheetConverter().Program, standIn.script);
+    EXPECT_EQ(GetSpreadsheetConverter().FirstTimeoutMs, 12345);
+    ASSERT_TRUE(ConvertSpreadsheetToText(folder.Write(u"list.xls", "x"), folder / u"list.txt"));
+    EXPECT_TRUE(standIn.Ran());
+
+    for (const char16_t* unset : {u"", u"  "}) {
+        settings.WriteWideString(kSpreadsheetConverterKey, unset);
+        ApplySpreadsheetConverterSetting(settings);
+        EXPECT_EQ(GetSpreadsheetConverter().Program, u"soffice");
+    }
 }
 
 // ---- Through LibreOffice ----

@@ -1,7 +1,7 @@
 #pragma once
 // Writes zip archives for the tests with minizip's zip layer: entries with
 // any stored name bytes, the UTF-8 name flag, Unix links and folders,
-// encryption, and data whose declared size lies.
+// encryption, and data whose declared size or CRC lies.
 
 #include "platform/core/files.h"
 
@@ -24,6 +24,8 @@ struct ZipEntrySpec {
     std::string password; // encrypted when not empty
     // Declared uncompressed size differing from the data's.
     std::optional<uint64_t> declaredSize;
+    // Declared CRC differing from the data's.
+    std::optional<uint32_t> declaredCrc;
 };
 
 inline ZipEntrySpec ZipFile(std::string name, std::string data) {
@@ -68,7 +70,7 @@ inline bool WriteZip(const WideString& path, const std::vector<ZipEntrySpec>& en
         }
         const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(e.data.data()),
                                 static_cast<uInt>(e.data.size()));
-        const bool raw = e.declaredSize.has_value();
+        const bool raw = e.declaredSize.has_value() || e.declaredCrc.has_value();
         const std::string body = raw ? zipbuilder::Deflate(e.data) : e.data;
         ok = ok && zipOpenNewFileInZip4_64(zf, e.name.c_str(), &info, nullptr, 0, nullptr, 0,
                                            nullptr, Z_DEFLATED, Z_BEST_COMPRESSION, raw ? 1 : 0,
@@ -77,7 +79,8 @@ inline bool WriteZip(const WideString& path, const std::vector<ZipEntrySpec>& en
                                            versionMadeBy, e.utf8 ? 0x800 : 0, 0) == ZIP_OK;
         ok = ok &&
              zipWriteInFileInZip(zf, body.data(), static_cast<unsigned>(body.size())) == ZIP_OK;
-        ok = ok && (raw ? zipCloseFileInZipRaw64(zf, *e.declaredSize, crc)
+        ok = ok && (raw ? zipCloseFileInZipRaw64(zf, e.declaredSize.value_or(e.data.size()),
+                                                 e.declaredCrc.value_or(crc))
                         : zipCloseFileInZip(zf)) == ZIP_OK;
     }
     return zipClose(zf, nullptr) == ZIP_OK && ok;

@@ -4,14 +4,15 @@
 //
 // The conversion is LibreOffice's, run headless as a child process
 // (platform/sheet/sheet.h): the text is Windows-1252, one line per row of the
-// workbook's first sheet, fields separated by tabs, without text delimiters,
+// workbook's active sheet, fields separated by tabs, without text delimiters,
 // numbers as the cells show them with "." as the decimal mark.
 
 #include "platform/core/text.h"
 #include "platform/sheet/sheet.h"
 
 // The converter: "soffice" on PATH unless the program's settings name
-// another program, with its time-outs.
+// another program (SPREADSHEET_CONVERTER, which the start-up puts here), with
+// its time-outs.
 void SetSpreadsheetConverter(const platform::TSheetConverter& converter);
 platform::TSheetConverter GetSpreadsheetConverter();
 

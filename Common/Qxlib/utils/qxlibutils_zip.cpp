@@ -110,6 +110,7 @@ bool UnzipArchive(const WideString& archive, const WideString& destination, bool
             report->Refused.Add(name);
         report->LimitReached = done.LimitReached;
         report->BytesWritten = static_cast<int64_t>(done.BytesWritten);
+        report->BytesInflated = static_cast<int64_t>(done.BytesInflated);
     }
     return done.Opened && done.EntryCount > 0 && !done.LimitReached && !done.Written.empty();
 }

@@ -11,7 +11,10 @@
 // under a temporary name and renamed into place: a link already there is
 // replaced, not followed, and a failed entry leaves nothing. Caps on the
 // inflated bytes (of one entry and of all) and on the number of entries are
-// counted while inflating; reaching one stops the extraction.
+// counted while inflating; reaching one stops the extraction and the answer
+// is false. The bytes of an entry that fails (a wrong CRC, a size that lies)
+// count against the total as well: a small archive of such entries cannot
+// make the extraction inflate gigabytes.
 
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "platform/core/text.h"
@@ -31,7 +34,8 @@ struct TQXUnzipReport {
     TQXList2<WideString> Written;
     TQXList2<WideString> Refused;
     bool LimitReached = false;
-    int64_t BytesWritten = 0;
+    int64_t BytesWritten = 0;  // of the files written
+    int64_t BytesInflated = 0; // every byte inflated, of failed entries too
 };
 
 // Answers whether an entry may be written under the relative path given

@@ -277,6 +277,11 @@ TEST(XmlDocument, RefusesEveryDocumentThatDeclaresEntities) {
         EXPECT_FALSE(doc.IsLoaded());
         EXPECT_EQ(doc.LoadFromFile(folder.Write(u"case.xml", c.bytes)),
                   TXmlLoadError::DeclaresEntities);
+        int tags = 0;
+        EXPECT_EQ(platform::ScanXmlFile(folder / u"case.xml",
+                                        [&](const platform::TXmlStartTag&) { return ++tags > 0; }),
+                  TXmlLoadError::DeclaresEntities);
+        EXPECT_EQ(tags, 0);
     }
     // Expanded, the bomb alone would take gigabytes.
     EXPECT_LT(PeakResidentKilobytes() - peakBefore, 64 * 1024);
@@ -317,6 +322,78 @@ TEST(XmlDocument, ADocumentTypeWithoutEntitiesIsAccepted) {
     EXPECT_EQ(courses[0].Attribute("Course"), u"X");
     // Defaults declared in the document type are not filled in.
     EXPECT_FALSE(courses[0].HasAttribute("Location"));
+}
+
+TEST(XmlElement, TextIsThatOfTheElementAndItsDescendants) {
+    TXmlDocument doc;
+    ASSERT_EQ(doc.LoadFromBytes("<c><i n=\"ActiveTable\">Second &amp; co</i>"
+                                "<i>a<b>b</b><!-- no -->c&#233;</i><i/></c>"),
+              TXmlLoadError::None);
+    const std::vector<TXmlElement> items = doc.DocumentElement().ChildElements();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].Text(), u"Second & co");
+    EXPECT_EQ(items[1].Text(), u"abc\u00E9");
+    EXPECT_EQ(items[2].Text(), u"");
+    EXPECT_EQ(TXmlElement().Text(), u"");
+}
+
+// The scan hands out every start tag in document order with its depth, its
+// name and its attributes as written, the references resolved, and nothing
+// else (text, comments, instructions, CDATA).
+TEST(ScanXmlFile, HandsOutEachStartTagInOrder) {
+    TestFolder folder;
+    const WideString path = folder.Write(
+        u"content.xml",
+        "<?xml version=\"1.0\"?>\n<!-- c --><o:doc xmlns:o=\"urn:o\" xmlns:t=\"urn:t\">"
+        "<o:body><t:table t:name=\"Second &amp; co\" plain=\"&#233;&lt;&#38;&#x26;\">text"
+        "<![CDATA[<t:table/>]]><?pi x?><t:row/></t:table><t:table t:name=\"&amp;amp;\"/>"
+        "</o:body></o:doc>");
+    std::vector<std::string> seen;
+    ASSERT_EQ(platform::ScanXmlFile(path,
+                                    [&](const platform::TXmlStartTag& tag) {
+                                        std::string line =
+                                            std::to_string(tag.Depth) + " " + tag.Name;
+                                        for (const auto& [name, value] : tag.Attributes)
+                                            line += " " + name + "=" + platform::Utf16ToUtf8(value);
+                                        seen.push_back(line);
+                                        return true;
+                                    }),
+              TXmlLoadError::None);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 o:doc", "2 o:body",
+                                              "3 t:table t:name=Second & co plain=\u00E9<&&",
+                                              "4 t:row", "3 t:table t:name=&amp;"}));
+}
+
+// The visitor ends the scan where it likes, and what follows is not read; a
+// scan read to its end reports the file as the document would.
+TEST(ScanXmlFile, EndsWhereTheVisitorSaysElseReportsTheFile) {
+    TestFolder folder;
+    int tags = 0;
+    auto upToTwo = [&](const platform::TXmlStartTag&) { return ++tags < 2; };
+    EXPECT_EQ(platform::ScanXmlFile(folder.Write(u"cut.xml", "<a><b/><c/><unclosed"), upToTwo),
+              TXmlLoadError::None);
+    EXPECT_EQ(tags, 2);
+    const struct {
+        const char* name;
+        std::string bytes;
+        TXmlLoadError error;
+    } cases[] = {
+        {"not well-formed", "<a><b></a>", TXmlLoadError::Malformed},
+        {"cut short", "<a><b/>", TXmlLoadError::Malformed},
+        {"not XML", "Location;Course\n", TXmlLoadError::Malformed},
+        {"empty", "", TXmlLoadError::Empty},
+        {"too large", "<a>" + std::string(2000, ' ') + "</a>", TXmlLoadError::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ScanXmlFile(
+                      folder.Write(u"f.xml", c.bytes),
+                      [](const platform::TXmlStartTag&) { return true; }, 1000),
+                  c.error);
+    }
+    EXPECT_EQ(platform::ScanXmlFile(folder / u"missing.xml",
+                                    [](const platform::TXmlStartTag&) { return true; }),
+              TXmlLoadError::CannotOpen);
 }
 
 TEST(XmlElement, ANullElementAnswersEmpty) {

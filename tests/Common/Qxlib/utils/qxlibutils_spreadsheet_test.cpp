@@ -1,10 +1,12 @@
 #include "Common/Qxlib/utils/qxlibutils_spreadsheet.h"
 
 #include "platform/core/files.h"
+#include "platform/sheet/workbook.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/spreadsheet_standin.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/workbook_maker.h"
+#include "tests/support/workbook_packages.h"
 #include "tests/support/zip_builder.h"
 
 #include <gtest/gtest.h>
@@ -154,80 +156,68 @@ TEST(ConvertSpreadsheetToText, AnExistingTargetIsReplaced) {
     EXPECT_EQ(ReadFileBytes(target), "new\n");
 }
 
-namespace {
-
-// Two sheets; the first holds accents, decimals and empty cells.
-std::vector<ZipEntrySpec> OdsEntries() {
-    ZipEntrySpec mimetype = ZipFile("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-    return {
-        mimetype,
-        ZipFile("META-INF/manifest.xml",
-                R"(<?xml version="1.0" encoding="UTF-8"?>
-<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
-<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>
-<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
-</manifest:manifest>)"),
-        ZipFile("content.xml",
-                R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">
-<office:body><office:spreadsheet>
-<table:table table:name="Premier">
-<table:table-row><table:table-cell office:value-type="string"><text:p>Émile Zoé</text:p></table:table-cell><table:table-cell/><table:table-cell office:value-type="float" office:value="1.5"><text:p>1.5</text:p></table:table-cell></table:table-row>
-<table:table-row><table:table-cell office:value-type="string"><text:p>Bürki</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="42"><text:p>42</text:p></table:table-cell></table:table-row>
-</table:table>
-<table:table table:name="Second"><table:table-row><table:table-cell office:value-type="string"><text:p>autre</text:p></table:table-cell></table:table-row></table:table>
-</office:spreadsheet></office:body></office:document-content>)"),
+// The converter asks LibreOffice for the sheet that the workbook names as
+// its active one, by its number (the filter's twelfth option, the options
+// before it at their defaults); a workbook that names none gets the options
+// as they always were.
+TEST(ConvertSpreadsheetToText, TheActiveSheetIsAskedForByItsNumber) {
+    ConverterStandIn standIn("printf 'x\\n' > \"$out/$stem.txt\"");
+    ConverterGuard guard(standIn.Converter());
+    TestFolder files;
+    const auto& sheets = ActiveSheetTestSheets();
+    const std::string filter = "txt:Text - txt - csv (StarCalc):9,0,ANSI,1";
+    const std::string sheet = ",,0,false,true,true,false,false,";
+    const struct {
+        const char* what;
+        std::vector<ZipEntrySpec> package; // none: a file that is no workbook
+        std::string filter;
+    } cases[] = {
+        {"an .ods with its second sheet active", workbook::Ods(sheets, sheets[1].name),
+         filter + sheet + "2"},
+        {"an .xlsx with its third sheet active", workbook::Xlsx({"a", "b", "c"}, 2),
+         filter + sheet + "3"},
+        {"an .xlsx with its first sheet active", workbook::Xlsx({"a", "b"}, 0),
+         filter + sheet + "1"},
+        {"no workbook", {}, filter},
     };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WideString source = files / u"book.xlsx";
+        if (c.package.empty())
+            files.Write(u"book.xlsx", "not a workbook");
+        else
+            ASSERT_TRUE(WriteZip(source, c.package));
+        ASSERT_TRUE(ConvertSpreadsheetToText(source, files / u"out.txt"));
+        EXPECT_EQ(standIn.Args().at(9), c.filter);
+    }
 }
-
-// The same workbook, saved with its second sheet active.
-std::vector<ZipEntrySpec> XlsxEntries() {
-    const char* sheetType =
-        "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
-    return {
-        ZipFile("[Content_Types].xml",
-                std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType=")") +
-                    sheetType +
-                    R"("/><Override PartName="/xl/worksheets/sheet2.xml" ContentType=")" +
-                    sheetType + R"("/></Types>)"),
-        ZipFile("_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"),
-        ZipFile("xl/workbook.xml", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><bookViews><workbookView activeTab="1"/></bookViews><sheets><sheet name="Premier" sheetId="1" r:id="rId1"/><sheet name="Second" sheetId="2" r:id="rId2"/></sheets></workbook>)"),
-        ZipFile("xl/_rels/workbook.xml.rels",
-                R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/></Relationships>)"),
-        ZipFile("xl/worksheets/sheet1.xml",
-                R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Émile Zoé</t></is></c><c r="C1"><v>1.5</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>Bürki</t></is></c><c r="B2"><v>42</v></c></row></sheetData></worksheet>)"),
-        ZipFile("xl/worksheets/sheet2.xml",
-                R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>autre</t></is></c></row></sheetData></worksheet>)"),
-    };
-}
-
-} // namespace
 
 // LibreOffice itself, on the default settings: the first start of a run may
-// take long (its time-out allows for it). The first sheet is exported, in
-// Windows-1252, "." as the decimal mark, an empty cell as an empty field.
-TEST(ConvertSpreadsheetToText, LibreOfficeWritesTheFirstSheetAsTabSeparatedText) {
+// take long (its time-out allows for it). Each workbook gives the text of its
+// active sheet, in Windows-1252, "." as the decimal mark, an empty cell as an
+// empty field: the .xlsx and .xls that LibreOffice saved with the second or
+// the first sheet active, and the .ods it read them from.
+TEST(ConvertSpreadsheetToText, LibreOfficeWritesTheActiveSheetAsTabSeparatedText) {
     ConverterGuard guard(platform::TSheetConverter{});
     if (!HaveLibreOffice())
         GTEST_SKIP() << "LibreOffice is not installed (scripts/setup.sh installs it)";
+    const ActiveSheetWorkbooks& books = MadeActiveSheetWorkbooks();
+    ASSERT_TRUE(books.made);
     ScriptedMessageBoxes boxes;
     TestFolder files;
-    const std::string expected = "\xc9mile Zo\xe9\t\t1.5\nB\xfcrki\t42\t\n";
-    const WideString ods = files / u"Liste é 'ß' кир.ods";
-    const WideString xlsx = files / u"-liste.xlsx";
-    ASSERT_TRUE(WriteZip(ods, OdsEntries()));
-    ASSERT_TRUE(WriteZip(xlsx, XlsxEntries()));
-    for (const WideString& source : {ods, xlsx}) {
-        SCOPED_TRACE(Utf16ToUtf8(source));
-        const WideString target = files / u"résultat.txt";
-        ASSERT_TRUE(ConvertSpreadsheetToText(source, target));
-        EXPECT_EQ(ReadFileBytes(target), expected);
+    const struct {
+        std::string stem, kind;
+        int sheet;
+    } cases[] = {
+        {"second", "ods", 2}, {"second", "xlsx", 2}, {"second", "xls", 2}, {"first", "xlsx", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem + "." + c.kind);
+        const WideString target = files / u"r\u00E9sultat.txt";
+        ASSERT_TRUE(ConvertSpreadsheetToText(books.Path(c.stem, c.kind), target));
+        EXPECT_EQ(ReadFileBytes(target), ActiveSheetTestText(c.sheet));
     }
+    // What LibreOffice saved says so (the .xls first sheet is not converted:
+    // a conversion costs a LibreOffice run).
+    EXPECT_EQ(platform::ActiveSheetNumber(books.Path("first", "xls")), 1);
     EXPECT_TRUE(boxes.shown.empty());
 }

@@ -192,6 +192,55 @@ TEST(UnzipArchive, CapsStopTheExtractionAndAnswerFalse) {
     }
 }
 
+// A bomb of entries that each inflate up to the entry cap and then fail (a
+// wrong CRC, a declared size that lies) once made the extractor inflate and
+// write gigabytes and answer true, as failed entries did not count. Every
+// byte inflated counts: the extraction stops at the total cap, answers false
+// and leaves only the files written before. The caps are small here; the
+// program's are 64 MiB and 512 MiB, where 40 such entries fill 2.4 MB.
+TEST(UnzipArchive, ABombOfFailingEntriesStopsAtTheTotalCap) {
+    const std::string zeros(64 << 10, '\0');
+    TQXUnzipLimits caps;
+    caps.MaxEntryBytes = 64 << 10;
+    caps.MaxTotalBytes = 512 << 10;
+    ZipEntrySpec wrongCrc = ZipFile("", zeros);
+    wrongCrc.declaredCrc = 0x12345678;
+    ZipEntrySpec sizeLies = ZipFile("", zeros);
+    sizeLies.declaredSize = 2 * zeros.size(); // the data ends short of it
+    struct Case {
+        const char* what;
+        ZipEntrySpec failing;
+        bool okFirst; // a good entry first: it counts against the total too
+    };
+    for (const Case& c : {Case{"wrong CRC", wrongCrc, false}, Case{"size lies", sizeLies, false},
+                          Case{"wrong CRC after a good entry", wrongCrc, true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<ZipEntrySpec> entries;
+        if (c.okFirst)
+            entries.push_back(ZipFile("ok.png", zeros));
+        for (int i = 0; i < 40; ++i) {
+            ZipEntrySpec e = c.failing;
+            e.name = "flag" + std::to_string(i) + ".png";
+            entries.push_back(e);
+        }
+        UnzipFixture f;
+        TQXUnzipReport report;
+        EXPECT_FALSE(f.Unzip(entries, true, report, caps));
+        EXPECT_TRUE(report.LimitReached);
+        // At most the byte that shows the cap is passed goes beyond it.
+        EXPECT_GE(report.BytesInflated, caps.MaxTotalBytes);
+        EXPECT_LE(report.BytesInflated, caps.MaxTotalBytes + 1);
+        // Eight entries fill the cap; the ninth is stopped.
+        EXPECT_EQ(report.Refused.Count(), c.okFirst ? 8 : 9);
+        std::set<std::string> expected = {"dest/", "package.zip"};
+        if (c.okFirst) {
+            EXPECT_EQ(Items(report.Written), std::vector<WideString>{u"ok.png"});
+            expected.insert("dest/ok.png");
+        }
+        EXPECT_EQ(f.Tree(), expected);
+    }
+}
+
 // The size an archive declares is not believed: a small declared size over a
 // large stream, and a large one over a small stream, both fail the entry.
 TEST(UnzipArchive, DeclaredSizesThatLieFailTheEntry) {
