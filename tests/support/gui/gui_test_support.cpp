@@ -4,9 +4,11 @@
 #include "platform/core/files.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 #include <QTimer>
@@ -51,6 +53,39 @@ void OnNextModal(std::function<void(TCustomForm*)> action, int timeoutMs) {
             ADD_FAILURE() << "no modal form came up";
             if (top)
                 top->SetModalResult(mrCancel);
+        }
+    });
+    timer->start();
+}
+
+void OnNextQtDialog(std::function<void(QWidget*)> action, int timeoutMs) {
+    QPointer<QWidget> before(QApplication::activeModalWidget());
+    auto* timer = new QTimer();
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, before, action, timeoutMs] {
+        QWidget* top = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (dialog && top != before.data() && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            action(dialog);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no Qt dialog came up";
+            // The innermost modal dialog, or else any dialog left up.
+            if (!dialog)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                        dialog = d;
+            if (dialog)
+                dialog->reject();
         }
     });
     timer->start();
@@ -304,6 +339,9 @@ WideString TestFolder() {
 
 ScriptedDialogs::ScriptedDialogs() { previous_ = SetDialogService(this); }
 ScriptedDialogs::~ScriptedDialogs() { SetDialogService(previous_); }
+
+QtDialogs::QtDialogs() { previous_ = SetDialogService(nullptr); }
+QtDialogs::~QtDialogs() { SetDialogService(previous_); }
 
 namespace {
 template <typename T> std::optional<T> Next(std::deque<std::optional<T>>& q) {
