@@ -6,9 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QWindow>
 #include <QTimer>
@@ -89,6 +94,38 @@ void OnNextQtDialog(std::function<void(QWidget*)> action, int timeoutMs) {
         }
     });
     timer->start();
+}
+
+bool RerunOnScreens(const std::vector<TRect>& screens) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return false;
+    QJsonArray list;
+    for (size_t i = 0; i < screens.size(); ++i)
+        list.append(QJsonObject{{"name", QString("screen%1").arg(i)},
+                                {"x", screens[i].left},
+                                {"y", screens[i].top},
+                                {"width", screens[i].Width()},
+                                {"height", screens[i].Height()}});
+    const QString config = QString::fromStdString(Utf16ToUtf8(TestFolder())) + "screens.json";
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{"screens", list}}).toJson()) < 0)
+        return false;
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 int RunModal(TCustomForm* form, std::function<void(TCustomForm*)> action) {

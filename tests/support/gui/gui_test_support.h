@@ -112,6 +112,12 @@ private:
     platform::TDialogService* previous_;
 };
 
+// Runs the current test again in a child process whose offscreen desktop
+// has the given screens (desktop rectangles, the primary first) and answers
+// whether that run passed. The test tells the two runs apart by the screens
+// it sees (Screen()->Monitors()).
+bool RerunOnScreens(const std::vector<platform::TRect>& screens);
+
 // Runs the action on the next Qt dialog that comes up modally (a file, font
 // or colour dialog), once its modal run has started; the action may arm
 // another for a dialog it opens. When none comes up within the time-out the
