@@ -636,6 +636,25 @@ TSize ScreenSize() {
 int TScreen::Width() const { return ScreenSize().cx; }
 int TScreen::Height() const { return ScreenSize().cy; }
 
+std::vector<TRect> TScreen::Monitors() const {
+    std::vector<TRect> monitors;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QList<QScreen*> screens = QGuiApplication::screens();
+    std::stable_partition(screens.begin(), screens.end(),
+                          [primary](QScreen* s) { return s == primary; });
+    for (QScreen* s : screens) {
+        const QRect g = s->geometry();
+        monitors.push_back(Bounds(g.x(), g.y(), g.width(), g.height()));
+    }
+    if (monitors.empty())
+        monitors.push_back(Bounds(0, 0, 1024, 768));
+    if (SizeProvider()) {
+        const TSize size = SizeProvider()();
+        monitors.front() = Bounds(monitors.front().left, monitors.front().top, size.cx, size.cy);
+    }
+    return monitors;
+}
+
 void TScreen::SetCursor(TCursor cursor) {
     cursor_ = cursor;
     if (cursor == crDefault) {

@@ -3,10 +3,17 @@
 #include "platform/gui/forms.h"
 #include "platform/gui/qt_private.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 
 namespace platform {
 
@@ -30,53 +37,88 @@ QString QtFilter(const WideString& filter, int index, QString* selected) {
     return out.join(";;");
 }
 
-class QtDialogService : public TDialogService {
-    using FileDialog = QString (*)(const QString&, const QString&, const QString&, QString*,
-                                   QFileDialog::Options);
-    static bool Run(const TFileDialogRequest& r, WideString& path, FileDialog dialog) {
-        QString selected;
-        QString filter = QtFilter(r.Filter, r.FilterIndex, &selected);
-        QFileDialog::Options options;
-        if (!r.OverwritePrompt)
-            options |= QFileDialog::DontConfirmOverwrite;
-        QString chosen = dialog(ToQString(r.Title), ToQString(r.InitialDir + r.FileName), filter,
-                                &selected, options);
-        if (chosen.isEmpty())
-            return false;
-        path = FromQString(chosen);
-        return true;
-    }
+// Qt's own file dialog: it lists the files of the chosen type in any letter
+// case, which a desktop's dialog may not do.
+bool RunFileDialog(const TFileDialogRequest& r, bool save, WideString& path) {
+    QString selected;
+    QFileDialog dialog(nullptr, ToQString(r.Title), ToQString(r.InitialDir + r.FileName),
+                       QtFilter(r.Filter, r.FilterIndex, &selected));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (save) {
+        // It completes a name typed without an extension before asking
+        // whether to replace that file.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!r.DefaultExt.empty())
+            dialog.setDefaultSuffix(ToQString(r.DefaultExt));
+    } else
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!r.OverwritePrompt)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = FromQString(dialog.selectedFiles().first());
+    return !path.empty();
+}
 
+// The group of Qt's font dialog that holds its underline and strike-out boxes.
+QGroupBox* FontEffectsGroup(QFontDialog& dialog) {
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+        if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
+            return group;
+    return nullptr;
+}
+
+// The line that shows the sample text, the one edit inside a group.
+QLineEdit* FontSample(QFontDialog& dialog) {
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        if (qobject_cast<QGroupBox*>(edit->parentWidget()))
+            return edit;
+    return nullptr;
+}
+
+// Qt's font dialog has no colour: a button among the effects chooses it and
+// the sample shows it. picked tells whether the user chose one.
+void AddFontColour(QFontDialog& dialog, QGroupBox& effects, QColor& colour, bool& picked) {
+    auto* button = new QPushButton(QFontDialog::tr("Color"), &effects);
+    button->setObjectName("fontColor");
+    if (effects.layout())
+        effects.layout()->addWidget(button);
+    QLineEdit* sample = FontSample(dialog);
+    auto show = [button, sample, &colour] {
+        QPixmap swatch(16, 16);
+        swatch.fill(colour);
+        button->setIcon(QIcon(swatch));
+        if (sample) {
+            QPalette palette = sample->palette();
+            palette.setColor(QPalette::Text, colour);
+            sample->setPalette(palette);
+        }
+    };
+    show();
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &colour, &picked, show] {
+        const QColor chosen =
+            QColorDialog::getColor(colour, &dialog, QString(), QColorDialog::DontUseNativeDialog);
+        if (!chosen.isValid())
+            return;
+        colour = chosen;
+        picked = true;
+        show();
+    });
+}
+
+class QtDialogService : public TDialogService {
 public:
     void ShowMessage(const WideString& text, const WideString& caption) override {
         QMessageBox::information(nullptr, ToQString(caption), ToQString(text));
     }
     bool OpenFile(const TFileDialogRequest& r, WideString& path) override {
-        return Run(r, path,
-                   [](const QString& title, const QString& start, const QString& filter,
-                      QString* selected, QFileDialog::Options options) {
-                       return QFileDialog::getOpenFileName(nullptr, title, start, filter, selected,
-                                                           options);
-                   });
+        return RunFileDialog(r, false, path);
     }
-    // A dialog object rather than the static call: it completes a name typed
-    // without an extension before asking whether to replace that file.
     bool SaveFile(const TFileDialogRequest& r, WideString& path) override {
-        QString selected;
-        QFileDialog dialog(nullptr, ToQString(r.Title), ToQString(r.InitialDir + r.FileName),
-                           QtFilter(r.Filter, r.FilterIndex, &selected));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        if (!r.OverwritePrompt)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        if (!selected.isEmpty())
-            dialog.selectNameFilter(selected);
-        if (!r.DefaultExt.empty())
-            dialog.setDefaultSuffix(ToQString(r.DefaultExt));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return false;
-        path = FromQString(dialog.selectedFiles().first());
-        return !path.empty();
+        return RunFileDialog(r, true, path);
     }
     bool SelectFolder(const WideString& caption, const WideString& start,
                       WideString& folder) override {
@@ -96,17 +138,34 @@ public:
         color = RGBColor(c.red(), c.green(), c.blue());
         return true;
     }
+    // Qt's own dialog, whose effects group can be hidden; a desktop's dialog
+    // always offers underline and strike-out.
     bool ChooseFont(TFont& font, bool effects) override {
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, internal::ToQFont(font), nullptr);
-        if (!ok)
-            return false;
-        TColor color = font.Color();
-        internal::FromQFont(chosen, font);
-        if (!effects) {
-            font.SetColor(color);
-            font.SetStyle(font.Style() & (fsBold | fsItalic));
+        // The dialog lists installed families only: a font drawn with a
+        // substitute ("Arial" with "Liberation Sans") starts at the
+        // substitute, not at the first family in plain style, and keeps its
+        // own name when the family is left as it was.
+        QFont initial = internal::ToQFont(font);
+        const QString drawnWith = QFontInfo(initial).family();
+        initial.setFamily(drawnWith);
+        QFontDialog dialog(initial);
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        QColor colour = internal::ToQColor(font.Color());
+        bool picked = false;
+        if (QGroupBox* group = FontEffectsGroup(dialog)) {
+            if (effects)
+                AddFontColour(dialog, *group, colour, picked);
+            else
+                group->hide();
         }
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        const AnsiString name = font.Name();
+        internal::FromQFont(dialog.selectedFont(), font);
+        if (dialog.selectedFont().family() == drawnWith)
+            font.SetName(name);
+        if (picked)
+            font.SetColor(internal::FromQRgb(colour.rgb()));
         return true;
     }
 };
@@ -162,11 +221,23 @@ bool TColorDialog::Execute() {
     return true;
 }
 
+TFont FontDialogChoice(const TFont& before, const TFont& chosen, bool effects) {
+    TFont out(chosen);
+    if (effects)
+        return out;
+    constexpr TFontStyles kEffects = fsUnderline | fsStrikeOut;
+    out.SetStyle(
+        static_cast<TFontStyles>((chosen.Style() & ~kEffects) | (before.Style() & kEffects)));
+    out.SetColor(before.Color());
+    return out;
+}
+
 bool TFontDialog::Execute() {
+    const bool effects = (Options & fdEffects) != 0;
     TFont f = font_;
-    if (!GetDialogService()->ChooseFont(f, (Options & fdEffects) != 0))
+    if (!GetDialogService()->ChooseFont(f, effects))
         return false;
-    font_.Assign(f);
+    font_.Assign(FontDialogChoice(font_, f, effects));
     return true;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // The platform's standard dialogs behind one replaceable service: the plain
 // message box, open and save dialogs, the folder, colour and font dialogs.
-// The program uses Qt's dialogs; tests install a scripted service.
+// The program uses Qt's own dialogs (never the desktop's): they show a
+// file-type filter as written and match it in any letter case, and the font
+// dialog can offer or withhold its effects. Tests install a scripted service.
 
 #include "platform/gui/controls.h"
 
 namespace platform {
 
-// "description|pattern|description|pattern", patterns joined by ";".
+// "description|pattern|description|pattern", patterns joined by ";"; a
+// pattern matches file names in any letter case ("*.dis" finds "MODEL.DIS").
 struct TFileDialogRequest {
     WideString Filter;
     int FilterIndex = 1;
@@ -28,7 +31,8 @@ public:
     virtual bool SelectFolder(const WideString& caption, const WideString& start,
                               WideString& folder) = 0;
     virtual bool ChooseColor(TColor& color) = 0;
-    // effects: colour, underline and strike-out can be chosen.
+    // effects: colour, underline and strike-out are offered; without them
+    // the dialog shows none of the three.
     virtual bool ChooseFont(TFont& font, bool effects) = 0;
 };
 
@@ -70,6 +74,13 @@ public:
 enum TFontDialogOption : uint32_t { fdEffects = 1 };
 using TFontDialogOptions = uint32_t;
 
+// What a confirmed font dialog gives: the chosen font, except that without
+// effects the colour, underline and strike-out, which the dialog did not
+// offer, stay as the font had them.
+TFont FontDialogChoice(const TFont& before, const TFont& chosen, bool effects);
+
+// The font dialog, preset to Font(); with fdEffects in Options it offers
+// colour, underline and strike-out.
 class TFontDialog : public TComponent {
 public:
     explicit TFontDialog(TComponent* owner) : TComponent(owner) {}

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -201,8 +202,12 @@ void SetScreenSizeProvider(TScreenSizeProvider provider);
 
 class TScreen {
 public:
+    // The primary screen's size.
     int Width() const;
     int Height() const;
+    // Every screen of the desktop, in desktop coordinates, the primary
+    // first; with a size provider set the primary has that size.
+    std::vector<TRect> Monitors() const;
     // The application-wide cursor (crHourGlass while busy); crDefault lets
     // every control show its own.
     TCursor Cursor() const { return cursor_; }

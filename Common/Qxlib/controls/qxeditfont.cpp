@@ -20,18 +20,15 @@ void TQXEditFont::SetColorBk(TColor color) {
     Invalidate();
 }
 
+// Without effects the dialog leaves the colour, underline and strike-out as
+// the font had them.
 void TQXEditFont::ButtonClick(TObject*) {
-    const TColor kept = font_.Color();
     SmartPtr<TFontDialog> dialog(new TFontDialog(nullptr));
     if (!UseFontEffects)
         dialog->Options &= ~fdEffects;
     dialog->Font()->Assign(font_);
-    if (!dialog->Execute())
-        return;
-    // Without effects the colour is not the dialog's to change.
-    if (!UseFontEffects)
-        dialog->Font()->SetColor(kept);
-    SetEditFont(dialog->Font());
+    if (dialog->Execute())
+        SetEditFont(dialog->Font());
 }
 
 void TQXEditFont::Paint() { PaintFontPreview(Canvas(), PreviewArea(), font_, colorBk_); }

@@ -356,11 +356,13 @@ void TQXDbCustomTimeInfos::DeleteEmptyRows() {
 // ---------------------------------------------------------------------------
 // Values and rows
 
-// Text fields keep the caller's text; every other field holds an integer
+// Text fields keep the caller's text up to its first NUL, where every reader
+// of C strings ends it, so that memory and file hold the same text (the
+// statement would drop the NUL alone); every other field holds an integer
 // within the field's limits.
 AnsiString TQXDbCustomTimeInfos::PrepareValue(int field, const AnsiString& text) const {
     if (FieldKind(field) == KindText)
-        return text;
+        return text.substr(0, text.find('\0'));
     const int value = std::clamp(StrToIntDef(text, 0), FieldMin(field),
                                  std::max(FieldMin(field), FieldMax(field)));
     return Decimal(value);

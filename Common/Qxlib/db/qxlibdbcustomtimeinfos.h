@@ -140,6 +140,8 @@ public:
 
     // Every write ignores bib 0.
     virtual void AddRow(int bib);
+    // A text field keeps the text up to its first NUL, in the database and
+    // in the cache alike; any other field an integer within its limits.
     virtual void SetValue(int bib, int field, const AnsiString& text);
     virtual void SetValues(int bib, const TQXFieldValues& values);
     virtual void SetValueInt(int bib, int field, int value);

@@ -187,8 +187,7 @@ void TQXDialogEdit::Prepare(const WideString& caption, const std::vector<WideStr
         itemWidths.push_back(CanvasTextWidth(canvas, item));
     const int width = InputPopupWidth(CanvasTextWidth(canvas, caption), itemWidths);
     Label->SetCaption(caption);
-    const TPoint at =
-        InputPopupPosition(x, y, width, Height(), Screen()->Width(), Screen()->Height());
+    const TPoint at = InputPopupPosition(x, y, width, Height(), Screen()->Monitors());
     SetBounds(at.x, at.y, width, Height());
 }
 

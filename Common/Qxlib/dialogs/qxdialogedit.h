@@ -3,8 +3,9 @@
 // the control that needs it (a host name, a bib, an offset, the kind of a new
 // display module), where a whole dialog would be too heavy.
 //
-// x and y place the popup's top-left corner on the screen; both 0 centre it.
-// A popup that would reach past an edge of the screen is moved back onto it.
+// x and y place the popup's top-left corner on the desktop; both 0 centre it
+// on the primary screen. A popup that would reach past an edge of the screen
+// it is placed on is moved back onto that screen.
 // Enter confirms (with the value as it stands, even untouched), Esc cancels;
 // the output is written only when the answer is true.
 
@@ -55,7 +56,7 @@ public:
 
     // Shows the caption and fits the popup's width to it and to the items'
     // texts (in the form's font), then places it at (x, y) kept on the
-    // screen, or centred for (0, 0).
+    // screen it is placed on, or centred on the primary for (0, 0).
     void Prepare(const WideString& caption, const std::vector<WideString>& items, int x, int y);
 
     platform::TPanel* Panel;

@@ -14,42 +14,7 @@ namespace {
 
 TQXDialogOpenSave* g_dialog = nullptr;
 
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-WideString CaseInsensitivePatterns(const WideString& patterns) {
-    WideString out;
-    bool inSet = false;
-    for (char16_t c : patterns) {
-        if (c == u'[')
-            inSet = true;
-        else if (c == u']')
-            inSet = false;
-        if (inSet || !IsAsciiLetter(c)) {
-            out += c;
-            continue;
-        }
-        const char16_t lower = c >= u'a' ? c : static_cast<char16_t>(c + 32);
-        out += {u'[', lower, static_cast<char16_t>(lower - 32), u']'};
-    }
-    return out;
-}
-
 } // namespace
-
-WideString CaseInsensitiveFilter(const WideString& filter) {
-    WideString out;
-    size_t from = 0;
-    for (int part = 0;; ++part) {
-        const size_t bar = filter.find(u'|', from);
-        const WideString text =
-            filter.substr(from, bar == WideString::npos ? WideString::npos : bar - from);
-        out += part % 2 == 1 ? CaseInsensitivePatterns(text) : text;
-        if (bar == WideString::npos)
-            return out;
-        out += u'|';
-        from = bar + 1;
-    }
-}
 
 TQXDialogOpenSave::TQXDialogOpenSave() : LastFolder(CurrentDirectory()) {}
 
@@ -64,7 +29,7 @@ void TQXDialogOpenSave::Chosen(const WideString& path) {
 
 bool TQXDialogOpenSave::Open(const WideString& filter) {
     SmartPtr<TOpenDialog> dialog(new TOpenDialog(nullptr));
-    dialog->Filter = CaseInsensitiveFilter(filter);
+    dialog->Filter = filter;
     dialog->InitialDir = LastFolder;
     FileName.clear();
     if (!dialog->Execute() || !FileExistsWide(dialog->FileName))
@@ -84,7 +49,7 @@ bool TQXDialogOpenSave::SaveFile(const WideString& filter, bool, const WideStrin
 bool TQXDialogOpenSave::AskSaveName(const WideString& filter, bool overwritePrompt,
                                     const WideString& extension) {
     SmartPtr<TSaveDialog> dialog(new TSaveDialog(nullptr));
-    dialog->Filter = CaseInsensitiveFilter(filter);
+    dialog->Filter = filter;
     dialog->InitialDir = LastFolder;
     dialog->DefaultExt = extension;
     if (overwritePrompt)

@@ -6,8 +6,9 @@
 // folder.
 //
 // A filter is "description|pattern|description|pattern", patterns of one
-// entry joined by ";". Patterns match file names in any letter case, as the
-// files the timing suite exchanges are named ("MODEL.DIS" for "*.dis").
+// entry joined by ";". The dialog shows the patterns as written and matches
+// them in any letter case, as the files the timing suite exchanges are named
+// ("MODEL.DIS" for "*.dis").
 
 #include "platform/core/text.h"
 
@@ -52,8 +53,3 @@ TQXDialogOpenSave* GetOpenSaveDialog();
 // Deletes it (when made) and forgets it: a later GetOpenSaveDialog makes a
 // new one. ReleaseLibrarySingletons calls it at program end.
 void FreeOpenSaveDialog();
-
-// The filter with every pattern made to match in any letter case: each
-// letter outside a "[...]" set becomes the set of its two cases
-// ("*.dis" -> "*.[dD][iI][sS]"); the descriptions stay as they are.
-WideString CaseInsensitiveFilter(const WideString& filter);

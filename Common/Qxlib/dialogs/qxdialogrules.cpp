@@ -43,10 +43,30 @@ int InputPopupWidth(int captionWidth, const std::vector<int>& itemWidths) {
     return width;
 }
 
-platform::TPoint InputPopupPosition(int x, int y, int width, int height, int screenWidth,
-                                    int screenHeight) {
-    if (x == 0 && y == 0)
-        return {(screenWidth - width) / 2, (screenHeight - height) / 2};
-    return {std::clamp(x, 0, std::max(0, screenWidth - width)),
-            std::clamp(y, 0, std::max(0, screenHeight - height))};
+namespace {
+
+// How far the point lies from the rectangle, squared; 0 inside it.
+long long DistanceSquared(const platform::TRect& r, int x, int y) {
+    const long long dx = x < r.left ? r.left - x : x >= r.right ? x - r.right + 1 : 0;
+    const long long dy = y < r.top ? r.top - y : y >= r.bottom ? y - r.bottom + 1 : 0;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+platform::TPoint InputPopupPosition(int x, int y, int width, int height,
+                                    const std::vector<platform::TRect>& screens) {
+    if (screens.empty())
+        return {x, y};
+    if (x == 0 && y == 0) {
+        const platform::TRect& primary = screens.front();
+        return {primary.left + (primary.Width() - width) / 2,
+                primary.top + (primary.Height() - height) / 2};
+    }
+    const platform::TRect* on = &screens.front();
+    for (const platform::TRect& screen : screens)
+        if (DistanceSquared(screen, x, y) < DistanceSquared(*on, x, y))
+            on = &screen;
+    return {std::clamp(x, on->left, std::max(on->left, on->right - width)),
+            std::clamp(y, on->top, std::max(on->top, on->bottom - height))};
 }

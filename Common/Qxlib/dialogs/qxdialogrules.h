@@ -39,8 +39,11 @@ int PickerRowHeight(const WideString& title, int defaultRowHeight);
 // The width of an input popup: the caption's width + 24, each item's width +
 // 50, and never below 250.
 int InputPopupWidth(int captionWidth, const std::vector<int>& itemWidths);
-// The top-left corner of a popup of the given size: centred on the screen
-// for x = y = 0; otherwise (x, y), moved just enough to lie on the screen
-// (to its top-left corner when it is larger than the screen).
-platform::TPoint InputPopupPosition(int x, int y, int width, int height, int screenWidth,
-                                    int screenHeight);
+// The top-left corner of a popup of the given size on a desktop of screens
+// (their rectangles, the primary first): centred on the primary screen for
+// x = y = 0; otherwise (x, y), moved just enough to lie on the screen it is
+// placed on, the one holding (x, y) or else the one nearest to it (to that
+// screen's top-left corner when the popup is larger than it). A dialog on a
+// second screen thus keeps its popups there.
+platform::TPoint InputPopupPosition(int x, int y, int width, int height,
+                                    const std::vector<platform::TRect>& screens);

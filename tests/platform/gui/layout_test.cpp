@@ -86,6 +86,15 @@ TEST(Layout, FormClientSizeAndCentring) {
     form.Hide();
 }
 
+// The offscreen desktop has one screen; a size provider sizes the primary.
+TEST(Layout, TheScreensOfTheDesktop) {
+    const std::vector<TRect> screens = Screen()->Monitors();
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0], Rect(0, 0, Screen()->Width(), Screen()->Height()));
+    SetScreenSizeProvider([] { return TSize{1024, 768}; });
+    EXPECT_EQ(Screen()->Monitors(), std::vector<TRect>{Rect(0, 0, 1024, 768)});
+}
+
 TEST(Fonts, SizeAndHeightAt96Dpi) {
     struct Case {
         int height;

@@ -4,9 +4,16 @@
 #include "platform/core/files.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QWindow>
 #include <QTimer>
@@ -54,6 +61,71 @@ void OnNextModal(std::function<void(TCustomForm*)> action, int timeoutMs) {
         }
     });
     timer->start();
+}
+
+void OnNextQtDialog(std::function<void(QWidget*)> action, int timeoutMs) {
+    QPointer<QWidget> before(QApplication::activeModalWidget());
+    auto* timer = new QTimer();
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, before, action, timeoutMs] {
+        QWidget* top = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (dialog && top != before.data() && dialog->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            action(dialog);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no Qt dialog came up";
+            // The innermost modal dialog, or else any dialog left up.
+            if (!dialog)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                        dialog = d;
+            if (dialog)
+                dialog->reject();
+        }
+    });
+    timer->start();
+}
+
+bool RerunOnScreens(const std::vector<TRect>& screens) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return false;
+    QJsonArray list;
+    for (size_t i = 0; i < screens.size(); ++i)
+        list.append(QJsonObject{{"name", QString("screen%1").arg(i)},
+                                {"x", screens[i].left},
+                                {"y", screens[i].top},
+                                {"width", screens[i].Width()},
+                                {"height", screens[i].Height()}});
+    const QString config = QString::fromStdString(Utf16ToUtf8(TestFolder())) + "screens.json";
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(QJsonObject{{"screens", list}}).toJson()) < 0)
+        return false;
+    file.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        return false;
+    }
+    return child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 int RunModal(TCustomForm* form, std::function<void(TCustomForm*)> action) {
@@ -304,6 +376,9 @@ WideString TestFolder() {
 
 ScriptedDialogs::ScriptedDialogs() { previous_ = SetDialogService(this); }
 ScriptedDialogs::~ScriptedDialogs() { SetDialogService(previous_); }
+
+QtDialogs::QtDialogs() { previous_ = SetDialogService(nullptr); }
+QtDialogs::~QtDialogs() { SetDialogService(previous_); }
 
 namespace {
 template <typename T> std::optional<T> Next(std::deque<std::optional<T>>& q) {

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the GUI tests: acting on modal forms from a zero-delay timer,
 // typing keys and clicking as the user does, pixel probes, and the scripted
-// standard dialogs. Nothing here needs a Qt header.
+// standard dialogs (or Qt's own, acted on as they run). Nothing here needs a
+// Qt header.
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/forms.h"
@@ -11,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace guitest {
 
@@ -96,5 +99,29 @@ public:
 private:
     platform::TDialogService* previous_;
 };
+
+// Qt's own standard dialogs instead of the scripted ones, while it lives.
+class QtDialogs {
+public:
+    QtDialogs();
+    ~QtDialogs();
+    QtDialogs(const QtDialogs&) = delete;
+    QtDialogs& operator=(const QtDialogs&) = delete;
+
+private:
+    platform::TDialogService* previous_;
+};
+
+// Runs the current test again in a child process whose offscreen desktop
+// has the given screens (desktop rectangles, the primary first) and answers
+// whether that run passed. The test tells the two runs apart by the screens
+// it sees (Screen()->Monitors()).
+bool RerunOnScreens(const std::vector<platform::TRect>& screens);
+
+// Runs the action on the next Qt dialog that comes up modally (a file, font
+// or colour dialog), once its modal run has started; the action may arm
+// another for a dialog it opens. When none comes up within the time-out the
+// test fails and the innermost modal dialog is cancelled.
+void OnNextQtDialog(std::function<void(QWidget*)> action, int timeoutMs = 5000);
 
 } // namespace guitest

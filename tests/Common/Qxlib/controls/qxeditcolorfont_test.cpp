@@ -117,26 +117,34 @@ TEST(TQXEditColor, TheButtonSetsAConfirmedColourOnly) {
     EXPECT_TRUE(guitest::NearColor(shot.Canvas()->Pixel(30, 12), clRed));
 }
 
+// Without effects the dialog offers no colour, underline or strike-out, and
+// the chosen font keeps the ones the control's font had.
 TEST(TQXEditFont, WithoutEffectsTheChosenFontKeepsTheColourItHad) {
     struct Case {
         bool effects;
-        TColor expected;
+        TColor color;
+        TFontStyles style;
     };
-    for (const Case& c : {Case{false, clRed}, Case{true, clBlue}}) {
+    for (const Case& c :
+         {Case{false, clRed, fsUnderline | fsBold}, Case{true, clBlue, fsStrikeOut | fsBold}}) {
         SCOPED_TRACE(c.effects);
         ControlForm<TQXEditFont> f;
         guitest::ScriptedDialogs dialogs;
         TFont red = MakeFont("Arial", -13, clRed);
+        red.SetStyle(fsUnderline);
         f.control->SetEditFont(&red);
         f.control->UseFontEffects = c.effects;
         int changes = 0;
         f.control->OnChange = [&](TObject*) { ++changes; };
-        dialogs.fontAnswers = {MakeFont("Courier New", -16, clBlue)};
+        TFont answer = MakeFont("Courier New", -16, clBlue);
+        answer.SetStyle(fsStrikeOut | fsBold);
+        dialogs.fontAnswers = {answer};
         f.control->Button()->Click();
         ASSERT_EQ(dialogs.fontEffects, std::vector<bool>{c.effects});
         EXPECT_EQ(f.control->GetEditFont()->Name(), "Courier New");
         EXPECT_EQ(f.control->GetEditFont()->Height(), -16);
-        EXPECT_EQ(f.control->GetEditFont()->Color(), c.expected);
+        EXPECT_EQ(f.control->GetEditFont()->Color(), c.color);
+        EXPECT_EQ(f.control->GetEditFont()->Style(), c.style);
         EXPECT_EQ(changes, 1);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -398,10 +399,49 @@ TEST_F(TimeInfosTest, ReasonIsCutTo45CharactersAndKeepsItsQuotes) {
     EXPECT_EQ(infos.ReasonOf(9), WideString(44, u'a'));
     infos.SetValueWide(9, 30, u"é");
     EXPECT_EQ(StoredField(9, "C_REASON"), "\xC3\xA9");
+}
 
-    // A NUL is dropped on the way to the file; it would end the statement.
-    infos.SetReason(9, WideString(u"a\0b", 3));
-    EXPECT_EQ(StoredField(9, "C_REASON"), "ab");
+// A text ends at its first NUL, in memory as in the file, by every way of
+// writing it; a memory-only write keeps what the file would have kept.
+TEST_F(TimeInfosTest, AReasonEndsAtItsFirstNulInMemoryAndInTheFile) {
+    using Write = std::function<void(const AnsiString&)>;
+    const std::vector<std::pair<const char*, Write>> writes = {
+        {"SetReason", [&](const AnsiString& t) { infos.SetReason(9, platform::Utf8ToUtf16(t)); }},
+        {"SetValueWide",
+         [&](const AnsiString& t) { infos.SetValueWide(9, 30, platform::Utf8ToUtf16(t)); }},
+        {"SetValue", [&](const AnsiString& t) { infos.SetValue(9, 30, t); }},
+        {"SetValues",
+         [&](const AnsiString& t) {
+             infos.SetValues(9, {{2, "5"}, {30, t}});
+         }},
+    };
+    struct Case {
+        AnsiString text;
+        AnsiString kept;
+    };
+    const std::vector<Case> cases = {
+        {AnsiString("a\0b", 3), "a"},
+        {AnsiString("late\0\0\0", 7), "late"},
+        {AnsiString("\0late", 5), ""},
+        {AnsiString("l'\xC3\xA9\0x'", 6), "l'\xC3\xA9"},
+    };
+    infos.AddRow(9);
+    for (const auto& [name, write] : writes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.text.size()));
+            infos.SetStorageMode(0);
+            infos.SetValue(9, 30, "before");
+            write(c.text);
+            EXPECT_EQ(infos.ValueText(9, 30), c.kept);
+            EXPECT_EQ(StoredField(9, "C_REASON"), c.kept);
+            EXPECT_TRUE(infos.Reload());
+            EXPECT_EQ(infos.ValueText(9, 30), c.kept);
+
+            infos.SetStorageMode(2);
+            infos.SetValue(9, 30, "before");
+            write(c.text);
+            EXPECT_EQ(infos.ValueText(9, 30), c.kept);
+        }
 }
 
 TEST_F(TimeInfosTest, AddRowWritesDefaultsOnceAndSetValueNeedsTheRow) {

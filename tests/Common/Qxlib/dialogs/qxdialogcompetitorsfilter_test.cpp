@@ -402,5 +402,5 @@ TEST_F(FilterEditorTest, LoadedFileShowsAndIsTakenOnOk) {
                          : WideString(u"Before\r\n0"));
     }
     EXPECT_EQ(table.Count(), 5);
-    EXPECT_EQ(files.openRequests[0].Filter, CaseInsensitiveFilter(u"Fichier Filtre (*.flt)|*.flt"));
+    EXPECT_EQ(files.openRequests[0].Filter, u"Fichier Filtre (*.flt)|*.flt");
 }

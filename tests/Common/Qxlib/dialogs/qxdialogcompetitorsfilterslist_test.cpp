@@ -436,8 +436,7 @@ TEST_F(FiltersListTest, SavedListFileLayoutAndLoad) {
     EXPECT_EQ(boxes.shown[0].kind, "question");
     EXPECT_TRUE(files.saveRequests.back().OverwritePrompt);
     EXPECT_EQ(files.saveRequests.back().DefaultExt, u"flts");
-    EXPECT_EQ(files.saveRequests.back().Filter,
-              CaseInsensitiveFilter(u"Fichier liste de filtres (*.flts)|*.flts"));
+    EXPECT_EQ(files.saveRequests.back().Filter, u"Fichier liste de filtres (*.flts)|*.flts");
 
     editor->Grid->SetRow(0);
     editor->ActionDeleteExecute();

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+#include <QWidget>
+
 #include <functional>
 
 using namespace platform;
@@ -73,7 +76,39 @@ TEST(InputPopupRules, APopupIsCentredOrKeptOnTheScreen) {
         {"wider than the screen", 300, 300, 900, 89, {0, 300}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(InputPopupPosition(c.x, c.y, c.w, c.h, 800, 600), c.at) << c.what;
+        EXPECT_EQ(InputPopupPosition(c.x, c.y, c.w, c.h, {Rect(0, 0, 800, 600)}), c.at) << c.what;
+}
+
+// With several screens a popup stays on the screen it is placed on: the one
+// holding its corner, or else the nearest; (0, 0) centres it on the primary.
+TEST(InputPopupRules, APopupIsKeptOnTheScreenItIsPlacedOn) {
+    // The primary, a larger screen on its right and one on its left, lower.
+    const std::vector<TRect> desktop = {Bounds(0, 0, 800, 600), Bounds(800, 0, 1024, 768),
+                                        Bounds(-1280, 100, 1280, 1024)};
+    struct Case {
+        const char* what;
+        std::vector<TRect> screens;
+        int x, y, w;
+        TPoint at;
+    };
+    const std::vector<Case> cases = {
+        {"on the second screen", desktop, 900, 100, 250, {900, 100}},
+        {"past the second screen's corner", desktop, 1700, 700, 250, {1574, 679}},
+        {"from the primary across to the second", desktop, 700, 100, 250, {550, 100}},
+        {"below the second screen, on none", desktop, 1000, 900, 250, {1000, 679}},
+        {"above the left screen, nearest to it", desktop, -600, 50, 250, {-600, 100}},
+        {"past the left screen's left edge", desktop, -1500, 500, 250, {-1280, 500}},
+        {"wider than the second screen", desktop, 900, 300, 1100, {800, 300}},
+        {"centred on the primary", desktop, 0, 0, 250, {275, 255}},
+        {"centred on a primary right of the other",
+         {Bounds(1024, 0, 800, 600), Bounds(0, 0, 1024, 768)},
+         0,
+         0,
+         250,
+         {1299, 255}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InputPopupPosition(c.x, c.y, c.w, 89, c.screens), c.at) << c.what;
 }
 
 TEST(InputText, EnterConfirmsTheInitialTextAndEscCancels) {
@@ -211,6 +246,37 @@ TEST(InputPopup, APlaceOffTheScreenIsBroughtBackOnIt) {
         });
         EXPECT_TRUE(InputText(text, u"Bib", u"", c.x, c.y));
         EXPECT_EQ(shown, c.at) << c.x << "," << c.y;
+    }
+}
+
+// On a desktop of two screens (the test runs again on one), a popup placed
+// on the second screen is shown there, kept within it.
+TEST(InputPopup, APopupOnASecondScreenStaysThere) {
+    const std::vector<TRect> desktop = {Bounds(0, 0, 800, 600), Bounds(800, 0, 1024, 768)};
+    if (Screen()->Monitors().size() == 1) {
+        EXPECT_TRUE(guitest::RerunOnScreens(desktop));
+        return;
+    }
+    ASSERT_EQ(Screen()->Monitors(), desktop);
+    struct Case {
+        int x, y;
+        TPoint at;
+        size_t screen;
+    };
+    for (const Case& c : {Case{900, 100, {900, 100}, 1}, Case{1790, 760, {1574, 679}, 1},
+                          Case{790, 100, {550, 100}, 0}, Case{0, 0, {275, 255}, 0}}) {
+        TPoint shown;
+        TRect window;
+        WideString text;
+        OnPopup([&](TQXDialogEdit* p) {
+            shown = {p->Left(), p->Top()};
+            const QRect on = p->Handle()->screen()->geometry();
+            window = Bounds(on.x(), on.y(), on.width(), on.height());
+            PressEnter(p);
+        });
+        EXPECT_TRUE(InputText(text, u"Bib", u"", c.x, c.y));
+        EXPECT_EQ(shown, c.at) << c.x << "," << c.y;
+        EXPECT_EQ(window, desktop[c.screen]) << c.x << "," << c.y;
     }
 }
 

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fnmatch.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QThread>
 
 #include <deque>
 #include <fstream>
@@ -26,26 +32,6 @@ struct OpenSaveFixture {
     guitest::ScriptedDialogs dialogs;
     TQXDialogOpenSave dialog;
 };
-
-// Whether one of the filter's patterns matches the file name.
-bool FilterMatches(const WideString& filter, const std::string& name) {
-    std::vector<WideString> parts(1);
-    for (char16_t c : filter) {
-        if (c == u'|')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    for (size_t i = 1; i < parts.size(); i += 2) {
-        WideString patterns = parts[i] + u";";
-        for (size_t from = 0, at; (at = patterns.find(u';', from)) != WideString::npos;
-             from = at + 1)
-            if (fnmatch(Utf16ToUtf8(patterns.substr(from, at - from)).c_str(), name.c_str(), 0) ==
-                0)
-                return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -137,31 +123,91 @@ TEST(TQXDialogOpenSave, EveryDialogStartsWhereTheLastChoiceWas) {
     EXPECT_EQ(f.dialog.GetLastFolder(), f.folder.Path());
 }
 
-TEST(TQXDialogOpenSave, PatternsMatchInAnyCaseAndDescriptionsStay) {
+namespace {
+
+// What Qt's file dialog shows while it runs: the file types offered, and the
+// files it lists under the chosen type.
+struct Shown {
+    QStringList types;
+    QStringList files;
+};
+
+Shown ShownBy(QFileDialog* dialog, int expectedFiles) {
+    Shown shown;
+    if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+        for (int i = 0; i < types->count(); ++i)
+            shown.types << types->itemText(i);
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model)
+        return shown;
+    // The folder is read by a thread of its own: wait for its files.
+    QElapsedTimer clock;
+    clock.start();
+    auto listed = [&] {
+        QStringList files;
+        const QModelIndex folder = model->index(dialog->directory().absolutePath());
+        for (int r = 0; r < model->rowCount(folder); ++r) {
+            const QModelIndex file = model->index(r, 0, folder);
+            if (!model->isDir(file) && (model->flags(file) & Qt::ItemIsEnabled))
+                files << model->fileName(file);
+        }
+        files.sort();
+        return files;
+    };
+    while (listed().size() < expectedFiles && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(50);
+    guitest::ProcessEvents();
+    shown.files = listed();
+    return shown;
+}
+
+} // namespace
+
+// Qt's own dialog, as the operator meets it: the file types as the program
+// writes them, and the files of the chosen type in any letter case.
+TEST(TQXDialogOpenSave, TypesShowAsWrittenAndMatchFilesInAnyCase) {
     struct Case {
         const char16_t* filter;
-        const char* name;
-        bool matches;
+        QStringList types;
+        QStringList files;
     };
     const std::vector<Case> cases = {
-        {u"*.dis|*.dis", "MODEL.DIS", true},
-        {u"*.dis|*.dis", "model.Dis", true},
-        {u"*.dis|*.dis", "model.dit", false},
-        {u"Texte (*.xls, *.txt)|*.xls;*.txt|Tous (*.*)|*.*", "LISTE.TXT", true},
-        {u"Texte (*.xls, *.txt)|*.xls;*.txt", "liste.csv", false},
-        {u"*.qxlg|*.qxlg", "User.QXLG", true},
-        {u"Pictures|*.[bB]mp", "LOGO.BMP", true},
+        {u"*.qxlg|*.qxlg", {"*.qxlg (*.qxlg)"}, {"User.QXLG", "fr.qxlg"}},
+        {u"Texte (*.xls, *.txt)|*.xls;*.txt|Tous (*.*)|*.*",
+         {"Texte (*.xls, *.txt) (*.xls *.txt)", "Tous (*.*) (*.*)"},
+         {"LISTE.TXT", "points.Xls"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(c.filter));
-        OpenSaveFixture f;
-        f.dialog.Open(c.filter);
-        ASSERT_EQ(f.dialogs.openRequests.size(), 1u);
-        const WideString given = f.dialogs.openRequests[0].Filter;
-        EXPECT_EQ(FilterMatches(given, c.name), c.matches) << Utf16ToUtf8(given);
-        EXPECT_EQ(given.substr(0, given.find(u'|')),
-                  WideString(c.filter).substr(0, WideString(c.filter).find(u'|')));
-    }
+    OpenSaveFixture f;
+    for (const char* name : {"User.QXLG", "fr.qxlg", "LISTE.TXT", "points.Xls", "model.dis"})
+        f.folder.Write(platform::Utf8ToUtf16(name), "x");
+    // The dialogs start in the test's folder.
+    f.dialogs.openAnswers = {f.folder / u"model.dis"};
+    ASSERT_TRUE(f.dialog.Open(u"*.dis|*.dis"));
+    guitest::QtDialogs qt;
+    for (const Case& c : cases)
+        for (bool save : {false, true}) {
+            SCOPED_TRACE(Utf16ToUtf8(c.filter) + (save ? " save" : " open"));
+            Shown shown;
+            guitest::OnNextQtDialog([&](QWidget* w) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                shown = ShownBy(dialog, static_cast<int>(c.files.size()));
+                // The operator types the name and confirms.
+                if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                    name->setText(c.files[0]);
+                static_cast<QDialog*>(dialog)->accept();
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << "the dialog refused " << c.files[0].toStdString();
+                    dialog->reject();
+                }
+            });
+            EXPECT_TRUE(save ? f.dialog.Save(c.filter, false) : f.dialog.Open(c.filter));
+            EXPECT_EQ(shown.types, c.types);
+            EXPECT_EQ(shown.files, c.files);
+            EXPECT_EQ(f.dialog.GetFileName(),
+                      f.folder / platform::Utf8ToUtf16(c.files[0].toStdString()));
+        }
 }
 
 // The shared dialog and the language texts go at shutdown, a second
