@@ -471,6 +471,8 @@ TEST_F(StatusRankingTest, AStatusRanksAfterThePlacedOfItsRound) {
         };
         for (int status = 1; status <= 4; ++status) {
             WriteResults(status);
+            MakeRanking();
+            // The settings of each case are read again by the ranking kept.
             for (int setting = 0; setting <= 2; ++setting) {
                 for (const char* usePlaces : {"0", "1"}) {
                     SCOPED_TRACE(testing::Message() << statusNames[status] << ", setting "
@@ -480,7 +482,8 @@ TEST_F(StatusRankingTest, AStatusRanksAfterThePlacedOfItsRound) {
                                    {"SKICROSS_FINAL_RANKING_STATUS", mode.c_str()},
                                    {"SKICROSS_FINAL_RANKING_USEPLACES", usePlaces}});
                     Context().ClearCache();
-                    MakeRanking();
+                    ranking->ReloadRounds();
+                    ranking->Refresh();
                     const std::vector<int>& classed = setting == 1   ? kind.classed1
                                                       : setting == 2 ? kind.classed2
                                                                      : kind.classed1;
@@ -512,9 +515,9 @@ TEST_F(StatusRankingTest, AStatusRanksAfterThePlacedOfItsRound) {
                                                       : std::vector<int>{1, 2, 10, 9, 5, 13, 14, 6};
                     ASSERT_GE(bibs.size(), head.size());
                     EXPECT_EQ(std::vector<int>(bibs.begin(), bibs.begin() + head.size()), head);
-                    ranking.reset();
                 }
             }
+            ranking.reset();
         }
         ForgetEvent();
     }
