@@ -1,10 +1,11 @@
-// bench-deps: qx_rules
+// bench-deps: qx_rules qx_sample_event
 // The rankings of the race rules at the sizes of large events, as the
 // display asks for them every 100 ms: the refresh of a heat ranking (a heat
 // run whole, and a heat on course ranked by intermediates too), the same in a
 // cross qualification where equal times go by points, and the final ranking
 // of two heats (the first stored, the second live in memory). The keyed sort
-// beside the literal one.
+// beside the literal one. Also the first ranking of a freshly opened event
+// whose tie-break reads the competitors' points.
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
@@ -13,6 +14,7 @@
 #include "event/dbtimeinfos.h"
 #include "rules/eventtimeclassification.h"
 #include "rules/heatclassification.h"
+#include "tests/support/sample/sample_event.h"
 
 #include <benchmark/benchmark.h>
 
@@ -244,5 +246,79 @@ void BM_EventRankingUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventRankingUpdate)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// A cross qualification of n (DISCIPLINE 141: equal times go by the
+// competitors' points) run whole, in the bench folder's events folder.
+struct PointsQualification : BenchEvent {
+    explicit PointsQualification(int n) {
+        TSampleEventOptions options;
+        options.competitors = n;
+        options.discipline = 141;
+        options.heats = 1;
+        options.writtenInCurrentHeat = n;
+        options.onlineFile = false;
+        built = BuildSampleEvent(folder / u"Events", options);
+        context->GetSettings()->WriteWideString("EVENT_DIRECTORY", folder / u"Events/");
+    }
+    bool built = false;
+};
+
+PointsQualification& Qualification(int n) {
+    static_cast<void>(CurrentDirectory());
+    static std::map<int, std::unique_ptr<PointsQualification>> events;
+    auto& event = events[n];
+    if (!event)
+        event = std::make_unique<PointsQualification>(n);
+    return *event;
+}
+
+// The first ranking of a freshly opened event, as the display and a
+// qualifying ranking meet it: nothing of the competitors read yet, the
+// event's final ranking made and refreshed once; the key of every candidate
+// holds its points. With `withOpening` the event's opening is timed too.
+void RunFirstRanking(benchmark::State& state, bool withOpening) {
+    PointsQualification& event = Qualification(static_cast<int>(state.range(0)));
+    TParameters& context = *event.context;
+    if (!event.built || !context.OpenEvent(false, 1, true)) {
+        state.SkipWithError("the event could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        if (!withOpening)
+            state.PauseTiming();
+        const bool opened = context.OpenEvent(false, 1, true);
+        if (!withOpening)
+            state.ResumeTiming();
+        if (!opened) {
+            state.SkipWithError("the event does not open");
+            return;
+        }
+        std::unique_ptr<TEventClassification> ranking(
+            context.CreateEventClassification(context.GetHeatNumber()));
+        ranking->Refresh();
+        benchmark::DoNotOptimize(ranking->Count());
+        state.counters["ranked"] = ranking->Count();
+    }
+}
+
+void BM_FirstRankingWithPoints(benchmark::State& state) { RunFirstRanking(state, false); }
+BENCHMARK(BM_FirstRankingWithPoints)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_EventLoadToFirstRankingWithPoints(benchmark::State& state) { RunFirstRanking(state, true); }
+BENCHMARK(BM_EventLoadToFirstRankingWithPoints)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same event's opening alone.
+void BM_OpenPointsQualification(benchmark::State& state) {
+    PointsQualification& event = Qualification(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (!event.built || !event.context->OpenEvent(false, 1, true)) {
+            state.SkipWithError("the event could not be made");
+            return;
+        }
+}
+BENCHMARK(BM_OpenPointsQualification)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

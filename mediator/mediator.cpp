@@ -341,7 +341,8 @@ void TMediator::LoadClassificationSettings() {
         }
     }
 
-    if (choice != currentClassification_) {
+    const bool rebuilt = choice != currentClassification_;
+    if (rebuilt) {
         currentClassification_ = choice;
         heatRanking_ = SmartPtr<TQXClassification>();
         ranking_ = SmartPtr<TQXClassification>();
@@ -367,6 +368,17 @@ void TMediator::LoadClassificationSettings() {
     }
     if (ranking_) {
         ranking_->SetTimeInfos(timeInfos_.get());
+        if (TEventParallelClassification* knockout = KnockoutRanking(ranking_.get())) {
+            // The round on course is read through the display's own manager,
+            // on the tables that the live lines write; a ranking kept follows
+            // the settings and the rounds the timing program wrote since.
+            if (parallelManager_)
+                knockout->ShareRound(heat_, parallelManager_.get());
+            else if (skicrossManager_)
+                knockout->ShareRound(heat_, skicrossManager_.get());
+            if (!rebuilt)
+                knockout->ReloadRounds();
+        }
         ranking_->Refresh();
     }
 

@@ -163,6 +163,9 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
                 ClearLive(*timeInfos);
                 ++contentVersion_[0]; // the round's table shows the emptied run
             }
+            // The final ranking reads the emptied runs too.
+            if (runs > 0)
+                RankingsChanged(0, perLineUpdate);
             return;
         }
         // Outside the knock-out rounds the heat's own table is the run's.

@@ -9,6 +9,7 @@
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "mediator/mediator.h"
+#include "rules/eventparallelclassification.h"
 #include "platform/core/clock.h"
 
 #include <algorithm>
@@ -105,11 +106,18 @@ bool TMediator::PollEvent() {
 void TMediator::ReloadKnockoutTimeInfos() {
     // The heat's table and, in a parallel round, the tables of its runs,
     // which the round table shows: each is read again only when the timing
-    // program wrote it, and keeps what the live lines brought since.
+    // program wrote it, and keeps what the live lines brought since. The
+    // final ranking reads the round's start list too, and the tables of the
+    // other rounds through its own managers.
     bool changed = false;
     for (TLiveTimeInfos& live : liveTables_)
         if (live.Reload())
             changed = true;
+    if (startList_ && startList_->Load())
+        changed = true;
+    if (auto* knockout = dynamic_cast<TEventParallelClassification*>(ranking_.get());
+        knockout && knockout->ReloadRounds())
+        changed = true;
     if (changed) {
         wholeRankingStale_ = true;
         ++contentVersion_[0];

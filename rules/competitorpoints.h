@@ -11,16 +11,24 @@
 // first question, and each further answer only reads the competitor's
 // record. The answers are the context's own (GetCompetitorPoints).
 //
-// Scopes nest: an inner scope on the context of an open one adds nothing, so
-// that an event ranking and the heat rankings it asks share one reading.
-// Everything runs on the user-interface thread.
+// A scope opened for a question about every competitor (a refresh) reads
+// the points of all of them in one statement at its first question, unless
+// the competitor table's memory already holds every record: asking records
+// one by one costs a statement each, which at thousands of competitors froze
+// the screen for several ticks on an event's first ranking. A scope for one
+// competitor (an update) reads its record alone.
+//
+// Scopes nest: an inner scope on the context of an open one adds nothing
+// but its wish to read every competitor, so that an event ranking and the
+// heat rankings it asks share one reading. Everything runs on the
+// user-interface thread.
 
 class TParameters;
 
 class TCompetitorPointsScope {
 public:
     // Nothing for a null context.
-    explicit TCompetitorPointsScope(TParameters* context);
+    explicit TCompetitorPointsScope(TParameters* context, bool everyCompetitor = false);
     ~TCompetitorPointsScope();
     TCompetitorPointsScope(const TCompetitorPointsScope&) = delete;
     TCompetitorPointsScope& operator=(const TCompetitorPointsScope&) = delete;

@@ -143,7 +143,7 @@ void TEventClassification::FillCandidates(TQXListUnique<int>& candidates) {
 }
 
 void TEventClassification::Refresh() {
-    TCompetitorPointsScope points(context_);
+    TCompetitorPointsScope points(context_, true);
     TQXClassification::Refresh();
 }
 

@@ -2,6 +2,8 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/db/qxlibdbtimeinfos.h"
 #include "event/modeparallel.h"
 #include "event/parameters.h"
 #include "rules/codexcompetitors.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -28,6 +31,23 @@ int StatusClass(const TStatusClasses& classes, int mode, int status) {
         return 0;
     return classes[static_cast<size_t>(mode - 1)][static_cast<size_t>(status)];
 }
+
+// The final class of a competitor of a round: with a status, its status
+// class, or, in a round whose results decide, a place after every competitor
+// placed there; without one, the decisive result (0 while there is none).
+template <class Result>
+int FinalClass(const TStatusClasses& classes, int mode, int status, bool decides, Result result) {
+    if (status > 0) {
+        if (const int c = StatusClass(classes, mode, status); c != 0)
+            return TEventParallelClassification::StatusClassBase + c;
+        return decides ? TEventParallelClassification::StatusClassBase : 0;
+    }
+    return decides ? result() : 0;
+}
+
+// The order of the competitors eliminated in the qualification: by their
+// qualifying rank, those without one last.
+int QualifOrder(int rank) { return rank > 0 ? rank : std::numeric_limits<int>::max(); }
 
 // Calls visit(unit, bib) for every lane with a bib of the round's duels or
 // heats (its units).
@@ -55,70 +75,186 @@ void TEventParallelClassification::Reset() {
         round.reset();
     qualifying_.reset();
     participants_.Clear();
+    qualifiers_.Clear();
+    qualifRanks_.clear();
     roundCount_ = 0;
+    firstRound_ = 1;
 }
 
 void TEventParallelClassification::Load(int /*heatCount*/, TParameters* context) {
     Reset();
     eventContext_ = context;
     competitors_ = context ? context->GetDbCompetitors() : nullptr;
+    parallel_ = cross_ = false;
     totalTimeTieBreak_ = qualifRankTieBreak_ = usePlaces_ = false;
+    statusMode_ = 0;
     if (!context || !competitors_)
         return;
-    TQXDbParameters& settings = *context->GetDbParameters();
     const int discipline = context->GetDiscipline();
-    const bool parallel = context->IsParallelDiscipline(discipline);
-    const bool cross = context->IsCrossDiscipline(discipline);
+    parallel_ = context->IsParallelDiscipline(discipline);
+    cross_ = !parallel_ && context->IsCrossDiscipline(discipline);
+    ReadSettings();
 
     TQXList2<int> codex;
     SelectCodexCompetitors(*context, *competitors_, codex);
 
-    roundCount_ = std::clamp(context->GetModeParallel().GetFinalCount(), 0, MaxRounds);
-    if (parallel) {
-        const int exaequo = settings.ReadIntegerRetry("PARALLEL_FINAL_RANKING_EXAEQUO", 0);
-        totalTimeTieBreak_ = exaequo == 1;
-        qualifRankTieBreak_ = exaequo == 2;
-    } else if (cross) {
-        usePlaces_ = settings.ReadBoolRetry("SKICROSS_FINAL_RANKING_USEPLACES", false);
-    }
-
     // One question at most: the round managers take this ranking's
     // qualifying ranking for their seeds instead of asking again.
     qualifying_.reset(context->CreateExternQualifClassification());
-    for (int r = 1; r <= roundCount_; ++r) {
-        const size_t i = static_cast<size_t>(r);
-        if (parallel)
-            parallelRounds_[i].reset(context->CreateManageParallel(r, nullptr));
-        else if (cross)
-            crossRounds_[i].reset(
-                context->CreateManageSkicross(r, nullptr, nullptr, qualifying_.get(), false));
-    }
-    if (parallel)
-        LoadParallelRounds();
-    else if (cross)
-        LoadCrossRounds();
+    MakeRounds();
 
     if (qualifying_) {
         std::unordered_set<int> codexSet;
         for (int p = 1; p <= codex.Count(); ++p)
             codexSet.insert(codex.Get(p));
+        std::unordered_set<int> listed;
         for (int p = 1; p <= qualifying_->GetCount(); ++p) {
             const int competitor = qualifying_->GetCompetitorAt(p);
             if (competitor != 0 && codexSet.count(competitor) != 0 &&
-                standings_.count(competitor) == 0) {
-                participants_.Add(competitor);
-                standings_[competitor];
-            }
+                listed.insert(competitor).second)
+                qualifiers_.Add(competitor);
         }
     }
+    ReadStandings();
+}
 
-    // The comparator's values, read once.
+void TEventParallelClassification::ReadSettings() {
+    TQXDbParameters& settings = *eventContext_->GetDbParameters();
+    if (parallel_) {
+        const int exaequo = settings.ReadIntegerRetry("PARALLEL_FINAL_RANKING_EXAEQUO", 0);
+        totalTimeTieBreak_ = exaequo == 1;
+        qualifRankTieBreak_ = exaequo == 2;
+        statusMode_ = settings.ReadIntegerRetry("PARALLEL_FINAL_RANKING_STATUS", 0);
+    } else if (cross_) {
+        usePlaces_ = settings.ReadBoolRetry("SKICROSS_FINAL_RANKING_USEPLACES", false);
+        statusMode_ = settings.ReadIntegerRetry("SKICROSS_FINAL_RANKING_STATUS", 0);
+    }
+}
+
+void TEventParallelClassification::MakeRounds() {
+    for (auto& round : parallelRounds_)
+        round.reset();
+    for (auto& round : crossRounds_)
+        round.reset();
+    roundCount_ = std::max(0, eventContext_->GetModeParallel().GetFinalCount());
+    // The final and the rounds before it: with more rounds than the arrays
+    // hold, the first ones are not read.
+    firstRound_ = std::max(1, roundCount_ - MaxRounds + 1);
+    for (int r = firstRound_; r <= roundCount_; ++r) {
+        const size_t slot = static_cast<size_t>(SlotOf(r));
+        if (parallel_)
+            parallelRounds_[slot].reset(eventContext_->CreateManageParallel(r, nullptr));
+        else if (cross_)
+            crossRounds_[slot].reset(
+                eventContext_->CreateManageSkicross(r, nullptr, nullptr, qualifying_.get(), false));
+    }
+}
+
+int TEventParallelClassification::SlotOf(int round) const {
+    return round >= firstRound_ && round <= roundCount_ ? round - firstRound_ + 1 : 0;
+}
+
+void TEventParallelClassification::ShareRound(int heat, TQXManageParallel* manager) {
+    sharedRound_ = heat;
+    sharedParallel_ = manager;
+    sharedCross_ = nullptr;
+}
+
+void TEventParallelClassification::ShareRound(int heat, TQXManageSkicross* manager) {
+    sharedRound_ = heat;
+    sharedCross_ = manager;
+    sharedParallel_ = nullptr;
+}
+
+TQXManageParallel* TEventParallelClassification::GetManageParallel(int round) const {
+    const int slot = SlotOf(round);
+    if (slot == 0 || !parallelRounds_[static_cast<size_t>(slot)])
+        return nullptr;
+    return round == sharedRound_ && sharedParallel_
+               ? sharedParallel_
+               : parallelRounds_[static_cast<size_t>(slot)].get();
+}
+
+TQXManageSkicross* TEventParallelClassification::GetManageSkicross(int round) const {
+    const int slot = SlotOf(round);
+    if (slot == 0 || !crossRounds_[static_cast<size_t>(slot)])
+        return nullptr;
+    return round == sharedRound_ && sharedCross_ ? sharedCross_
+                                                 : crossRounds_[static_cast<size_t>(slot)].get();
+}
+
+bool TEventParallelClassification::ReloadRounds() {
+    if (!eventContext_ || !competitors_)
+        return false;
+    const bool totalTime = totalTimeTieBreak_, qualifRank = qualifRankTieBreak_;
+    const bool usePlaces = usePlaces_;
+    const int statusMode = statusMode_;
+    ReadSettings();
+    bool changed = totalTime != totalTimeTieBreak_ || qualifRank != qualifRankTieBreak_ ||
+                   usePlaces != usePlaces_ || statusMode != statusMode_;
+    if (std::max(0, eventContext_->GetModeParallel().GetFinalCount()) != roundCount_) {
+        MakeRounds();
+        return true;
+    }
+    // Each table is read again only when the timing program wrote it; the
+    // shared round's tables are its owner's to reload.
+    for (int r = firstRound_; r <= roundCount_; ++r) {
+        if (r == sharedRound_ && (sharedParallel_ || sharedCross_))
+            continue;
+        const size_t slot = static_cast<size_t>(SlotOf(r));
+        if (TQXManageParallel* round = parallelRounds_[slot].get()) {
+            if (TQXDbStartList* list = round->GetStartList(); list && list->Load())
+                changed = true;
+            for (int run = 1; run <= TQXManageParallel::MaxCountedRun; ++run)
+                if (TQXDbTimeInfos* table = round->GetRunTimeInfos(run); table && table->Load())
+                    changed = true;
+        } else if (TQXManageSkicross* round = crossRounds_[slot].get()) {
+            if (TQXDbStartList* list = round->GetStartList(); list && list->Load())
+                changed = true;
+            if (TQXDbTimeInfos* table = round->GetTimeInfos(); table && table->Load())
+                changed = true;
+        }
+    }
+    return changed;
+}
+
+void TEventParallelClassification::Refresh() {
+    ReadStandings();
+    TEventClassification::Refresh();
+}
+
+void TEventParallelClassification::Update(int /*competitor*/) { Refresh(); }
+
+void TEventParallelClassification::ReadStandings() {
+    standings_.clear();
+    participants_.Clear();
+    if (!competitors_)
+        return;
+    if (parallel_)
+        ReadParallelRounds();
+    else if (cross_)
+        ReadCrossRounds();
+    for (int p = 1; p <= qualifiers_.Count(); ++p) {
+        const int competitor = qualifiers_.Get(p);
+        if (standings_.try_emplace(competitor).second)
+            participants_.Add(competitor);
+    }
+    // The comparator's values, read once per sort.
     for (int p = 1; p <= participants_.Count(); ++p) {
         const int competitor = participants_.Get(p);
         Standing& standing = standings_[competitor];
         standing.bib = competitors_->FieldInt(competitor, competitors_->NumberField());
-        standing.qualifRank = qualifying_ ? qualifying_->GetQualifRank(competitor) : 0;
+        standing.qualifRank = QualifRankOf(competitor);
     }
+}
+
+int TEventParallelClassification::QualifRankOf(int competitor) {
+    if (!qualifying_)
+        return 0;
+    const auto [entry, added] = qualifRanks_.try_emplace(competitor, 0);
+    if (added)
+        entry->second = qualifying_->GetQualifRank(competitor);
+    return entry->second;
 }
 
 TEventParallelClassification::Standing* TEventParallelClassification::Enter(int bib, int round,
@@ -137,11 +273,9 @@ TEventParallelClassification::Standing* TEventParallelClassification::Enter(int 
     return &standing;
 }
 
-void TEventParallelClassification::LoadParallelRounds() {
-    const int statusMode =
-        eventContext_->GetDbParameters()->ReadIntegerRetry("PARALLEL_FINAL_RANKING_STATUS", 0);
-    for (int r = 1; r <= roundCount_; ++r) {
-        TQXManageParallel* round = parallelRounds_[static_cast<size_t>(r)].get();
+void TEventParallelClassification::ReadParallelRounds() {
+    for (int r = firstRound_; r <= roundCount_; ++r) {
+        TQXManageParallel* round = GetManageParallel(r);
         if (!round)
             continue;
         const bool last = r == roundCount_;
@@ -150,36 +284,28 @@ void TEventParallelClassification::LoadParallelRounds() {
             if (!standing)
                 return;
             standing->totalTime = round->GetTotalTime(bib, round->GetRunNumber());
-            if (const int c =
-                    StatusClass(kParallelStatusClasses, statusMode, round->GetStatus(bib));
-                c != 0)
-                standing->finalClass = StatusClassBase + c;
-            if (last && standing->finalClass == 0)
-                standing->finalClass = round->GetDuelResult(bib);
+            standing->finalClass =
+                FinalClass(kParallelStatusClasses, statusMode_, round->GetStatus(bib), last,
+                           [&] { return round->GetDuelResult(bib); });
         });
     }
 }
 
-void TEventParallelClassification::LoadCrossRounds() {
-    const int statusMode =
-        eventContext_->GetDbParameters()->ReadIntegerRetry("SKICROSS_FINAL_RANKING_STATUS", 0);
-    for (int r = 1; r <= roundCount_; ++r) {
-        TQXManageSkicross* round = crossRounds_[static_cast<size_t>(r)].get();
+void TEventParallelClassification::ReadCrossRounds() {
+    for (int r = firstRound_; r <= roundCount_; ++r) {
+        TQXManageSkicross* round = GetManageSkicross(r);
         if (!round)
             continue;
         const bool last = r == roundCount_;
-        ForEachStart(
-            *round, round->GetHeatCount(), round->GetNumberBySerie(), [&](int heat, int bib) {
-                Standing* standing = Enter(bib, r, last && heat == 1);
-                if (!standing)
-                    return;
-                if (const int c =
-                        StatusClass(kCrossStatusClasses, statusMode, round->GetStatus(bib));
-                    c != 0)
-                    standing->finalClass = StatusClassBase + c;
-                if ((usePlaces_ || last) && standing->finalClass == 0)
-                    standing->finalClass = round->GetPlace(bib);
-            });
+        ForEachStart(*round, round->GetHeatCount(), round->GetNumberBySerie(),
+                     [&](int heat, int bib) {
+                         Standing* standing = Enter(bib, r, last && heat == 1);
+                         if (!standing)
+                             return;
+                         standing->finalClass =
+                             FinalClass(kCrossStatusClasses, statusMode_, round->GetStatus(bib),
+                                        usePlaces_ || last, [&] { return round->GetPlace(bib); });
+                     });
     }
 }
 
@@ -199,6 +325,10 @@ bool TEventParallelClassification::IsBetter(int a, int b) {
     const Standing& sb = StandingOf(b);
     if (sa.round != sb.round)
         return sa.round > sb.round;
+    if (sa.round == 0) {
+        const int qa = QualifOrder(sa.qualifRank), qb = QualifOrder(sb.qualifRank);
+        return qa != qb ? qa < qb : sa.bib > sb.bib;
+    }
     if (sa.hasClass && sb.hasClass && sa.finalClass != sb.finalClass)
         return sa.finalClass < sb.finalClass;
     if (totalTimeTieBreak_) {
@@ -221,6 +351,8 @@ bool TEventParallelClassification::IsEqual(int a, int b) {
     const Standing& sb = StandingOf(b);
     if (sa.round != sb.round)
         return false;
+    if (sa.round == 0)
+        return QualifOrder(sa.qualifRank) == QualifOrder(sb.qualifRank);
     if (sa.hasClass && sb.hasClass && sa.finalClass != sb.finalClass)
         return false;
     if (totalTimeTieBreak_ && sa.totalTime != sb.totalTime)
@@ -264,16 +396,6 @@ int TEventParallelClassification::GetRoundReached(int competitor) const {
 
 int TEventParallelClassification::GetFinalClass(int competitor) const {
     return StandingOf(competitor).finalClass;
-}
-
-TQXManageParallel* TEventParallelClassification::GetManageParallel(int round) const {
-    return round >= 1 && round <= MaxRounds ? parallelRounds_[static_cast<size_t>(round)].get()
-                                            : nullptr;
-}
-
-TQXManageSkicross* TEventParallelClassification::GetManageSkicross(int round) const {
-    return round >= 1 && round <= MaxRounds ? crossRounds_[static_cast<size_t>(round)].get()
-                                            : nullptr;
 }
 
 int TEventParallelClassification::KeyOfBib(int bib) const {

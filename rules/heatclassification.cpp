@@ -55,7 +55,7 @@ void THeatClassification::FillCandidates(TQXListUnique<int>& candidates) {
 }
 
 void THeatClassification::Refresh() {
-    TCompetitorPointsScope points(context_);
+    TCompetitorPointsScope points(context_, true);
     TQXClassification::Refresh();
 }
 

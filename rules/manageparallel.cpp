@@ -251,8 +251,10 @@ int TQXManageParallel::GetGap(int bib) {
 int TQXManageParallel::GetTotalTime(int bib, int runs) {
     if (bib == 0)
         return 0;
+    // The runs that the duel's result counts: a run count above them would
+    // read runs without a table, and every total would be 0.
     int total = 0;
-    for (int run = 1; run <= runs; ++run) {
+    for (int run = 1; run <= std::min(runs, MaxCountedRun); ++run) {
         const int time = GetRunTime(bib, run);
         if (time == 0)
             return 0;

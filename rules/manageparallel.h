@@ -101,7 +101,8 @@ public:
     virtual int GetRunSpeed(int bib, int run, int n);
     // How far the bib is behind its opponent; 0 for the winner.
     virtual int GetGap(int bib);
-    // The sum of the bib's times of runs 1..runs; 0 as soon as one is 0.
+    // The sum of the bib's times of runs 1..runs, runs beyond the counted
+    // ones not read; 0 as soon as one is 0.
     virtual int GetTotalTime(int bib, int runs);
     // Writes the bib onto the lane of the duel, appending empty lines up to
     // it; a database error leaves the list as it was.

@@ -17,6 +17,9 @@
 #include "tests/support/net/loopback_tcp_server.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
 
 using nettest::LoopbackTcpServer;
 using nettest::WaitUntil;
@@ -62,6 +65,243 @@ protected:
         table.SetDb(&db);
         table.Load();
         writes(table);
+    }
+
+    // The whole bracket of the race shown, every round run: the same race
+    // planned with the last round on course and written whole.
+    static TSampleEvent WholeBracket(int discipline) {
+        TSampleEventOptions options = KnockoutRace(discipline, LastRound(discipline));
+        options.writtenInCurrentHeat = 16;
+        TSampleEvent plan;
+        EXPECT_TRUE(PlanSampleEvent(options, plan));
+        return plan;
+    }
+    static int LastRound(int discipline) { return discipline == kParallel ? 4 : 3; }
+
+    // The timing program: a context of its own on the event shown, with
+    // connections of its own.
+    std::unique_ptr<TParameters> TimingProgram() {
+        std::unique_ptr<TParameters> timing(CreateParameters());
+        EXPECT_TRUE(timing->OpenEvent(false, race.options.event, true));
+        return timing;
+    }
+    // The timing program writes a round of the plan: its start list, its
+    // results (a parallel round's run 1, a cross round's places by heat), or
+    // both.
+    static void WriteRound(TParameters& timing, int heat, const TSampleHeat& round, bool startList,
+                           bool results) {
+        if (startList) {
+            std::unique_ptr<TQXDbStartList> list(timing.OpenStartList(heat));
+            TQXDbTransactionGuard guard;
+            guard.Begin(list.get());
+            list->DeleteAll();
+            for (const TSampleStart& line : round.lines)
+                list->Add(line.bib, line.start);
+            guard.Commit();
+        }
+        if (!results)
+            return;
+        const bool cross = timing.IsCrossDiscipline(timing.GetDiscipline());
+        std::unique_ptr<TDbTimeInfos> table(timing.OpenTimeInfos(heat, cross ? 0 : 1));
+        TQXDbTransactionGuard guard;
+        guard.Begin(table.get());
+        if (cross) {
+            for (size_t group = 0; group * 4 < round.lines.size(); ++group) {
+                TQXDbCustomTimeInfos::TQXFieldValues values;
+                for (size_t lane = 0; lane < 4; ++lane) {
+                    const TSampleStart& line = round.lines[group * 4 + lane];
+                    values[TQXDbTimeInfos::FieldFirstData + static_cast<int>(lane)] =
+                        std::to_string(line.status == 0 ? line.place : 10 + line.status);
+                }
+                table->AddRow(static_cast<int>(group) + 1);
+                table->SetValues(static_cast<int>(group) + 1, values);
+            }
+        } else {
+            for (const TSampleStart& line : round.lines) {
+                table->AddRow(line.bib);
+                table->SetValues(line.bib,
+                                 {{TQXDbTimeInfos::FieldStatus, std::to_string(line.status)},
+                                  {TQXDbTimeInfos::FieldTime, std::to_string(line.time)}});
+            }
+        }
+        guard.Commit();
+    }
+
+    // The final ranking shown: bib and rank, position by position.
+    std::vector<std::pair<int, int>> Shown() {
+        std::vector<std::pair<int, int>> shown;
+        TQXClassification* ranking = M().GetRanking();
+        for (int p = 1; ranking && p <= ranking->Count(); ++p)
+            shown.push_back({M().GetRankingBib(ranking->Item(p)), ranking->Rank(p)});
+        return shown;
+    }
+
+    // The ranking is the bracket's outcome: the final and the small final by
+    // their places (those with a status after the placed), the losers of each
+    // earlier round sharing a place round by round, then those out in the
+    // qualification by their qualifying rank. A parallel event made new
+    // orders competitors who share a place by their qualifying rank
+    // (PARALLEL_FINAL_RANKING_EXAEQUO 2).
+    void ExpectBracketOutcome(const TSampleEvent& plan) {
+        auto* ranking = dynamic_cast<TEventParallelClassification*>(M().GetRanking());
+        ASSERT_NE(ranking, nullptr);
+        const bool cross = ranking->GetManageSkicross(1) != nullptr;
+        const size_t size = cross ? 4 : 2;
+        const bool byQualifyingRank =
+            !cross && GetParameters()->GetDbParameters()->ReadIntegerRetry(
+                          "PARALLEL_FINAL_RANKING_EXAEQUO", 0) == 2;
+        TExternQualifClassification* qualifying = ranking->GetQualifying();
+        ASSERT_NE(qualifying, nullptr);
+        const auto qualifRank = [&](int bib) {
+            const int rank = qualifying->GetQualifRank(M().GetRankingEntry(bib));
+            return rank > 0 ? rank : std::numeric_limits<int>::max();
+        };
+        const int rounds = static_cast<int>(plan.heats.size());
+        struct Standing {
+            int round = 0;
+            int place = 0; // where the round decides; 1000 for a status
+            int qualifRank = 0;
+        };
+        std::map<int, Standing> expected;
+        for (int r = 1; r <= rounds; ++r) {
+            const std::vector<TSampleStart>& lines = plan.heats[static_cast<size_t>(r - 1)].lines;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const TSampleStart& line = lines[i];
+                expected[line.bib] = r < rounds ? Standing{r, 0, qualifRank(line.bib)}
+                                                : Standing{i < size ? r + 1 : r,
+                                                           line.status == 0 ? line.place : 1000,
+                                                           qualifRank(line.bib)};
+            }
+        }
+        for (int p = 1; p <= qualifying->GetCount(); ++p) {
+            const int bib = M().GetRankingBib(qualifying->GetCompetitorAt(p));
+            expected.try_emplace(bib, Standing{0, 0, qualifRank(bib)});
+        }
+        const auto better = [&](const Standing& a, const Standing& b) {
+            if (a.round != b.round)
+                return a.round > b.round;
+            if (a.round == 0)
+                return a.qualifRank < b.qualifRank;
+            if (a.place != b.place)
+                return a.place < b.place;
+            return byQualifyingRank && a.qualifRank < b.qualifRank;
+        };
+        ASSERT_EQ(ranking->Count(), static_cast<int>(expected.size()));
+        for (const auto& [bib, mine] : expected) {
+            int rank = 1;
+            for (const auto& [other, theirs] : expected)
+                if (better(theirs, mine))
+                    ++rank;
+            EXPECT_EQ(ranking->RankOf(M().GetRankingEntry(bib)), rank) << "bib " << bib;
+        }
+    }
+
+    void FollowTheRoundsTheTimingProgramWrites(int discipline) {
+        SCOPED_TRACE("rounds written");
+        DeleteMediator();
+        ShowKnockout(discipline);
+        dialog->choice = 2;
+        M().LoadClassificationSettings();
+        const TSampleEvent whole = WholeBracket(discipline);
+        const int rounds = LastRound(discipline);
+        ASSERT_EQ(static_cast<int>(whole.heats.size()), rounds);
+        for (size_t heat = 0; heat < 2; ++heat)
+            for (size_t i = 0; i < race.heats[heat].lines.size(); ++i) {
+                const TSampleStart& shown = race.heats[heat].lines[i];
+                ASSERT_EQ(shown.bib, whole.heats[heat].lines[i].bib);
+                ASSERT_EQ(shown.time, whole.heats[heat].lines[i].time);
+            }
+
+        std::unique_ptr<TParameters> timing = TimingProgram();
+        WriteRound(*timing, 2, whole.heats[1], false, true);
+        AfterReload();
+        for (int r = 3; r <= rounds; ++r) {
+            SCOPED_TRACE(r);
+            const std::vector<std::pair<int, int>> before = Shown();
+            const TSampleHeat& round = whole.heats[static_cast<size_t>(r - 1)];
+            WriteRound(*timing, r, round, true, r < rounds);
+            EXPECT_GE(AfterReload(), 1);
+            const std::vector<std::pair<int, int>> after = Shown();
+            EXPECT_NE(after, before);
+            // The round's competitors lead.
+            std::set<int> lead, expected;
+            for (size_t i = 0; i < round.lines.size() && i < after.size(); ++i) {
+                lead.insert(after[i].first);
+                expected.insert(round.lines[i].bib);
+            }
+            EXPECT_EQ(lead, expected);
+        }
+        const std::vector<std::pair<int, int>> beforeFinal = Shown();
+        WriteRound(*timing, rounds, whole.heats.back(), false, true);
+        EXPECT_GE(AfterReload(), 1);
+        EXPECT_NE(Shown(), beforeFinal);
+        ExpectBracketOutcome(whole);
+
+        // Nothing more to read: nothing moves.
+        const std::vector<std::pair<int, int>> settled = Shown();
+        EXPECT_EQ(AfterReload(), 0);
+        EXPECT_EQ(Shown(), settled);
+    }
+
+    // Competitors who share a place are not told apart here, so that an
+    // undecided final shows its finalists tied.
+    void FollowTheRunLinesOfTheLastRound(int discipline) {
+        SCOPED_TRACE("run lines");
+        DeleteMediator();
+        const std::string name = "Lines" + std::to_string(discipline);
+        BuildRace(name, KnockoutRace(discipline));
+        Show(name);
+        M().SetPaging(0, 9999999, 9999999);
+        dialog->choice = 2;
+        const TSampleEvent whole = WholeBracket(discipline);
+        const int rounds = LastRound(discipline);
+        {
+            std::unique_ptr<TParameters> timing = TimingProgram();
+            for (int r = 2; r <= rounds; ++r)
+                WriteRound(*timing, r, whole.heats[static_cast<size_t>(r - 1)], r > 2, r < rounds);
+            timing->GetDbParameters()->WriteInteger("PARALLEL_FINAL_RANKING_EXAEQUO", 0);
+        }
+        WriteAsTimingProgram(*M().GetEventParameters(),
+                             {{"HEAT", platform::AsciiToWide(std::to_string(rounds))}});
+        clock.Advance(TMediator::DatabasePollMs);
+        M().Tick();
+        ASSERT_EQ(M().GetHeat(), rounds);
+
+        const bool cross = discipline == kCross;
+        const size_t size = cross ? 4 : 2;
+        const TSampleHeat& last = whole.heats.back();
+        ASSERT_EQ(last.lines.size(), 2 * size);
+        for (size_t group = 0; group < 2; ++group) {
+            SCOPED_TRACE(group == 0 ? "final" : "small final");
+            const std::vector<std::pair<int, int>> before = Shown();
+            if (cross) {
+                std::string line = "P;1;" + std::to_string(group + 1);
+                for (int value = 1; value <= 21; ++value)
+                    line += ";0";
+                for (size_t lane = 0; lane < size; ++lane) {
+                    const TSampleStart& start = last.lines[group * size + lane];
+                    line +=
+                        ";" + std::to_string(start.status == 0 ? start.place : 10 + start.status);
+                }
+                Line(line);
+            } else {
+                for (size_t lane = 0; lane < size; ++lane) {
+                    const TSampleStart& start = last.lines[group * size + lane];
+                    Line("P;1;" + std::to_string(start.bib) + ";" + std::to_string(start.status) +
+                         ";" + std::to_string(start.time));
+                }
+            }
+            M().Tick();
+            EXPECT_NE(Shown(), before);
+        }
+        ExpectBracketOutcome(whole);
+
+        // The timing program's tables hold none of it.
+        std::unique_ptr<TDbTimeInfos> stored(
+            GetParameters()->OpenTimeInfos(M().GetHeat(), cross ? 0 : 1));
+        TQXList2<int> rows;
+        stored->FillBibs(rows);
+        EXPECT_EQ(rows.Count(), 0);
     }
 
     // Runs the tick of a time-info reload; answers the steps of the ranking
@@ -213,6 +453,24 @@ TEST_F(MediatorKnockoutTest, TheFinalRankingIsAskedWithRecordKeys) {
     M().ParseLiveLine(line, stop, true);
     M().Tick();
     EXPECT_EQ(ranking.Count(), static_cast<int>(bibsUpTo8.size()));
+}
+
+// The final ranking follows the race, in a parallel and in a cross event:
+// the rounds as the timing program writes them, each within one reload of
+// the round tables while the display stays on round 2 (a round's start list
+// lifts its competitors, the final's results order them); and, on a fresh
+// copy of the race, the run lines of the last round within the tick that
+// reads them, once the timing program ran the earlier rounds, drew the last
+// one and moved the display on to it. After the final the ranking is the
+// bracket's outcome.
+TEST_F(MediatorKnockoutTest, TheParallelFinalRankingFollowsTheRace) {
+    FollowTheRoundsTheTimingProgramWrites(kParallel);
+    FollowTheRunLinesOfTheLastRound(kParallel);
+}
+
+TEST_F(MediatorKnockoutTest, TheCrossFinalRankingFollowsTheRace) {
+    FollowTheRoundsTheTimingProgramWrites(kCross);
+    FollowTheRunLinesOfTheLastRound(kCross);
 }
 
 // ------------------------------------------------------------ live lines

@@ -42,12 +42,23 @@ protected:
             direct.push_back(context.GetCompetitorPoints(bib));
             EXPECT_EQ(CompetitorPointsOf(&context, bib), direct.back()) << "outside, bib " << bib;
         }
-        {
-            TCompetitorPointsScope scope(&context);
-            for (int bib : {1, 2, 3, 4, 5, 9, 0})
-                read.push_back(CompetitorPointsOf(&context, bib));
-        }
-        EXPECT_EQ(read, direct);
+        // A scope for one competitor and one for all of them (read in one
+        // statement unless memory holds every record) on either cache.
+        for (bool everyCompetitor : {false, true})
+            for (bool allRows : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << (everyCompetitor ? "every competitor" : "one competitor")
+                             << (allRows ? ", all records in memory" : ""));
+                Competitors().SetCacheMode(true, allRows);
+                read.clear();
+                {
+                    TCompetitorPointsScope scope(&context, everyCompetitor);
+                    for (int bib : {1, 2, 3, 4, 5, 9, 0})
+                        read.push_back(CompetitorPointsOf(&context, bib));
+                }
+                EXPECT_EQ(read, direct);
+            }
+        Competitors().SetCacheMode(true, false);
     }
 };
 
@@ -111,4 +122,45 @@ TEST_F(CompetitorPointsTest, ScopesNestAndBelongToTheirContext) {
     }
     EXPECT_EQ(CompetitorPointsOf(&Context(), 1), Context().GetCompetitorPoints(1));
     EXPECT_EQ(CompetitorPointsOf(nullptr, 1), 0);
+}
+
+// A scope for every competitor reads all their points at its first
+// question: a write of the timing program after it is not seen until the
+// next scope (the next refresh). A scope for one competitor reads records
+// as it is asked, and an inner scope for every competitor turns an open one
+// into such a reading.
+TEST_F(CompetitorPointsTest, AScopeForEveryCompetitorReadsThemAllAtOnce) {
+    OpenRace("141");
+    AddPoints();
+    const std::string column = "C_I" + std::to_string(Context().GetPointsFieldNumber());
+    const auto timingProgramGives = [&](int bib, const char* points) {
+        other.Exec("UPDATE TCOMPETITORS SET " + column + "='" + points +
+                   "' WHERE C_IDX=" + std::to_string(Competitors().FindByNumber(bib)));
+    };
+    struct Case {
+        const char* name;
+        bool everyCompetitor;
+        bool innerForEvery;
+        int seen; // bib 5's points after the write
+    };
+    const Case cases[] = {
+        {"every competitor", true, false, -40},
+        {"one competitor", false, false, 60},
+        {"one, then every competitor", false, true, -40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timingProgramGives(5, "-40");
+        Competitors().SetCacheMode(true, false); // nothing of the records in memory
+        TCompetitorPointsScope scope(&Context(), c.everyCompetitor);
+        std::unique_ptr<TCompetitorPointsScope> inner;
+        if (c.innerForEvery)
+            inner = std::make_unique<TCompetitorPointsScope>(&Context(), true);
+        EXPECT_EQ(CompetitorPointsOf(&Context(), 1), 1250);
+        timingProgramGives(5, "60");
+        EXPECT_EQ(CompetitorPointsOf(&Context(), 5), c.seen);
+    }
+    Competitors().SetCacheMode(true, false);
+    TCompetitorPointsScope next(&Context(), true);
+    EXPECT_EQ(CompetitorPointsOf(&Context(), 5), 60);
 }

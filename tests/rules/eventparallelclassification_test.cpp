@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,14 +119,15 @@ TEST_F(ParallelBracketTest, RoundsDuelsAndTieBreaksGiveTheFinalOrder) {
         std::vector<int> ranks;
     };
     const Case cases[] = {
-        // Losers of a round share a place, the higher bib listed first.
+        // Losers of a round share a place, the higher bib listed first; the
+        // qualification's ninth and tenth follow in its order.
         {"no tie-break",
          "0",
          true,
-         {6, 1, 2, 5, 8, 7, 4, 3, 10, 9},
-         {1, 2, 3, 4, 5, 5, 5, 5, 9, 9}},
+         {6, 1, 2, 5, 8, 7, 4, 3, 9, 10},
+         {1, 2, 3, 4, 5, 5, 5, 5, 9, 10}},
         // By the total time, none last.
-        {"total time", "1", true, {6, 1, 2, 5, 7, 4, 8, 3, 10, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 9}},
+        {"total time", "1", true, {6, 1, 2, 5, 7, 4, 8, 3, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         // By the qualifying rank; 4 has none, so it is ordered against the
         // others by the bib alone, and the passes settle where they stop.
         {"qualifying rank",
@@ -137,8 +139,8 @@ TEST_F(ParallelBracketTest, RoundsDuelsAndTieBreaksGiveTheFinalOrder) {
         {"final undecided",
          "0",
          false,
-         {6, 1, 2, 5, 8, 7, 4, 3, 10, 9},
-         {1, 1, 3, 4, 5, 5, 5, 5, 9, 9}},
+         {6, 1, 2, 5, 8, 7, 4, 3, 9, 10},
+         {1, 1, 3, 4, 5, 5, 5, 5, 9, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +210,46 @@ TEST_F(ParallelBracketTest, StandingsAndAnswersAreByRecord) {
     EXPECT_EQ(GetRankInGroup(KeyOf(1), kTextField, &table, ranking.get()), 1);
     EXPECT_EQ(GetRankInGroup(KeyOf(5), kTextField, &table, ranking.get()), 2);
     EXPECT_EQ(GetRankInGroup(KeyOf(2), kTextField, &table, ranking.get()), 2);
+}
+
+// The ranking follows its rounds: a write of the timing program to a
+// round's table is read by ReloadRounds, and so is a changed setting; a
+// round shared with the display is read through the display's manager,
+// whose tables hold the live lines' values in memory only.
+TEST_F(ParallelBracketTest, TheRankingFollowsItsRounds) {
+    OpenBracket({});
+    WriteQuarterFinals(losersOnTime);
+    WriteFinals(false);
+    MakeRanking();
+    EXPECT_EQ(Ranks(), (std::vector<int>{1, 1, 3, 4, 5, 5, 5, 5, 9, 10}));
+    EXPECT_FALSE(ranking->ReloadRounds());
+
+    WriteFinals(true);
+    EXPECT_TRUE(ranking->ReloadRounds());
+    ranking->Refresh();
+    EXPECT_EQ(Bibs(), (std::vector<int>{6, 1, 2, 5, 8, 7, 4, 3, 9, 10}));
+    EXPECT_EQ(Ranks(), (std::vector<int>{1, 2, 3, 4, 5, 5, 5, 5, 9, 10}));
+    EXPECT_FALSE(ranking->ReloadRounds());
+
+    SetParameters({{"PARALLEL_FINAL_RANKING_EXAEQUO", "1"}});
+    EXPECT_TRUE(ranking->ReloadRounds());
+    ranking->Refresh();
+    EXPECT_EQ(Bibs(), (std::vector<int>{6, 1, 2, 5, 7, 4, 8, 3, 9, 10}));
+
+    // The display's manager of the final, its run written live: 1 wins.
+    std::unique_ptr<TQXManageParallel> shown(Context().CreateManageParallel(3, nullptr));
+    TQXDbTimeInfos& run1 = *shown->GetRunTimeInfos(1);
+    run1.SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+    run1.SetTime(6, 31000);
+    ranking->ShareRound(3, shown.get());
+    EXPECT_EQ(ranking->GetManageParallel(3), shown.get());
+    ranking->Refresh();
+    EXPECT_EQ(Bibs(), (std::vector<int>{1, 6, 2, 5, 7, 4, 8, 3, 9, 10}));
+    EXPECT_FALSE(ranking->ReloadRounds()); // the shared round is its owner's to reload
+
+    ranking->ShareRound(3, static_cast<TQXManageParallel*>(nullptr));
+    ranking->Refresh();
+    EXPECT_EQ(Bibs(), (std::vector<int>{6, 1, 2, 5, 7, 4, 8, 3, 9, 10}));
 }
 
 // The status of a round's duel classes its competitor after the others of
@@ -282,8 +324,8 @@ TEST_F(KnockOutRankingTest, TheQualificationsCompetitorsOutsideTheCodexAreNotRan
     WriteRoundRows(1, 1, {HeatRow(1, 0, 30000), HeatRow(6, 0, 30500)});
     MakeRanking();
     // Round: 1 beat 6 (a woman, ranked all the same by her round); then the
-    // qualification's men by bib: 5 and 2 (4 has no qualifying match).
-    EXPECT_EQ(Bibs(), (std::vector<int>{1, 6, 5, 2}));
+    // qualification's men in its order: 2 and 5 (4 has no qualifying match).
+    EXPECT_EQ(Bibs(), (std::vector<int>{1, 6, 2, 5}));
     ASSERT_NE(ranking->GetQualifying(), nullptr);
     EXPECT_EQ(ranking->GetQualifying()->GetCount(), 3); // the men 1, 2 and 5
 }
@@ -332,28 +374,233 @@ TEST_F(CrossRankingTest, PlacesDecideTheFinalAndWithTheSettingEveryRound) {
     }
 }
 
-// A disqualified competitor of the small final has no place: without a
-// status class it leads the small final ("no decisive result" comes
-// first); with SKICROSS_FINAL_RANKING_STATUS 2 it comes last.
-TEST_F(CrossRankingTest, StatusClassesOfTheSmallFinal) {
-    struct Case {
-        const char* mode;
-        std::vector<int> bibs;
+// A competitor with a status in a duel or heat whose result decides (the
+// final, the small final, and with SKICROSS_FINAL_RANKING_USEPLACES every
+// cross round) ranks after every competitor placed there, whatever the
+// status setting says; the setting only classes the statuses, which also
+// puts a classed one after the others of a round that does not decide.
+class StatusRankingTest : public KnockOutRankingTest {
+protected:
+    struct Kind {
+        const char* name;
+        const char* discipline;
+        Settings settings;
+        // The statuses the settings 1 and 2 class (DNS 1, DNF 2, DSQ 3, DIC 4).
+        std::vector<int> classed1, classed2;
     };
-    for (const Case& c :
-         {Case{"0", {2, 5, 1, 7, 4, 3, 8, 6}}, Case{"2", {2, 5, 1, 7, 3, 8, 6, 4}}}) {
-        SCOPED_TRACE(c.mode);
-        OpenCross({{"HEAT_NUMBER", "1"},
-                   {"SKICROSS_SMALL_FINAL", "1"},
-                   {"SKICROSS_FINAL_RANKING_STATUS", c.mode},
-                   {"SKICROSS_EVENT_QUALIF", "9"}});
-        WriteStartList(1, {2, 1, 5, 7, 3, 4, 6, 8});
-        WriteCrossResults(1, {{1, {1, 3, 2, 4}}, {2, {1, 13, 3, 2}}});
+    // Parallel: quarter-finals of 1 to 8, semi-finals, final and small
+    // final. Cross: a first round of four heats of 1 to 16, semi-finals,
+    // final and small final.
+    void OpenKind(const Kind& kind) {
+        OpenRace(kind.discipline, kind.settings);
+        std::vector<CodedCompetitor> competitors;
+        for (int bib = 1; bib <= 16; ++bib)
+            competitors.push_back({bib, u"K" + Dec(bib)});
+        AddCodedCompetitors(competitors);
+        if (Parallel()) {
+            WriteStartList(1, {1, 8, 4, 5, 2, 7, 3, 6});
+            WriteStartList(2, {1, 4, 2, 3});
+            WriteStartList(3, {1, 2, 4, 3});
+            WriteRoundRows(2, 1,
+                           {HeatRow(1, 0, 30000), HeatRow(4, 0, 30400), HeatRow(2, 0, 30100),
+                            HeatRow(3, 0, 30300)});
+        } else {
+            std::vector<int> firstRound;
+            for (int bib = 1; bib <= 16; ++bib)
+                firstRound.push_back(bib);
+            WriteStartList(1, firstRound);
+            WriteStartList(2, {1, 2, 5, 6, 9, 10, 13, 14});
+            WriteStartList(3, {1, 2, 9, 10, 5, 6, 13, 14});
+            WriteCrossResults(2, {{1, {1, 2, 3, 4}}, {2, {1, 2, 3, 4}}});
+        }
+    }
+    bool Parallel() { return Context().IsParallelDiscipline(Context().GetDiscipline()); }
+
+    // The rounds' results with the status: parallel, on bib 5 in its
+    // quarter-final, on the final's 2 and on the small final's 3; cross, on
+    // bib 3 of the first heat, on the final's 9 and the small final's 6.
+    void WriteResults(int status) {
+        if (Parallel()) {
+            WriteRoundRows(1, 1,
+                           {HeatRow(1, 0, 30000), HeatRow(8, 0, 30900), HeatRow(4, 0, 30200),
+                            HeatRow(5, status, 0), HeatRow(2, 0, 30100), HeatRow(7, 0, 30700),
+                            HeatRow(3, 0, 30300), HeatRow(6, 0, 30600)});
+            WriteRoundRows(3, 1,
+                           {HeatRow(1, 0, 30000), HeatRow(2, status, 0), HeatRow(4, 0, 30200),
+                            HeatRow(3, status, 0)});
+        } else {
+            WriteCrossResults(1, {{1, {1, 2, 10 + status, 3}},
+                                  {2, {1, 2, 3, 4}},
+                                  {3, {1, 2, 3, 4}},
+                                  {4, {1, 2, 3, 4}}});
+            WriteCrossResults(3, {{1, {1, 2, 10 + status, 3}}, {2, {1, 10 + status, 2, 3}}});
+        }
+    }
+    int RankOfBib(int bib) { return ranking->RankOf(KeyOf(bib)); }
+};
+
+TEST_F(StatusRankingTest, AStatusRanksAfterThePlacedOfItsRound) {
+    const Kind kinds[] = {
+        {"parallel",
+         "15",
+         {{"HEAT_NUMBER", "3"},
+          {"PARALLEL_SMALL_FINAL", "1"},
+          {"PARALLEL_RUN_NUMBER", "1"},
+          {"PARALLEL_EVENT_QUALIF", "9"}},
+         {1},
+         {1, 2, 3}},
+        {"cross",
+         "142",
+         {{"HEAT_NUMBER", "3"},
+          {"SKICROSS_NUMBER_BY_SERIE", "4"},
+          {"SKICROSS_SMALL_FINAL", "1"},
+          {"SKICROSS_EVENT_QUALIF", "9"}},
+         {1},
+         {1, 2, 3, 4}},
+    };
+    const char* statusNames[] = {"", "DNS", "DNF", "DSQ", "DIC"};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        OpenKind(kind);
+        const bool parallel = Parallel();
+        // Each status's round: the status, then those placed beside it.
+        struct Group {
+            int status;
+            std::vector<int> placed;
+            bool decides; // the round's results decide, whatever the setting
+        };
+        for (int status = 1; status <= 4; ++status) {
+            WriteResults(status);
+            MakeRanking();
+            // The settings of each case are read again by the ranking kept.
+            for (int setting = 0; setting <= 2; ++setting) {
+                for (const char* usePlaces : {"0", "1"}) {
+                    SCOPED_TRACE(testing::Message() << statusNames[status] << ", setting "
+                                                    << setting << ", use places " << usePlaces);
+                    const std::string mode = std::to_string(setting);
+                    SetParameters({{"PARALLEL_FINAL_RANKING_STATUS", mode.c_str()},
+                                   {"SKICROSS_FINAL_RANKING_STATUS", mode.c_str()},
+                                   {"SKICROSS_FINAL_RANKING_USEPLACES", usePlaces}});
+                    Context().ClearCache();
+                    ranking->ReloadRounds();
+                    ranking->Refresh();
+                    const std::vector<int>& classed = setting == 1   ? kind.classed1
+                                                      : setting == 2 ? kind.classed2
+                                                                     : kind.classed1;
+                    const bool isClassed = setting != 0 && std::find(classed.begin(), classed.end(),
+                                                                     status) != classed.end();
+                    const bool everyRoundDecides = !parallel && usePlaces[0] == '1';
+                    const std::vector<Group> groups =
+                        parallel
+                            ? std::vector<Group>{{2, {1}, true},
+                                                 {3, {4}, true},
+                                                 {5, {8, 7, 6}, false}}
+                            : std::vector<Group>{{9, {1, 2, 10}, true},
+                                                 {6, {5, 13, 14}, true},
+                                                 {3, {4, 7, 8, 11, 12, 15, 16}, everyRoundDecides}};
+                    for (const Group& group : groups) {
+                        SCOPED_TRACE(testing::Message() << "bib " << group.status);
+                        const int rank = RankOfBib(group.status);
+                        for (int placed : group.placed) {
+                            if (group.decides || isClassed)
+                                EXPECT_GT(rank, RankOfBib(placed)) << placed;
+                            else
+                                EXPECT_EQ(rank, RankOfBib(placed)) << placed;
+                        }
+                    }
+                    // The finals keep their order above everything else.
+                    const std::vector<int> bibs = Bibs();
+                    const std::vector<int> head = parallel
+                                                      ? std::vector<int>{1, 2, 4, 3}
+                                                      : std::vector<int>{1, 2, 10, 9, 5, 13, 14, 6};
+                    ASSERT_GE(bibs.size(), head.size());
+                    EXPECT_EQ(std::vector<int>(bibs.begin(), bibs.begin() + head.size()), head);
+                }
+            }
+            ranking.reset();
+        }
+        ForgetEvent();
+    }
+}
+
+// Those eliminated in the qualifying event follow every round in the order
+// of their qualifying rank, equal ranks sharing a place (the higher bib
+// listed first); one without a qualifying rank is not ranked.
+TEST_F(KnockOutRankingTest, TheQualificationsEliminatedFollowTheirQualifyingRank) {
+    struct Case {
+        const char* name;
+        const char* discipline;
+        Settings settings;
+        std::vector<int> final;
+        std::vector<int> bibs;
+        std::vector<int> ranks;
+    };
+    const Case cases[] = {
+        {"parallel",
+         "15",
+         {{"HEAT_NUMBER", "1"},
+          {"PARALLEL_RUN_NUMBER", "1"},
+          {"PARALLEL_EVENT_QUALIF", "3"},
+          {"PARALLEL_QUALIF_FIELD", "6"}},
+         {1, 2},
+         {1, 2, 9, 7, 6, 5, 3, 8, 10},
+         {1, 2, 3, 4, 4, 6, 7, 8, 9}},
+        {"cross",
+         "142",
+         {{"HEAT_NUMBER", "1"},
+          {"SKICROSS_NUMBER_BY_SERIE", "4"},
+          {"SKICROSS_EVENT_QUALIF", "3"},
+          {"SKICROSS_QUALIF_FIELD", "6"}},
+         {1, 2, 3, 4},
+         {1, 2, 3, 4, 9, 7, 6, 5, 8, 10},
+         {1, 2, 3, 4, 5, 6, 6, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The qualification: C6 and C7 equal; C4X of event 7 is unknown there.
+        const std::vector<std::pair<int, int>> times{{1, 40000}, {2, 40050}, {3, 40700},
+                                                     {5, 40600}, {6, 40300}, {7, 40300},
+                                                     {8, 40800}, {9, 40150}, {10, 40900}};
+        std::vector<CodedCompetitor> qualified;
+        std::vector<TestHeatRow> rows;
+        for (const auto& [n, time] : times) {
+            qualified.push_back({100 + n, u"C" + Dec(n)});
+            rows.push_back(HeatRow(100 + n, 0, time));
+        }
+        BuildQualifyingEvent(3, "14", qualified, rows);
+        OpenRace(c.discipline, c.settings);
+        AddBracketCompetitors(10);
+        WriteStartList(1, c.final);
+        if (c.final.size() == 2)
+            WriteRoundRows(1, 1, {HeatRow(1, 0, 30000), HeatRow(2, 0, 30500)});
+        else
+            WriteCrossResults(1, {{1, {1, 2, 3, 4}}});
         MakeRanking();
         EXPECT_EQ(Bibs(), c.bibs);
+        EXPECT_EQ(Ranks(), c.ranks);
         ranking.reset();
         ForgetEvent();
     }
+}
+
+// With ten rounds or more the rounds read are the nine counted back from
+// the final: the final decides, and the first rounds are not read.
+TEST_F(KnockOutRankingTest, ManyRoundsAreCountedBackFromTheFinal) {
+    OpenRace("15",
+             {{"HEAT_NUMBER", "12"}, {"PARALLEL_RUN_NUMBER", "1"}, {"PARALLEL_EVENT_QUALIF", "9"}});
+    AddBracketCompetitors(10);
+    WriteStartList(3, {9, 10});
+    WriteStartList(11, {1, 4, 2, 3});
+    WriteStartList(12, {1, 2});
+    WriteRoundRows(12, 1, {HeatRow(1, 0, 30500), HeatRow(2, 0, 30000)});
+    MakeRanking();
+    EXPECT_EQ(ranking->GetRoundCount(), 12);
+    EXPECT_EQ(ranking->GetManageParallel(3), nullptr);
+    ASSERT_NE(ranking->GetManageParallel(4), nullptr);
+    ASSERT_NE(ranking->GetManageParallel(12), nullptr);
+    EXPECT_EQ(ranking->GetManageParallel(12)->GetLevel(), 1);
+    EXPECT_EQ(Bibs(), (std::vector<int>{2, 1, 4, 3}));
+    EXPECT_EQ(Ranks(), (std::vector<int>{1, 2, 3, 3}));
 }
 
 // Load asks for the qualifying event once, however many rounds, and the
@@ -387,6 +634,15 @@ TEST_F(CrossRankingTest, LoadAsksForTheQualificationOnceAndSeedsEveryRound) {
         // Bib 4 has no qualifying rank, bib 1 the best.
         EXPECT_EQ(first->GetSeedOrderInHeat(1), c.seeded ? 1 : 4);
         EXPECT_EQ(first->GetSeedOrderInHeat(4), c.seeded ? 4 : 1);
+        // Following the rounds asks nothing again, even when their number
+        // changes.
+        SetParameters({{"HEAT_NUMBER", "2"}});
+        Context().ClearCache();
+        EXPECT_TRUE(ranking->ReloadRounds());
+        EXPECT_EQ(ranking->GetRoundCount(), 2);
+        ranking->Refresh();
+        EXPECT_EQ(events.offered.size(), 1u);
+        EXPECT_EQ(fields.asked.size(), c.fields.size());
         ranking.reset();
         ForgetEvent();
     }

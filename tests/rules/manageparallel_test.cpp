@@ -217,6 +217,15 @@ TEST_F(ManageParallelTest, RunReadersAndTotalTime) {
     EXPECT_EQ(manager->GetTotalTime(A, 1), 30000);
     EXPECT_EQ(manager->GetTotalTime(A, 2), 0); // run 2 without a time
     EXPECT_EQ(manager->GetTotalTime(B, 3), 0); // run 3 without a row
+
+    // Beyond the three counted runs nothing is read: with five runs the
+    // total is that of the three, as the duel's result counts them.
+    WriteRows(*runs[2], {{A, 0, 30500}});
+    WriteRows(*runs[3], {{A, 0, 31000}, {B, 0, 29000}});
+    EXPECT_EQ(manager->GetTotalTime(A, 3), 91500);
+    for (int count : {4, 5, 9})
+        EXPECT_EQ(manager->GetTotalTime(A, count), 91500) << count;
+    EXPECT_EQ(manager->GetTotalTime(B, 5), 90500);
 }
 
 TEST_F(ManageParallelTest, WinnersAndDuelBibsByResult) {

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 
 class TQXDbParameters;
 class TQXDialogCompetitorsFilter;
@@ -255,6 +256,17 @@ public:
     void SelectNumbers(TQXList2<int>& numbers, const TQXList2<int>& sort,
                        TQXCompetitorsFilter* filter);
     void SelectDistinct(TQXList2<WideString>& values, int field, TQXCompetitorsFilter* filter);
+
+    // One field of every record at once, for a reader that needs it of
+    // every competitor (a ranking's tie-break): the stored text (as
+    // FieldText answers it) by record number, records without a number left
+    // out and the first record of a number kept, read in one statement. False,
+    // with `out` empty, when the field has no column or the read did not
+    // complete after its attempts.
+    bool FieldTextsByNumber(int field, std::unordered_map<int, WideString>& out);
+    // Whether memory holds every record (the cache on, its rows loaded), so
+    // that reading records one at a time costs no statement.
+    bool HoldsAllRows() const { return cacheOn_ && loadRows_ && sync_.IsLoaded(); }
 
     // Write helpers without hooks or checks.
     int FindUniqueOwner(int field, const AnsiString& sqlValue);

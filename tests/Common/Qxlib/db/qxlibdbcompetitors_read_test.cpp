@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -303,6 +304,41 @@ TEST_F(LookupTest, FieldTextsAndDisplayTexts) {
     EXPECT_EQ(table.FieldInt(jean, kTime), 0); // beyond 32 bits
     EXPECT_EQ(table.FieldText(jean, kJoined), u"MARTIN ");
     EXPECT_EQ(table.FieldText(jean, 0), u"");
+}
+
+// One field of every record by number, as FieldText reads it: records
+// without a number left out, the first of two records with one number kept;
+// no column or a read that does not complete answers false and nothing.
+TEST_F(LookupTest, FieldTextsByNumberReadsEveryRecordAtOnce) {
+    const int twin = Add(Person(5, u"MARTIN", u"Paul", {{kPoints, u"777"}}));
+    ASSERT_GT(twin, jean);
+    std::unordered_map<int, WideString> texts;
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached);
+        table.SetCacheMode(cached, cached);
+        EXPECT_EQ(table.HoldsAllRows(), cached);
+        ASSERT_TRUE(table.FieldTextsByNumber(kPoints, texts));
+        EXPECT_EQ(texts,
+                  (std::unordered_map<int, WideString>{{12, u"1250"}, {5, u"0"}, {30, u"0"}}));
+        // What the lookup by number then reads, one record at a time (the
+        // whole table in memory keeps the last record of a number instead).
+        for (const auto& [number, text] : texts) {
+            if (!cached) {
+                EXPECT_EQ(text, table.FieldText(table.FindByNumber(number), kPoints)) << number;
+            }
+        }
+        ASSERT_TRUE(table.FieldTextsByNumber(kSecret, texts));
+        EXPECT_EQ(texts[12], ScrambleFieldText(u"ABC123"));
+    }
+    EXPECT_FALSE(table.FieldTextsByNumber(0, texts));
+    EXPECT_TRUE(texts.empty());
+
+    other.Exec("BEGIN EXCLUSIVE");
+    texts[1] = u"stale";
+    EXPECT_FALSE(table.FieldTextsByNumber(kPoints, texts));
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(clock.PauseCount(), 2);
+    other.Exec("COMMIT");
 }
 
 TEST_F(LookupTest, RecordAtPosition) {
