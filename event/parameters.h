@@ -160,6 +160,9 @@ public:
     // without any (no format stamp, no upgrade, no table made) and its
     // missing heat tables answer empty.
     bool IsEventReadOnly() const { return readOnlyEvent_; }
+    // Whether both event files can be read right now (neither held by the
+    // timing program), tried without waiting; true while no event is open.
+    bool CanReadEventFiles() { return mainDb_.CanReadNow() && secondDb_.CanReadNow(); }
     int GetEventNumber() const { return eventNumber_; }
     // The last open created the event's main file.
     bool IsNewEvent() const { return newEvent_; }

@@ -197,7 +197,10 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
         if (NeedsUpgrade() && !readOnlyEvent_)
             UpgradeEvent();
         BindEventTables();
-    } catch (const TQXDbException&) {
+    } catch (const TQXDbException& e) {
+        // A step that met the lock past its bounds gave up like a read.
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
         return fail();
     }
     return true;

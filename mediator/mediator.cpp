@@ -9,6 +9,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "event/dbteams.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
@@ -157,8 +158,8 @@ void TMediator::SetEventDirectoryAndServer(const WideString& folder, const WideS
 WideString TMediator::GetServerHost() const { return platform::AnsiToWide(serverHost_); }
 
 void TMediator::OpenEventDatabase() {
-    eventLoaded_ = false;
     if (!eventDb_.IsOpen()) {
+        eventLoaded_ = false;
         if (eventDirectory_.empty() ||
             !eventDb_.Open(eventDirectory_ + u"Online.qxdb", u"", u"", false))
             return;
@@ -168,19 +169,69 @@ void TMediator::OpenEventDatabase() {
         loadDue_ = true;
         return;
     }
-    loadDue_ = false;
+    LoadEvent();
+}
 
-    if (eventParameters_->ReadWideStringRetry("SOFTWARE") != platform::AnsiToWide(OnlineEdition))
-        return;
-    const int event = eventParameters_->ReadIntegerRetry("EVENT", 0);
-    heat_ = eventParameters_->ReadIntegerRetry("HEAT", 0);
-    if (event == 0)
-        return;
+namespace {
 
+// A per-heat table that gave up under a lock: bound to its file, not loaded.
+template <typename Table> bool GaveUp(const SmartPtr<Table>& table) {
+    return table && table->GetDb() && !table->IsLoaded();
+}
+
+// The table to show: the one just opened, unless it gave up and the one
+// shown is the same table, which then stays until the table loads.
+template <typename Table> SmartPtr<Table> Opened(const SmartPtr<Table>& shown, Table* opened) {
+    SmartPtr<Table> table(opened);
+    if (GaveUp(table) && shown && shown->TableName() == table->TableName())
+        return shown;
+    return table;
+}
+
+} // namespace
+
+bool TMediator::LoadEvent() {
     TParameters& context = *GetParameters();
-    if (!context.OpenEvent(false, event, true))
-        return;
+    // A file the timing program holds now is left alone: nothing shown is
+    // torn down, and a later pass tries again.
+    if (!eventDb_.CanReadNow() || !context.CanReadEventFiles()) {
+        loadGaveUp_ = true;
+        return false;
+    }
+    const TQXDbGiveUpWatch watch;
+    const bool shown = eventLoaded_;
+    const bool retry = loadGaveUp_;
+    loadDue_ = false;
+    loadGaveUp_ = false;
+    const TQXDbRead<WideString> software = eventParameters_->ReadWideStringChecked("SOFTWARE");
+    const TQXDbRead<int> event = eventParameters_->ReadIntegerChecked("EVENT", 0);
+    const TQXDbRead<int> heat = eventParameters_->ReadIntegerChecked("HEAT", 0);
+    if (!software.Completed() || !event.Completed() || !heat.Completed()) {
+        loadGaveUp_ = true;
+        return true;
+    }
+    eventLoaded_ = false;
+    heat_ = heat.Value();
+    if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0)
+        return true;
+
+    // An opening that gave up has closed the event; what is in memory stays
+    // on the screen until a later pass opens it.
+    if (!context.OpenEvent(false, event.Value(), true)) {
+        loadGaveUp_ = watch.GaveUp();
+        eventLoaded_ = shown && loadGaveUp_;
+        return true;
+    }
     context.GetDbParameters()->SetCacheMode(true, true);
+    if (context.IsEventReadOnly()) {
+        const WideString file =
+            context.GetEventDirectory() + context.GetEventFileName(event.Value(), 1);
+        if (file != readOnlyEventLogged_) {
+            readOnlyEventLogged_ = file;
+            LogLine(u"The event file " + file +
+                    u" cannot be written: the display reads the event read-only.");
+        }
+    }
 
     const int discipline = context.GetDiscipline();
     competitorTable_ = context.IsTeamEvent(context.GetDisciplineType(), discipline)
@@ -205,18 +256,23 @@ void TMediator::OpenEventDatabase() {
 
     heatParameters_ = SmartPtr<TQXDbParameters>(context.OpenTimingParameters(heat_));
     heatParameters_->SetCacheMode(true, true);
-    qualifStartList_ = skicrossMode_ ? SmartPtr<TQXDbStartList>(context.OpenStartList(1))
+    qualifStartList_ = skicrossMode_ ? Opened(qualifStartList_, context.OpenStartList(1))
                                      : SmartPtr<TQXDbStartList>();
-    startList_ = SmartPtr<TQXDbStartList>(context.OpenStartList(heat_));
-    timeInfos_ = SmartPtr<TDbTimeInfos>(context.OpenTimeInfos(heat_, 0));
+    startList_ = Opened(startList_, context.OpenStartList(heat_));
+    timeInfos_ = Opened(timeInfos_, context.OpenTimeInfos(heat_, 0));
     MakeKnockoutRounds(context);
 
     currentClassification_ = -1;
     LoadClassificationSettings();
     finishedList_.Clear();
 
-    ReconnectLiveLink();
+    // A load tried again keeps the link the first try opened.
+    if (!retry)
+        ReconnectLiveLink();
     eventLoaded_ = true;
+    loadGaveUp_ = watch.GaveUp() || GaveUp(qualifStartList_) || GaveUp(startList_) ||
+                  GaveUp(timeInfos_);
+    return true;
 }
 
 void TMediator::MakeKnockoutRounds(TParameters& context) {
@@ -301,6 +357,9 @@ void TMediator::ClearFilters() {
 }
 
 void TMediator::LoadClassificationSettings() {
+    // Settings that gave up are read again, and the ranking built again, at
+    // a later pass.
+    const TQXDbGiveUpWatch watch;
     TParameters& context = *GetParameters();
     if (timeInfos_) {
         timeInfos_->SetTimePrecision(context.GetTimeAccuracy());
@@ -341,7 +400,7 @@ void TMediator::LoadClassificationSettings() {
         }
     }
 
-    if (choice != currentClassification_) {
+    if (choice != currentClassification_ || settingsGaveUp_) {
         currentClassification_ = choice;
         heatRanking_ = SmartPtr<TQXClassification>();
         ranking_ = SmartPtr<TQXClassification>();
@@ -387,6 +446,7 @@ void TMediator::LoadClassificationSettings() {
     wholeRankingStale_ = true;
     ++layoutVersion_;
     BumpContent();
+    settingsGaveUp_ = watch.GaveUp();
 }
 
 bool TMediator::FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bibs) {
@@ -404,12 +464,10 @@ bool TMediator::FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bi
         }
     TQXList2<int> numbers;
     const TQXList2<int> noSort;
-    const bool read = RetryWhileBusy(
-        [&] {
-            numbers.Clear();
-            table->QuerySelectNumbers(numbers, noSort, filter);
-        },
-        3, 75);
+    const bool read = ReadListBounded([&] {
+        numbers.Clear();
+        table->QuerySelectNumbers(numbers, noSort, filter);
+    });
     if (!read)
         return false;
     for (SelectionCache& entry : selections_)

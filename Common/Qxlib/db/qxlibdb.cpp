@@ -197,6 +197,18 @@ bool TQXDb::TableExists(const AnsiString& tableName) {
     }
 }
 
+bool TQXDb::CanReadNow() {
+    if (!IsOpen())
+        return true;
+    const TQXDbWaitBudget noWait(0);
+    try {
+        QueryValue("SELECT count(*) FROM sqlite_master");
+        return true;
+    } catch (const TQXDbException&) {
+        return false;
+    }
+}
+
 bool TQXDb::IsWritable() {
     if (!IsOpen())
         return false;

@@ -90,6 +90,9 @@ public:
     const WideString& FileName() const { return fileName_; }
 
     bool TableExists(const AnsiString& tableName);
+    // Whether the file can be read right now: one read of its schema that
+    // does not wait for another process's lock. True when closed.
+    bool CanReadNow();
     // Whether the file takes writes: SQLite opened it for writing (not a file
     // it may only read, by its permissions or its format) and its folder
     // takes the journal. Reads the file's header: raises TQXDbException when
