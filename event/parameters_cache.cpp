@@ -61,6 +61,9 @@ void TParameters::ResetTicketCounters() {
 void TParameters::RecountTickets() {
     if (!IsEventOpen())
         return;
+    // Until the count completes, the counters answer what is stored.
+    tickets_.used = -1;
+    tickets_.reserved = -1;
     const TQXDbRead<int> firstRead = eventParameters_->ReadIntegerChecked("FFSTICFIRST", 0);
     const TQXDbRead<int> countRead = eventParameters_->ReadIntegerChecked("FFSTICNUMBER", 0);
     if (!firstRead.Completed() || !countRead.Completed())

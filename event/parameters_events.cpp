@@ -293,15 +293,22 @@ void TParameters::BindEventStores() {
         eventParameters_->CreateTable();
         editingParameters_->CreateTable();
         editingFormats_->CreateTable();
+    } else if (!mainDb_.HasTable("TPARAMETERS")) {
+        throw TQXDbException(u"TPARAMETERS", u"The event file lacks the table and cannot be written",
+                             0);
     }
     categories_.SetParameters(eventParameters_.get());
 }
 
+// An event the display may only read must hold the tables it shows.
 void TParameters::BindEventTables() {
     auto bind = [&](TQXDbCompetitors& table) {
         table.SetDb(&mainDb_);
         if (!readOnlyEvent_)
             table.CreateTable();
+        else if (!mainDb_.HasTable(table.TableName()))
+            throw TQXDbException(platform::AnsiToWide(table.TableName()),
+                                 u"The event file lacks the table and cannot be written", 0);
         table.SetCacheMode(true, false);
     };
     bind(*competitors_);

@@ -196,8 +196,10 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
     const int number = competitors.NumberField();
     const int joinedName = competitors.FieldCount() + 1;
     const int category = competitors.CategoryField();
-    const int level = GetLevel();
+    int level = 0;
     std::vector<TZone> zones;
+    try {
+    level = GetLevel();
     if (parallel || cross) {
         zones = {{number, competitors.DisplayWidth(number), 1},
                  {joinedName, competitors.DisplayWidth(joinedName), 0},
@@ -217,6 +219,12 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
         zones.push_back({103, 10, 2});
         if (level == 2)
             zones.push_back({131, 10, 2});
+    }
+    } catch (const TQXDbException& e) {
+        // A field flag read without retries met the lock.
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
+        return table.release();
     }
     if (watch.GaveUp())
         return table.release();

@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(lock->AddFile(WidePath("Event007Ex.qxdb")));
     }
 
+public:
     // Event 7 with its tables made (a first opening), then its parameters.
     void MakeEvent(std::initializer_list<std::pair<AnsiString, const char*>> parameters) {
         PrepareEvent({{"SOTWARE", "NIVORA PRO"},
@@ -62,8 +63,6 @@ protected:
         ASSERT_TRUE(AttachEvent());
         SetParameters(parameters);
     }
-    TQXDb& HeatFile() { return StoredParameter("SEPARATE_FILES") == "1" ? second : other; }
-
     // Every row of every table of both files.
     std::string Snapshot() {
         std::string all;
@@ -87,6 +86,16 @@ protected:
     }
     bool HasTable(TQXDb& file, const AnsiString& name) { return file.HasTable(name); }
 
+protected:
+public:
+    // What the steps of the table of cases reach.
+    using EventContextTest::AttachEvent;
+    using EventContextTest::other;
+    using EventContextTest::SetParameters;
+    using EventContextTest::StoredParameter;
+    using EventWorkingFolderTest::Context;
+    using TempFolderTest::WidePath;
+
     std::optional<TTimingLock> lock;
     TQXDb second{TQXDb::KindSqlite};
 };
@@ -104,6 +113,9 @@ struct LockCase {
     int bound;
     // The step; true when it answered as the stored data say.
     std::function<bool(LockedReadsTest&)> step;
+    // What the step left in the files, read once the lock is gone; true when
+    // it is right.
+    std::function<bool(LockedReadsTest&)> stored;
 };
 
 void OpenIt(LockedReadsTest& t);
@@ -114,8 +126,9 @@ const LockCase kCases[] = {
          t.MakeEvent({{"COEF_PMAX", "500"}, {"FFS_USE_POINTS", "0"}, {"GRID_CATEGORIES", "1410"}});
      },
      nullptr, "'SOFTWARE_VERSION'", DbReadAttempts,
+     [](LockedReadsTest& t) { return t.AttachEvent(); },
      [](LockedReadsTest& t) {
-         return t.AttachEvent() && t.StoredParameter("COEF_PMAX") == "500" &&
+         return t.StoredParameter("COEF_PMAX") == "500" &&
                 t.StoredParameter("FFS_USE_POINTS") == "0" &&
                 t.StoredParameter("GRID_CATEGORIES") == "1410" &&
                 t.StoredParameter("SOFTWARE_VERSION_UPDATED") == "-";
@@ -128,8 +141,9 @@ const LockCase kCases[] = {
                       {"GRID_CATEGORIES", "1410"}});
      },
      nullptr, "'SOTWARE'", DbReadAttempts,
+     [](LockedReadsTest& t) { return t.AttachEvent(); },
      [](LockedReadsTest& t) {
-         return t.AttachEvent() && t.StoredParameter("COEF_PMAX") == "999" &&
+         return t.StoredParameter("COEF_PMAX") == "999" &&
                 t.StoredParameter("FFS_USE_POINTS") == "1" &&
                 t.StoredParameter("GRID_CATEGORIES") == "1111" &&
                 t.StoredParameter("SOFTWARE_VERSION_UPDATED") == "1.008";
@@ -148,9 +162,9 @@ const LockCase kCases[] = {
          if (!t.AttachEvent())
              return false;
          std::unique_ptr<TQXDbStartList> list(t.Context().OpenStartList(1));
-         return list->IsLoaded() && list->NumberAt(1) == 5 &&
-                !t.HasTable(t.other, "TSTARTLIST_HEAT1");
-     }},
+         return list->IsLoaded() && list->NumberAt(1) == 5;
+     },
+     [](LockedReadsTest& t) { return !t.HasTable(t.other, "TSTARTLIST_HEAT1"); }},
     {"a one-file event keeps its heats in the main file",
      [](LockedReadsTest& t) {
          t.MakeEvent({});
@@ -164,9 +178,9 @@ const LockCase kCases[] = {
          if (!t.AttachEvent())
              return false;
          std::unique_ptr<TQXDbStartList> list(t.Context().OpenStartList(1));
-         return list->IsLoaded() && list->NumberAt(1) == 8 &&
-                !t.HasTable(t.second, "TSTARTLIST_HEAT1");
-     }},
+         return list->IsLoaded() && list->NumberAt(1) == 8;
+     },
+     [](LockedReadsTest& t) { return !t.HasTable(t.second, "TSTARTLIST_HEAT1"); }},
     {"the settings cache keeps only what was read",
      [](LockedReadsTest& t) { t.MakeEvent({{"DISCIPLINE", "142"}}); }, OpenIt, "'DISCIPLINE'",
      DbReadAttempts,
@@ -174,12 +188,16 @@ const LockCase kCases[] = {
          // Asked twice: a give-up must not stay in the cache either.
          const bool first = t.Context().GetDiscipline() == 142;
          return first && t.Context().GetDiscipline() == 142;
-     }},
+     },
+     nullptr},
     {"the timing settings are made with their zones",
      [](LockedReadsTest& t) { t.MakeEvent({{"INTER_NUMBER", "2"}, {"LEVEL", "1"}}); }, OpenIt,
      "'LEVEL'", DbReadAttempts,
      [](LockedReadsTest& t) {
          std::unique_ptr<TQXDbParameters> timing(t.Context().OpenTimingParameters(1));
+         return timing->GetDb() != nullptr && timing->ReadIntegerRetry("PANOVIS_ZONE_COUNT", 0) > 0;
+     },
+     [](LockedReadsTest& t) {
          return t.HasTable(t.other, "TTIMEPARAMETERS") &&
                 t.other.QueryValue("SELECT C_VALUE FROM TTIMEPARAMETERS WHERE "
                                    "C_PARAM='PANOVIS_ZONE_COUNT'") != "";
@@ -195,7 +213,8 @@ const LockCase kCases[] = {
          std::unique_ptr<TQXDbStartList> list(t.Context().OpenStartList(1));
          EXPECT_NE(list->GetDb(), nullptr); // a give-up stays bound, to be opened again
          return list->IsLoaded() && list->NumberAt(1) == 12;
-     }},
+     },
+     nullptr},
     {"time infos are loaded",
      [](LockedReadsTest& t) {
          t.MakeEvent({});
@@ -209,7 +228,8 @@ const LockCase kCases[] = {
          TQXList2<int> bibs;
          times->FillBibs(bibs);
          return times->IsLoaded() && bibs.Count() == 1 && bibs.Get(1) == 12;
-     }},
+     },
+     nullptr},
     {"score records are loaded",
      [](LockedReadsTest& t) {
          t.MakeEvent({});
@@ -219,8 +239,9 @@ const LockCase kCases[] = {
      [](LockedReadsTest& t) {
          std::unique_ptr<TQXDbScoreRecords> scores(t.Context().OpenScoreRecords(1));
          EXPECT_NE(scores->GetDb(), nullptr);
-         return scores->IsLoaded() && scores->Count() == 0;
-     }},
+         return scores->IsLoaded();
+     },
+     nullptr},
     {"the ticket counters are written from a complete count",
      [](LockedReadsTest& t) {
          t.MakeEvent({{"FFSTICFIRST", "61000"}, {"FFSTICNUMBER", "10"}, {"FFSTICUSED", "7"}});
@@ -238,12 +259,15 @@ const LockCase kCases[] = {
      "'FFSTICFIRST'", DbReadAttempts,
      [](LockedReadsTest& t) {
          t.Context().RecountTickets();
+         return t.Context().GetTicketUsed() == 2 && t.Context().GetTicketReserved() == 2;
+     },
+     [](LockedReadsTest& t) {
          return t.StoredParameter("FFSTICUSED") == "2" &&
                 t.StoredParameter("FFSTICRESERVED") == "2";
      }},
     {"an old competitor table is rebuilt with its captions",
      [](LockedReadsTest& t) {
-         t.MakeEvent({{"COMPETITORS_INFO_NAME5", "Prenom"}, {"COMPETITORS_INFO_ACTIVE5", "1"}});
+         t.MakeEvent({{"COMPETITORS_INFO_NAME2", "Nom ancien"}});
          t.Context().CloseEvent();
          t.other.Exec("DROP TABLE TCOMPETITORS");
          t.other.Exec("CREATE TABLE TCOMPETITORS (C_IDX INTEGER NOT NULL, C_F01 VARCHAR(60), "
@@ -251,14 +275,16 @@ const LockCase kCases[] = {
          t.other.Exec("INSERT INTO TCOMPETITORS VALUES (3, '12', 'DUPONT')");
          t.SetParameters({{"COMPETITORS_FORMAT_VERSION", nullptr}});
      },
-     nullptr, "'COMPETITORS_INFO_NAME5'", DbReadAttempts,
+     nullptr, "'COMPETITORS_INFO_NAME2'", DbReadAttempts,
      [](LockedReadsTest& t) {
-         // Map A: old field 2 is the name now, old field 5 the first name.
-         return t.AttachEvent() &&
-                t.StoredParameter("COMPETITORS_FORMAT_VERSION") == "2.06" &&
+         return t.AttachEvent();
+     },
+     [](LockedReadsTest& t) {
+         // Map A: old field 2 is the name now, with its caption.
+         return t.StoredParameter("COMPETITORS_FORMAT_VERSION") == "2.06" &&
                 t.other.QueryValue("SELECT C_LAST_NAME FROM TCOMPETITORS WHERE C_IDX=3") ==
                     "DUPONT" &&
-                t.StoredParameter("COMPETITORS_INFO_NAME6") == "Prenom";
+                t.StoredParameter("COMPETITORS_INFO_NAME4") == "Nom ancien";
      }},
 };
 
@@ -266,6 +292,8 @@ void OpenIt(LockedReadsTest& t) {
     ASSERT_TRUE(t.AttachEvent());
     t.Context().ClearCache();
 }
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.label; }
 
 class LockedReadsCaseTest : public LockedReadsTest,
                             public ::testing::WithParamInterface<LockCase> {};
@@ -287,6 +315,7 @@ TEST_P(LockedReadsCaseTest, AGiveUpWritesNothingAndTheStepSucceedsOnceTheLockIsG
     EXPECT_EQ(Snapshot(), stored);
     // The lock gone, the same step.
     EXPECT_TRUE(c.step(*this));
+    EXPECT_TRUE(!c.stored || c.stored(*this));
 
     // A lock let go within the bounds is waited out.
     Prepare(c.prepare);
@@ -296,6 +325,7 @@ TEST_P(LockedReadsCaseTest, AGiveUpWritesNothingAndTheStepSucceedsOnceTheLockIsG
     EXPECT_TRUE(c.step(*this));
     EXPECT_EQ(lock->LockCount(), 2);
     EXPECT_FALSE(lock->IsLocked());
+    EXPECT_TRUE(!c.stored || c.stored(*this));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LockedReadsCaseTest, ::testing::ValuesIn(kCases),

@@ -21,6 +21,7 @@ public:
     ~TQXDbStartList() override;
 
     AnsiString ClassName() const override { return "TQXDbStartList"; }
+    const AnsiString& TableName() const { return tableName_; }
     int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
     // Appends the other list's lines; bibs already here are refused.
