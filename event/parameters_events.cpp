@@ -294,8 +294,8 @@ void TParameters::BindEventStores() {
         editingParameters_->CreateTable();
         editingFormats_->CreateTable();
     } else if (!mainDb_.HasTable("TPARAMETERS")) {
-        throw TQXDbException(u"TPARAMETERS", u"The event file lacks the table and cannot be written",
-                             0);
+        throw TQXDbException(u"TPARAMETERS",
+                             u"The event file lacks the table and cannot be written", 0);
     }
     categories_.SetParameters(eventParameters_.get());
 }

@@ -433,7 +433,8 @@ AnsiString TParameters::GetFisCategoryCode() {
     if (!IsEventOpen())
         return "0";
     if (cache_.fisCategoryCode.size() < 3) {
-        const TQXDbRead<WideString> category = eventParameters_->ReadWideStringChecked("FIS_CATEGORY");
+        const TQXDbRead<WideString> category =
+            eventParameters_->ReadWideStringChecked("FIS_CATEGORY");
         const WideString afterColon =
             TrimRightBlanksWide(GetSeparatedFieldWide(category.Value(), 2, u":", u"", true));
         const AnsiString code =

@@ -199,27 +199,27 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
     int level = 0;
     std::vector<TZone> zones;
     try {
-    level = GetLevel();
-    if (parallel || cross) {
-        zones = {{number, competitors.DisplayWidth(number), 1},
-                 {joinedName, competitors.DisplayWidth(joinedName), 0},
-                 {category, competitors.DisplayWidth(category), 1},
-                 {101, 10, 1}};
-    } else {
-        zones = {{101, 5, 1},
-                 {number, competitors.DisplayWidth(number), 1},
-                 {joinedName, competitors.DisplayWidth(joinedName), 0}};
-        if (level != 2 && competitors.IsFieldActive(category)) {
-            zones.push_back({category, competitors.DisplayWidth(category), 2});
-            zones.push_back({161, 5, 0});
+        level = GetLevel();
+        if (parallel || cross) {
+            zones = {{number, competitors.DisplayWidth(number), 1},
+                     {joinedName, competitors.DisplayWidth(joinedName), 0},
+                     {category, competitors.DisplayWidth(category), 1},
+                     {101, 10, 1}};
+        } else {
+            zones = {{101, 5, 1},
+                     {number, competitors.DisplayWidth(number), 1},
+                     {joinedName, competitors.DisplayWidth(joinedName), 0}};
+            if (level != 2 && competitors.IsFieldActive(category)) {
+                zones.push_back({category, competitors.DisplayWidth(category), 2});
+                zones.push_back({161, 5, 0});
+            }
+            for (int inter = 1; inter <= GetInterNumber(); ++inter)
+                zones.push_back({200 + inter, 10, 2});
+            zones.push_back({102, 10, 2});
+            zones.push_back({103, 10, 2});
+            if (level == 2)
+                zones.push_back({131, 10, 2});
         }
-        for (int inter = 1; inter <= GetInterNumber(); ++inter)
-            zones.push_back({200 + inter, 10, 2});
-        zones.push_back({102, 10, 2});
-        zones.push_back({103, 10, 2});
-        if (level == 2)
-            zones.push_back({131, 10, 2});
-    }
     } catch (const TQXDbException& e) {
         // A field flag read without retries met the lock.
         if (e.IsBusyOrLocked())

@@ -179,15 +179,6 @@ template <typename Table> bool GaveUp(const SmartPtr<Table>& table) {
     return table && table->GetDb() && !table->IsLoaded();
 }
 
-// The table to show: the one just opened, unless it gave up and the one
-// shown is the same table, which then stays until the table loads.
-template <typename Table> SmartPtr<Table> Opened(const SmartPtr<Table>& shown, Table* opened) {
-    SmartPtr<Table> table(opened);
-    if (GaveUp(table) && shown && shown->TableName() == table->TableName())
-        return shown;
-    return table;
-}
-
 } // namespace
 
 bool TMediator::LoadEvent() {
@@ -210,16 +201,19 @@ bool TMediator::LoadEvent() {
         loadGaveUp_ = true;
         return true;
     }
-    eventLoaded_ = false;
-    heat_ = heat.Value();
-    if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0)
+    if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0) {
+        eventLoaded_ = false;
+        heat_ = heat.Value();
         return true;
+    }
 
     // An opening that gave up has closed the event; what is in memory stays
     // on the screen until a later pass opens it.
     if (!context.OpenEvent(false, event.Value(), true)) {
         loadGaveUp_ = watch.GaveUp();
         eventLoaded_ = shown && loadGaveUp_;
+        if (!loadGaveUp_)
+            heat_ = heat.Value();
         return true;
     }
     context.GetDbParameters()->SetCacheMode(true, true);
@@ -240,9 +234,24 @@ bool TMediator::LoadEvent() {
     if (competitorTable_)
         competitorTable_->SetCacheMode(true, true);
 
+    // The heat's tables are read first: when the lock comes back meanwhile,
+    // the rankings and tables shown stay as they are until a later pass.
+    SmartPtr<TQXDbParameters> heatParameters(context.OpenTimingParameters(heat.Value()));
+    heatParameters->SetCacheMode(true, true);
+    const bool skicross = context.IsCrossDiscipline(discipline);
+    SmartPtr<TQXDbStartList> qualifStartList(skicross ? context.OpenStartList(1) : nullptr);
+    SmartPtr<TQXDbStartList> startList(context.OpenStartList(heat.Value()));
+    SmartPtr<TDbTimeInfos> timeInfos(context.OpenTimeInfos(heat.Value(), 0));
+    if (watch.GaveUp() || GaveUp(qualifStartList) || GaveUp(startList) || GaveUp(timeInfos)) {
+        loadGaveUp_ = true;
+        eventLoaded_ = shown;
+        return true;
+    }
+
+    heat_ = heat.Value();
     interCount_ = context.GetInterNumber();
     parallelMode_ = context.IsParallelDiscipline(discipline);
-    skicrossMode_ = context.IsCrossDiscipline(discipline);
+    skicrossMode_ = skicross;
 
     // The rankings and the round managers point into the tables about to be
     // replaced: they are rebuilt below, and dropped first.
@@ -254,12 +263,10 @@ bool TMediator::LoadEvent() {
     for (TLiveTimeInfos& live : liveTables_)
         live.Bind(nullptr);
 
-    heatParameters_ = SmartPtr<TQXDbParameters>(context.OpenTimingParameters(heat_));
-    heatParameters_->SetCacheMode(true, true);
-    qualifStartList_ = skicrossMode_ ? Opened(qualifStartList_, context.OpenStartList(1))
-                                     : SmartPtr<TQXDbStartList>();
-    startList_ = Opened(startList_, context.OpenStartList(heat_));
-    timeInfos_ = Opened(timeInfos_, context.OpenTimeInfos(heat_, 0));
+    heatParameters_ = heatParameters;
+    qualifStartList_ = qualifStartList;
+    startList_ = startList;
+    timeInfos_ = timeInfos;
     MakeKnockoutRounds(context);
 
     currentClassification_ = -1;
@@ -270,8 +277,7 @@ bool TMediator::LoadEvent() {
     if (!retry)
         ReconnectLiveLink();
     eventLoaded_ = true;
-    loadGaveUp_ = watch.GaveUp() || GaveUp(qualifStartList_) || GaveUp(startList_) ||
-                  GaveUp(timeInfos_);
+    loadGaveUp_ = watch.GaveUp();
     return true;
 }
 

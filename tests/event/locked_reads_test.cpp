@@ -140,8 +140,7 @@ const LockCase kCases[] = {
                       {"FFS_USE_POINTS", "0"},
                       {"GRID_CATEGORIES", "1410"}});
      },
-     nullptr, "'SOTWARE'", DbReadAttempts,
-     [](LockedReadsTest& t) { return t.AttachEvent(); },
+     nullptr, "'SOTWARE'", DbReadAttempts, [](LockedReadsTest& t) { return t.AttachEvent(); },
      [](LockedReadsTest& t) {
          return t.StoredParameter("COEF_PMAX") == "999" &&
                 t.StoredParameter("FFS_USE_POINTS") == "1" &&
@@ -182,8 +181,10 @@ const LockCase kCases[] = {
      },
      [](LockedReadsTest& t) { return !t.HasTable(t.second, "TSTARTLIST_HEAT1"); }},
     {"the settings cache keeps only what was read",
-     [](LockedReadsTest& t) { t.MakeEvent({{"DISCIPLINE", "142"}}); }, OpenIt, "'DISCIPLINE'",
-     DbReadAttempts,
+     [](LockedReadsTest& t) {
+         t.MakeEvent({{"DISCIPLINE", "142"}});
+     },
+     OpenIt, "'DISCIPLINE'", DbReadAttempts,
      [](LockedReadsTest& t) {
          // Asked twice: a give-up must not stay in the cache either.
          const bool first = t.Context().GetDiscipline() == 142;
@@ -191,8 +192,10 @@ const LockCase kCases[] = {
      },
      nullptr},
     {"the timing settings are made with their zones",
-     [](LockedReadsTest& t) { t.MakeEvent({{"INTER_NUMBER", "2"}, {"LEVEL", "1"}}); }, OpenIt,
-     "'LEVEL'", DbReadAttempts,
+     [](LockedReadsTest& t) {
+         t.MakeEvent({{"INTER_NUMBER", "2"}, {"LEVEL", "1"}});
+     },
+     OpenIt, "'LEVEL'", DbReadAttempts,
      [](LockedReadsTest& t) {
          std::unique_ptr<TQXDbParameters> timing(t.Context().OpenTimingParameters(1));
          return timing->GetDb() != nullptr && timing->ReadIntegerRetry("PANOVIS_ZONE_COUNT", 0) > 0;
@@ -276,9 +279,7 @@ const LockCase kCases[] = {
          t.SetParameters({{"COMPETITORS_FORMAT_VERSION", nullptr}});
      },
      nullptr, "'COMPETITORS_INFO_NAME2'", DbReadAttempts,
-     [](LockedReadsTest& t) {
-         return t.AttachEvent();
-     },
+     [](LockedReadsTest& t) { return t.AttachEvent(); },
      [](LockedReadsTest& t) {
          // Map A: old field 2 is the name now, with its caption.
          return t.StoredParameter("COMPETITORS_FORMAT_VERSION") == "2.06" &&

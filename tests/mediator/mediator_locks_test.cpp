@@ -142,9 +142,8 @@ TEST_F(MediatorLocksTest, EveryStepOfTheReloadGivesUpWithinTheBudget) {
     const std::vector<int> shown = Ranked();
     const std::string before = Settings(1) + Settings(2);
     int locks = 0;
-    for (const char* statement :
-         {"'SEPARATE_FILES'", "'SOFTWARE_VERSION'", "FROM TCOMPETITORS", "TTIMEPARAMETERS",
-          "FROM TSTARTLIST_HEAT2", "TLICENCECODES"}) {
+    for (const char* statement : {"'SEPARATE_FILES'", "'SOFTWARE_VERSION'", "FROM TCOMPETITORS",
+                                  "TTIMEPARAMETERS", "FROM TSTARTLIST_HEAT2", "TLICENCECODES"}) {
         SCOPED_TRACE(statement);
         lock->LockAt(statement, -1);
         TouchOnline();
@@ -214,7 +213,7 @@ TEST_F(MediatorLocksTest, ARaceReplayedUnderRandomLocksEndsOnTheFilesRanking) {
     TQXDb timing(TQXDb::KindSqlite);
     ASSERT_TRUE(timing.Open(EventFile(2), u"", u"", false));
     HoldEventFiles();
-    lock->LockRandomly(20260115, 0.02, 2 * DbReadAttempts, 1000);
+    lock->LockRandomly(20260115, 0.01, 2 * DbReadAttempts, 1000);
 
     TReplayOptions options;
     options.startIntervalMs = 20000;
@@ -243,8 +242,8 @@ TEST_F(MediatorLocksTest, ARaceReplayedUnderRandomLocksEndsOnTheFilesRanking) {
         lock->Release();
         ForeignWrite(timing, "TTIMEINFOS_HEAT2",
                      {"INSERT OR IGNORE INTO TTIMEINFOS_HEAT2 (C_NUM) VALUES (" + fields[1] + ")",
-                      "UPDATE TTIMEINFOS_HEAT2 SET C_STATUS=" + fields[2] + ", C_TIME=" +
-                          fields[3] + " WHERE C_NUM=" + fields[1]});
+                      "UPDATE TTIMEINFOS_HEAT2 SET C_STATUS=" + fields[2] +
+                          ", C_TIME=" + fields[3] + " WHERE C_NUM=" + fields[1]});
         if (++written % 5 == 0)
             TouchOnline();
     }

@@ -173,7 +173,8 @@ private:
         ++locks_;
         pausesLeft_ = armedPauses_;
         lockedMs_ = armedMs_;
-        lockedUntil_ = forward_.TickCountMs() + static_cast<uint64_t>(std::max<int64_t>(0, armedMs_));
+        lockedUntil_ =
+            forward_.TickCountMs() + static_cast<uint64_t>(std::max<int64_t>(0, armedMs_));
     }
 
     platform::Clock& forward_;

@@ -35,9 +35,14 @@ AnsiString TQXDbParameters::KeyCondition(const AnsiString& key) const {
 AnsiString TQXDbParameters::ReadValue(const AnsiString& key) {
     if (key.empty() || !IsOpen())
         return AnsiString();
-    if (useCache_)
+    if (useCache_) {
         if (auto it = cache_.find(key); it != cache_.end())
             return it->second;
+        // A whole table loaded: a key it lacks is not stored, and the file
+        // (which the timing program may hold) is not asked again.
+        if (preloadAll_ && sync_.IsLoaded())
+            return AnsiString();
+    }
     if (TQXIniFile* ini = GetIniFile())
         return platform::WideToAnsi(
             ini->ReadString(platform::AnsiToWide(sectionName_), platform::AnsiToWide(key), u""));

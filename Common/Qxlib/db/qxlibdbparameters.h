@@ -11,8 +11,9 @@
 // every CR-LF written "\CR\") and pieces K_LINE1, K_LINE2, ... of 255 bytes.
 //
 // In cache mode (database only) values stay in memory once read; Reload
-// empties the cache only when the table's change counter moved, which this
-// object's own writes never make it do.
+// reads them again only when the table's change counter moved, which this
+// object's own writes never make it do. With the whole table loaded, a key
+// it lacks reads empty without asking the file again.
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbtablesync.h"

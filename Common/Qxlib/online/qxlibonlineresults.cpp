@@ -325,9 +325,9 @@ bool TQXOnlineResults::SendEventForm(int callerCode, const char* dataType, bool 
             FillEventFields(fields);
         else
             FillEventTypeFields(fields);
-        const bool sent = !watch.GaveUp() && PublishAndCheck(dataType, GetEventUuid(),
-                                                             LongReadTimeoutMs, 0, 0, fields, {},
-                                                             {}, {});
+        const bool sent =
+            !watch.GaveUp() &&
+            PublishAndCheck(dataType, GetEventUuid(), LongReadTimeoutMs, 0, 0, fields, {}, {}, {});
         NoteEventForm(sent);
         if (opened)
             EndEventPublication();
