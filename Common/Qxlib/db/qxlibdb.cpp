@@ -593,10 +593,14 @@ void RunWhileBusy(const std::function<void()>& attempt, int attempts, int pauseM
 }
 
 bool ReadListBounded(const std::function<void()>& attempt) {
-    if (RetryWhileBusy(attempt, DbListAttempts, DbReadPauseMs))
+    try {
+        RunWhileBusy(attempt, DbListAttempts, DbReadPauseMs);
         return true;
-    NoteDbGiveUp();
-    return false;
+    } catch (const TQXDbException& e) {
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
+        return false;
+    }
 }
 
 uint64_t DbGiveUpCount() { return giveUps; }

@@ -301,10 +301,13 @@ private:
     std::optional<TQXDbException> error_;
 };
 
-// Every read that gave up (value and list readers) is counted, so that code
-// reading many settings through readers that answer a fallback (a ranking
-// built from the event's settings, a default layout) can tell afterwards
-// that something it read was not stored data.
+// Every read that gave up under another process's lock (value and list
+// readers, table loads) is counted, so that code reading many settings
+// through readers that answer a fallback (a ranking built from the event's
+// settings, a default layout) can tell afterwards that something it read
+// was not stored data and is worth reading again. A read that failed for
+// another reason (a missing table, a damaged file) is not: reading again
+// would not help.
 uint64_t DbGiveUpCount();
 void NoteDbGiveUp();
 
@@ -325,14 +328,15 @@ template <typename T, typename Read> TQXDbRead<T> ReadBounded(Read read, T fallb
         RunWhileBusy([&] { result = read(); }, DbReadAttempts, DbReadPauseMs);
         return TQXDbRead<T>::Stored(std::move(result));
     } catch (const TQXDbException& e) {
-        NoteDbGiveUp();
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
         return TQXDbRead<T>::GaveUp(std::move(fallback), e);
     }
 }
 
 // A list read with the list readers' bounds: true when an attempt
-// completed; a give-up is counted and leaves the list as the last attempt
-// left it.
+// completed; a give-up leaves the list as the last attempt left it (and is
+// counted when the file stayed busy).
 bool ReadListBounded(const std::function<void()>& attempt);
 
 // A value read with the readers' bounds for what only shows it (a stale
