@@ -95,14 +95,16 @@ bool TDbCompetitors::HasCurrentLayout() {
 }
 
 // Captions and flags go with their fields; the option flags have no meaning
-// here and are all set.
+// here and are all set. A caption or flag that cannot be read stops the
+// upgrade before the rebuild (the read's error reaches the caller): the
+// table stays as it is and the next opening upgrades it.
 void TDbCompetitors::RebuildWithMap(const std::map<int, int>& newFieldOf) {
     std::map<int, WideString> captionOf;
     std::map<int, bool> activeOf;
     std::map<int, bool> optionOf;
     for (int old = 1; old <= cfFieldCount; ++old) {
-        captionOf[old] = parameters_->ReadWideStringRetry(SettingKey("NAME", old));
-        activeOf[old] = parameters_->ReadBoolRetry(SettingKey("ACTIVE", old), false);
+        captionOf[old] = parameters_->ReadWideStringChecked(SettingKey("NAME", old)).OrThrow();
+        activeOf[old] = parameters_->ReadBoolChecked(SettingKey("ACTIVE", old), false).OrThrow();
         optionOf[old] = true;
     }
     RebuildTable(newFieldOf, captionOf, activeOf, optionOf);
@@ -114,7 +116,7 @@ bool TDbCompetitors::UpgradeFormat() {
     if (version >= kCurrentVersion)
         return false;
     // The flag predates the version text: a text, when there is one, is newer.
-    if (text.empty() && parameters_->ReadBoolRetry(kFormat200Key, false))
+    if (text.empty() && parameters_->ReadBoolChecked(kFormat200Key, false).OrThrow())
         version = kVersion200;
     if (version < kVersion204) {
         if (!HasCurrentLayout())

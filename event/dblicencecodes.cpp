@@ -15,9 +15,6 @@
 
 namespace {
 
-// The attempts of the record table's list readers.
-constexpr int kSelectAttempts = 3;
-
 constexpr std::array<const char*, 5> kColumns{
     "C_COMP_IDX", "C_DATE", "C_USED_BY_HEAT", "C_TIC_CODE", "C_TIC_TYPE",
 };
@@ -88,8 +85,7 @@ void TDbLicenceCodes::BeforeDelete(int key) {
     std::unique_ptr<TQXCompetitorsFilter> filter(NewFilter());
     filter->AddCondition(CompetitorField(), cfoEqual, Decimal(competitor));
     TQXList2<int> keys;
-    if (!RetryWhileBusy([&] { QuerySelect(keys, TQXList2<int>(), filter.get()); }, kSelectAttempts,
-                        DbReadPauseMs))
+    if (!ReadListBounded([&] { QuerySelect(keys, TQXList2<int>(), filter.get()); }))
         return;
     if (keys.Count() < 2)
         competitors->UpdateRecordChecked(competitor, {{cfTicket, u"0"}});

@@ -150,10 +150,19 @@ public:
     // unless `noQuestion`, and stamped as a new event. An event of an older
     // format is brought up to date. False, with no event open, when the
     // number is below 0, there is no events folder, a file cannot be opened
-    // or a table cannot be made; the files that this call created are then
-    // deleted again.
+    // or a table cannot be made, or when a setting that decides the file
+    // layout or the upgrade could not be read (the file stayed busy): then
+    // nothing was written, and the files that this call created are deleted
+    // again.
     bool OpenEvent(bool create, int number, bool noQuestion);
     bool IsEventOpen() const { return eventNumber_ != 0; }
+    // The open event's main file or folder takes no writes: it was opened
+    // without any (no format stamp, no upgrade, no table made) and its
+    // missing heat tables answer empty.
+    bool IsEventReadOnly() const { return readOnlyEvent_; }
+    // Whether both event files can be read right now (neither held by the
+    // timing program), tried without waiting; true while no event is open.
+    bool CanReadEventFiles() { return mainDb_.CanReadNow() && secondDb_.CanReadNow(); }
     int GetEventNumber() const { return eventNumber_; }
     // The last open created the event's main file.
     bool IsNewEvent() const { return newEvent_; }
@@ -167,9 +176,12 @@ public:
     // the final and by the codex; they live in the second file when the
     // event keeps separate files. A heat or knock-out level below 1, a
     // parallel round's run below 0, or no open event, gives an empty table
-    // bound to no file; a table that the file refuses to make or to read
-    // (read-only, damaged, locked past the bounds of the database layer) is
-    // answered empty too.
+    // bound to no file; so does a table that the file refuses to make or to
+    // read (damaged, or missing from an event the display may only read),
+    // and one whose name rests on a setting that could not be read. A table
+    // that gave up under a lock (busy past the bounds of the database layer)
+    // is answered empty, still bound and not loaded (IsLoaded false): the
+    // caller opens it again later.
     TQXDbStartList* OpenStartList(int heat);
     // Run 0 is the heat's own table; runs 1 to 9 the run tables of a
     // parallel round.
@@ -177,7 +189,10 @@ public:
     TQXDbScoreRecords* OpenScoreRecords(int heat);
     // The event's timing settings (one table per event, in the main file,
     // whatever the heat): a table made now gets the timing defaults and the
-    // display's default zone layout; an existing one is left as it is.
+    // display's default zone layout in the same transaction; an existing one
+    // is left as it is. Nothing is made in an event the display may only
+    // read, nor from a setting that could not be read (the table is then
+    // missing, and unbound when its name is in doubt).
     TQXDbParameters* OpenTimingParameters(int heat);
     // The codex settings of knock-out events, answered from this context's
     // event.
@@ -300,6 +315,8 @@ public:
     // Counts the distinct ticket codes of the event's block present in the
     // licence codes (FFSTICUSED) and the reserved codes (FFSTICRESERVED),
     // storing both; a failing write leaves the count in memory all the same.
+    // Nothing is counted or written when a read gives up (the counters stay
+    // unread), nor written in an event the display may only read.
     void RecountTickets();
     // The precision type of race times; 5 while no event is open.
     int GetTimeAccuracy();
@@ -386,6 +403,7 @@ private:
     int eventNumber_ = 0;
     bool newEvent_ = false;
     bool separateFiles_ = false;
+    bool readOnlyEvent_ = false;
     // 5. The cache of event settings.
     SettingsCache cache_;
     TicketCounters tickets_;

@@ -54,18 +54,36 @@ void TParameters::ResetTicketCounters() {
     RecountTickets();
 }
 
-// The block's codes are "TIC" and a number beginning with 61.
+// The block's codes are "TIC" and a number beginning with 61. Both counts
+// are written only from reads that completed; after a give-up the counters
+// stay unread (their getters answer what is stored) and the next opening
+// counts again. An event the display may only read keeps its stored counts.
 void TParameters::RecountTickets() {
     if (!IsEventOpen())
         return;
-    const int64_t first = eventParameters_->ReadIntegerRetry("FFSTICFIRST", 0);
-    const int64_t count = eventParameters_->ReadIntegerRetry("FFSTICNUMBER", 0);
+    // Until the count completes, the counters answer what is stored.
+    tickets_.used = -1;
+    tickets_.reserved = -1;
+    const TQXDbRead<int> firstRead = eventParameters_->ReadIntegerChecked("FFSTICFIRST", 0);
+    const TQXDbRead<int> countRead = eventParameters_->ReadIntegerChecked("FFSTICNUMBER", 0);
+    if (!firstRead.Completed() || !countRead.Completed())
+        return;
+    const int64_t first = firstRead.Value();
+    const int64_t count = countRead.Value();
     TDbLicenceCodes& codes = *licenceCodes_;
 
     std::unique_ptr<TQXCompetitorsFilter> ticketCodes(codes.NewFilter());
     ticketCodes->AddCondition(codes.TicketCodeField(), cfoStartsWith, u"TIC61");
     TQXList2<WideString> values;
-    codes.SelectDistinct(values, codes.TicketCodeField(), ticketCodes.get());
+    if (!codes.SelectDistinct(values, codes.TicketCodeField(), ticketCodes.get()))
+        return;
+    std::unique_ptr<TQXCompetitorsFilter> reservedCodes(codes.NewFilter());
+    reservedCodes->AddCondition(codes.UsedByHeatField(), cfoEqual, u"0");
+    reservedCodes->AddCondition(codes.TicketTypeField(), cfoEqual, u"1");
+    TQXList2<int> reserved;
+    if (!codes.Select(reserved, TQXList2<int>(), reservedCodes.get()))
+        return;
+
     ticketCodes_.Clear();
     int used = 0;
     for (int i = 1; i <= values.Count(); ++i) {
@@ -75,14 +93,10 @@ void TParameters::RecountTickets() {
         ticketCodes_.Add(static_cast<int>(number));
         ++used;
     }
+    if (readOnlyEvent_)
+        return;
     tickets_.used = used;
     WriteCounter(*eventParameters_, "FFSTICUSED", used);
-
-    std::unique_ptr<TQXCompetitorsFilter> reservedCodes(codes.NewFilter());
-    reservedCodes->AddCondition(codes.UsedByHeatField(), cfoEqual, u"0");
-    reservedCodes->AddCondition(codes.TicketTypeField(), cfoEqual, u"1");
-    TQXList2<int> reserved;
-    codes.Select(reserved, TQXList2<int>(), reservedCodes.get());
     tickets_.reserved = reserved.Count();
     WriteCounter(*eventParameters_, "FFSTICRESERVED", tickets_.reserved);
 }

@@ -36,7 +36,10 @@ TCategoryGridFiller SetCategoryGridFiller(TCategoryGridFiller filler) {
     return std::exchange(CategoryGridFiller(), std::move(filler));
 }
 
+// The rows are written only from settings that were read: a federation,
+// grid or discipline that gave up under a lock leaves them as they are.
 void TParameters::LoadGridCategories() {
+    const TQXDbGiveUpWatch watch;
     const int regulation = GetRegulation();
     WideString gridFile;
     if (std::find(kGridRegulations.begin(), kGridRegulations.end(), regulation) !=
@@ -44,14 +47,22 @@ void TParameters::LoadGridCategories() {
         const int grid = eventParameters_->ReadIntegerRetry("GRID_CATEGORIES", 0);
         if (grid == 0)
             return;
+        const int level = GetLevel();
+        const int disciplineType = GetDisciplineType();
+        const int discipline = GetDiscipline();
+        // The filler stamps a new event's default grid from these.
+        if (watch.GaveUp())
+            return;
         std::map<int, AnsiString> grids;
         if (const TCategoryGridFiller& filler = CategoryGridFiller())
-            filler(GetLevel(), GetDisciplineType(), GetDiscipline(), grids);
+            filler(level, disciplineType, discipline, grids);
         auto found = grids.find(grid);
         if (found == grids.end())
             return;
         gridFile = CategoryGridFile(found->second);
     }
+    if (watch.GaveUp())
+        return;
     try {
         TQXDbTransactionGuard guard;
         guard.Begin(eventParameters_.get());

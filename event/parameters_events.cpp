@@ -5,8 +5,12 @@
 // The event files are shared with the timing program, which writes them at
 // the same time: every write here runs in a transaction, repeated while the
 // file is busy or locked within the bounds of the database layer; a file
-// that refuses a write for any other reason (read-only, damaged) makes the
-// opening fail instead of waiting.
+// that refuses a write for any other reason (damaged) makes the opening fail
+// instead of waiting. What decides the file layout or an upgrade is read
+// with reads that tell a give-up from a stored value: a give-up makes the
+// opening fail before anything is written, and the next opening decides
+// again. An event the display may only read (its file or folder) is opened
+// without any write: no format stamp, no upgrade, no table made.
 
 #include "event/parameters.h"
 
@@ -151,6 +155,7 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
         secondDb_.Close();
         eventNumber_ = 0;
         newEvent_ = false;
+        readOnlyEvent_ = false;
         if (madeSecond)
             DeleteFileWide(secondFile);
         if (madeMain)
@@ -171,20 +176,31 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
         newEvent_ = true;
     }
     madeSecond = !FileExistsWide(secondFile);
-    if (!secondDb_.Open(secondFile, WideString(), WideString(), true))
+    // An event the display may only read serves without a second file it
+    // cannot make, unless it keeps its heats there.
+    if (!secondDb_.Open(secondFile, WideString(), WideString(), true) && newEvent_)
         return fail();
 
     eventNumber_ = number;
     ClearCache();
     try {
+        // A new event was made here: its folder takes writes.
+        readOnlyEvent_ = !newEvent_ && !mainDb_.IsWritable();
+        if (!secondDb_.IsOpen() && !readOnlyEvent_)
+            return fail();
         BindEventStores();
         if (newEvent_)
             StampNewEvent();
-        separateFiles_ = eventParameters_->ReadBoolRetry("SEPARATE_FILES", false);
-        if (NeedsUpgrade())
+        separateFiles_ = eventParameters_->ReadBoolChecked("SEPARATE_FILES", false).OrThrow();
+        if (separateFiles_ && !secondDb_.IsOpen())
+            return fail();
+        if (NeedsUpgrade() && !readOnlyEvent_)
             UpgradeEvent();
         BindEventTables();
-    } catch (const TQXDbException&) {
+    } catch (const TQXDbException& e) {
+        // A step that met the lock past its bounds gave up like a read.
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
         return fail();
     }
     return true;
@@ -198,6 +214,7 @@ void TParameters::CloseEvent() {
     mainDb_.Close();
     secondDb_.Close();
     eventNumber_ = 0;
+    readOnlyEvent_ = false;
 }
 
 void TParameters::StampNewEvent() {
@@ -239,11 +256,12 @@ void TParameters::StampNewEvent() {
 // A stamp of this edition carries its version; an event of another edition
 // only counts as up to date once it was upgraded here.
 bool TParameters::NeedsUpgrade() {
-    const double version = VersionNumber(eventParameters_->ReadWideStringRetry("SOFTWARE_VERSION"));
+    TQXDbParameters& event = *eventParameters_;
+    const double version = VersionNumber(event.ReadWideStringChecked("SOFTWARE_VERSION").OrThrow());
     const double updated =
-        VersionNumber(eventParameters_->ReadWideStringRetry("SOFTWARE_VERSION_UPDATED"));
+        VersionNumber(event.ReadWideStringChecked("SOFTWARE_VERSION_UPDATED").OrThrow());
     const double upgrade = VersionNumber(platform::AsciiToWide(kUpgradeVersion));
-    if (eventParameters_->ReadWideStringRetry("SOTWARE") != platform::AsciiToWide(EditionWord))
+    if (event.ReadWideStringChecked("SOTWARE").OrThrow() != platform::AsciiToWide(EditionWord))
         return updated < upgrade;
     return std::max(version, updated) < upgrade;
 }
@@ -269,18 +287,28 @@ void TParameters::UpgradeEvent() {
 void TParameters::BindEventStores() {
     eventParameters_->SetDb(&mainDb_);
     eventParameters_->SetCacheMode(false, false);
-    eventParameters_->CreateTable();
     editingParameters_->SetDb(&mainDb_);
-    editingParameters_->CreateTable();
     editingFormats_->SetDb(&mainDb_);
-    editingFormats_->CreateTable();
+    if (!readOnlyEvent_) {
+        eventParameters_->CreateTable();
+        editingParameters_->CreateTable();
+        editingFormats_->CreateTable();
+    } else if (!mainDb_.HasTable("TPARAMETERS")) {
+        throw TQXDbException(u"TPARAMETERS",
+                             u"The event file lacks the table and cannot be written", 0);
+    }
     categories_.SetParameters(eventParameters_.get());
 }
 
+// An event the display may only read must hold the tables it shows.
 void TParameters::BindEventTables() {
     auto bind = [&](TQXDbCompetitors& table) {
         table.SetDb(&mainDb_);
-        table.CreateTable();
+        if (!readOnlyEvent_)
+            table.CreateTable();
+        else if (!mainDb_.HasTable(table.TableName()))
+            throw TQXDbException(platform::AnsiToWide(table.TableName()),
+                                 u"The event file lacks the table and cannot be written", 0);
         table.SetCacheMode(true, false);
     };
     bind(*competitors_);

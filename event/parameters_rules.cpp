@@ -175,16 +175,27 @@ bool TextToInt(const WideString& text, int& value) {
 
 } // namespace
 
+namespace {
+
+// A cache entry keeps only a read that completed: after a give-up this call
+// answers the fallback and the next one reads again.
+int CachedInteger(int& entry, TQXDbParameters& store, const AnsiString& key) {
+    if (entry != -1)
+        return entry;
+    const TQXDbRead<int> read = store.ReadIntegerChecked(key, 0);
+    if (read.Completed())
+        entry = read.Value();
+    return read.Value();
+}
+
+} // namespace
+
 int TParameters::CachedEventInteger(int& entry, const AnsiString& key) {
-    if (entry == -1)
-        entry = eventParameters_->ReadIntegerRetry(key, 0);
-    return entry;
+    return CachedInteger(entry, *eventParameters_, key);
 }
 
 int TParameters::CachedSettingInteger(int& entry, const AnsiString& key) {
-    if (entry == -1)
-        entry = settings_->ReadIntegerRetry(key, 0);
-    return entry;
+    return CachedInteger(entry, *settings_, key);
 }
 
 // Read as the event parameters stand: without an event the closed store
@@ -374,10 +385,20 @@ bool TParameters::IsLicenceTypeActive(int type) {
     if (!IsEventOpen())
         return false;
     TQXList2<int>& flags = cache_.licenceTypeFlags;
-    if (flags.Count() == 0)
-        for (size_t t = 0; t < kLicenceTypeCodes.size(); ++t)
-            flags.Add(
-                eventParameters_->ReadIntegerRetry("FFSLICENCE_ISACTIVE" + std::to_string(t), 0));
+    if (flags.Count() == 0) {
+        // Kept only when every flag was read.
+        TQXList2<int> read;
+        bool completed = true;
+        for (size_t t = 0; t < kLicenceTypeCodes.size(); ++t) {
+            const TQXDbRead<int> flag =
+                eventParameters_->ReadIntegerChecked("FFSLICENCE_ISACTIVE" + std::to_string(t), 0);
+            completed = completed && flag.Completed();
+            read.Add(flag.Value());
+        }
+        if (!completed)
+            return type >= 0 && type < read.Count() && read.Get(type + 1) == 1;
+        flags = read;
+    }
     if (type < 0 || type >= static_cast<int>(kLicenceTypeCodes.size()))
         return false;
     return flags.Get(type + 1) == 1;
@@ -412,11 +433,15 @@ AnsiString TParameters::GetFisCategoryCode() {
     if (!IsEventOpen())
         return "0";
     if (cache_.fisCategoryCode.size() < 3) {
-        const WideString category = eventParameters_->ReadWideStringRetry("FIS_CATEGORY");
+        const TQXDbRead<WideString> category =
+            eventParameters_->ReadWideStringChecked("FIS_CATEGORY");
         const WideString afterColon =
-            TrimRightBlanksWide(GetSeparatedFieldWide(category, 2, u":", u"", true));
-        cache_.fisCategoryCode =
+            TrimRightBlanksWide(GetSeparatedFieldWide(category.Value(), 2, u":", u"", true));
+        const AnsiString code =
             platform::WideToAnsi(GetSeparatedFieldWide(afterColon, 2, u" ", u"", true));
+        if (!category.Completed())
+            return code;
+        cache_.fisCategoryCode = code;
     }
     return cache_.fisCategoryCode;
 }
@@ -429,10 +454,20 @@ TQXList2<WideString> TParameters::GetSkicrossTextColors() {
     if (!IsEventOpen())
         return TQXList2<WideString>();
     TQXList2<WideString>& colors = cache_.skicrossTextColors;
-    if (colors.Count() == 0)
-        for (int n = 1; n <= 6; ++n)
-            colors.Add(
-                eventParameters_->ReadWideStringRetry("SKICROSS_TEXT_COLOR" + std::to_string(n)));
+    if (colors.Count() == 0) {
+        // Kept only when every colour was read.
+        TQXList2<WideString> read;
+        bool completed = true;
+        for (int n = 1; n <= 6; ++n) {
+            const TQXDbRead<WideString> color =
+                eventParameters_->ReadWideStringChecked("SKICROSS_TEXT_COLOR" + std::to_string(n));
+            completed = completed && color.Completed();
+            read.Add(color.Value());
+        }
+        if (!completed)
+            return read;
+        colors = read;
+    }
     return colors;
 }
 

@@ -4,9 +4,12 @@
 // them, character for character, and makes a missing one empty.
 //
 // Opening a table waits out a file that the timing program holds busy, as
-// the database layer does (the writers' bounds); a file that refuses to make
-// or read the table for any other reason, or stays busy past the bounds,
-// gives the caller an empty table instead of holding the display up.
+// the database layer does (the writers' bounds). A table that gave up under
+// the lock says so: it stays bound to its file and not loaded (IsLoaded is
+// false), and the caller opens it again later. A table that the file
+// refuses for any other reason (damaged, or missing from an event the
+// display may only read), or whose name could not be read, is answered
+// empty and bound to no file, as for a bad number.
 
 #include "event/parameters.h"
 
@@ -38,32 +41,44 @@ constexpr uint32_t kLoadPauseMs = 80;
 AnsiString Decimal(int n) { return std::to_string(n); }
 
 // Loads a table just made: repeated 80 ms apart while the file is busy or
-// locked, within the writers' bounds. False when it gives up: the table is
-// missing or the file answers with another error.
-template <typename Table> bool LoadFreshTable(Table& table, const AnsiString& name) {
+// locked, within the writers' bounds. A table that is missing, or a file
+// that answers with another error, unbinds the table; a give-up leaves it
+// bound and unloaded.
+template <typename Table> void LoadFreshTable(Table& table, const AnsiString& name) {
     for (int attempt = 1;; ++attempt) {
         if (table.Load())
-            return true;
-        if (attempt >= DbWriteAttempts)
-            return false;
+            return;
         try {
-            if (!table.GetDb() || !table.GetDb()->HasTable(name))
-                return false;
+            if (!table.GetDb() || !table.GetDb()->HasTable(name)) {
+                table.SetDb(nullptr);
+                return;
+            }
         } catch (const TQXDbException& e) {
-            if (!e.IsBusyOrLocked())
-                return false;
+            if (!e.IsBusyOrLocked()) {
+                table.SetDb(nullptr);
+                return;
+            }
         }
+        const int64_t left = DbWaitLeftMs();
+        if (attempt >= DbWriteAttempts || (left >= 0 && left < kLoadPauseMs))
+            return;
         platform::Pause(kLoadPauseMs);
     }
 }
 
-// Binds a per-heat table to its file, makes it when missing and loads it;
-// a table the file refuses stays empty.
-template <typename Table> void PrepareHeatTable(Table& table, TQXDb* db, const AnsiString& name) {
+// Binds a per-heat table to its file, makes it when missing (unless the
+// display may only read the event) and loads it.
+template <typename Table>
+void PrepareHeatTable(Table& table, TQXDb* db, const AnsiString& name, bool mayCreate) {
     table.SetDb(db);
     try {
-        table.CreateTable();
-    } catch (const TQXDbException&) {
+        if (mayCreate)
+            table.CreateTable();
+    } catch (const TQXDbException& e) {
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
+        else
+            table.SetDb(nullptr);
         return;
     }
     LoadFreshTable(table, name);
@@ -115,24 +130,28 @@ bool TParameters::HeatTableName(THeatTable table, int heat, int run, AnsiString&
     return true;
 }
 
+// A name built from a setting that gave up (the discipline, the codex) might
+// name another table: nothing is made or read under it.
 TQXDbStartList* TParameters::OpenStartList(int heat) {
+    const TQXDbGiveUpWatch watch;
     AnsiString name;
     const bool named = IsEventOpen() && HeatTableName(THeatTable::StartList, heat, 0, name);
     auto table = std::make_unique<TQXDbStartList>(false, name);
-    if (named)
-        PrepareHeatTable(*table, HeatDb(), name);
+    if (named && !watch.GaveUp())
+        PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
     return table.release();
 }
 
 TDbTimeInfos* TParameters::OpenTimeInfos(int heat, int run) {
+    const TQXDbGiveUpWatch watch;
     AnsiString name;
     const bool named = IsEventOpen() && HeatTableName(THeatTable::TimeInfos, heat, run, name);
     auto table = std::make_unique<TDbTimeInfos>(this, false, name, heat, GetDiscipline());
     table->SetTimePrecision(GetTimeAccuracy());
     table->SetSpeedPrecision(GetSpeedAccuracy());
     table->SetPenaltyIsTime();
-    if (named)
-        PrepareHeatTable(*table, HeatDb(), name);
+    if (named && !watch.GaveUp())
+        PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
     return table.release();
 }
 
@@ -141,12 +160,16 @@ TQXDbScoreRecords* TParameters::OpenScoreRecords(int heat) {
     const AnsiString name = named ? "TSCORERECORDS_HEAT" + Decimal(heat) : AnsiString();
     auto table = std::make_unique<TQXDbScoreRecords>(false, name);
     if (named)
-        PrepareHeatTable(*table, HeatDb(), name);
+        PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
     return table.release();
 }
 
-// The heat plays no part: one table per event, in the main file.
+// The heat plays no part: one table per event, in the main file. The table
+// and its defaults are made in one transaction, and only from settings that
+// were read: a discipline, level or field flag that gave up leaves the table
+// unmade (and unbound when its name is in doubt), for a later opening.
 TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
+    const TQXDbGiveUpWatch watch;
     const int discipline = GetDiscipline();
     const bool parallel = IsParallelDiscipline(discipline);
     const bool cross = IsCrossDiscipline(discipline);
@@ -155,9 +178,13 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
                                      : "TTIMEPARAMETERS";
     auto table = std::make_unique<TQXDbParameters>(false, name, "");
     table->SetDb(&mainDb_);
+    if (watch.GaveUp()) {
+        table->SetDb(nullptr);
+        return table.release();
+    }
     try {
         // Existing settings are never overwritten.
-        if (!IsEventOpen() || !table->CreateTable())
+        if (!IsEventOpen() || readOnlyEvent_ || mainDb_.HasTable(name))
             return table.release();
     } catch (const TQXDbException&) {
         return table.release();
@@ -169,35 +196,41 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
     const int number = competitors.NumberField();
     const int joinedName = competitors.FieldCount() + 1;
     const int category = competitors.CategoryField();
-    const int level = GetLevel();
+    int level = 0;
     std::vector<TZone> zones;
-    if (parallel || cross) {
-        zones = {{number, competitors.DisplayWidth(number), 1},
-                 {joinedName, competitors.DisplayWidth(joinedName), 0},
-                 {category, competitors.DisplayWidth(category), 1},
-                 {101, 10, 1}};
-    } else {
-        zones = {{101, 5, 1},
-                 {number, competitors.DisplayWidth(number), 1},
-                 {joinedName, competitors.DisplayWidth(joinedName), 0}};
-        if (level != 2 && competitors.IsFieldActive(category)) {
-            zones.push_back({category, competitors.DisplayWidth(category), 2});
-            zones.push_back({161, 5, 0});
+    try {
+        level = GetLevel();
+        if (parallel || cross) {
+            zones = {{number, competitors.DisplayWidth(number), 1},
+                     {joinedName, competitors.DisplayWidth(joinedName), 0},
+                     {category, competitors.DisplayWidth(category), 1},
+                     {101, 10, 1}};
+        } else {
+            zones = {{101, 5, 1},
+                     {number, competitors.DisplayWidth(number), 1},
+                     {joinedName, competitors.DisplayWidth(joinedName), 0}};
+            if (level != 2 && competitors.IsFieldActive(category)) {
+                zones.push_back({category, competitors.DisplayWidth(category), 2});
+                zones.push_back({161, 5, 0});
+            }
+            for (int inter = 1; inter <= GetInterNumber(); ++inter)
+                zones.push_back({200 + inter, 10, 2});
+            zones.push_back({102, 10, 2});
+            zones.push_back({103, 10, 2});
+            if (level == 2)
+                zones.push_back({131, 10, 2});
         }
-        for (int inter = 1; inter <= GetInterNumber(); ++inter)
-            zones.push_back({200 + inter, 10, 2});
-        zones.push_back({102, 10, 2});
-        zones.push_back({103, 10, 2});
-        if (level == 2)
-            zones.push_back({131, 10, 2});
+    } catch (const TQXDbException& e) {
+        // A field flag read without retries met the lock.
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
+        return table.release();
     }
+    if (watch.GaveUp())
+        return table.release();
 
-    // A table that keeps refusing the defaults stays as made: the readers of
-    // its keys have defaults of their own.
-    RetryWhileBusy(
-        [&] {
-            TQXDbTransactionGuard guard;
-            guard.Begin(table.get());
+    try {
+        table->CreateTable([&] {
             TQXDbParameters& timing = *table;
             for (const char* key : {"TIMING_DISPLAY_SQUARE_NEXT_TIME", "TIMING_INVERT_GRID",
                                     "TIMING_DISPLAY_READY_GRIDS", "TIMING_DISPLAY_NET_TIME",
@@ -216,8 +249,10 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
                 timing.WriteInteger("PANOVIS_ZONE_ALIGN" + Decimal(n), zone.align);
             }
             timing.WriteInteger("PANOVIS_ZONE_COUNT", n);
-            guard.Commit();
-        },
-        DbWriteAttempts, DbWritePauseMs);
+        });
+    } catch (const TQXDbException&) {
+        // A file that keeps refusing leaves the table unmade: the next
+        // opening makes it.
+    }
     return table.release();
 }

@@ -9,6 +9,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "event/dbteams.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
@@ -157,8 +158,8 @@ void TMediator::SetEventDirectoryAndServer(const WideString& folder, const WideS
 WideString TMediator::GetServerHost() const { return platform::AnsiToWide(serverHost_); }
 
 void TMediator::OpenEventDatabase() {
-    eventLoaded_ = false;
     if (!eventDb_.IsOpen()) {
+        eventLoaded_ = false;
         if (eventDirectory_.empty() ||
             !eventDb_.Open(eventDirectory_ + u"Online.qxdb", u"", u"", false))
             return;
@@ -168,19 +169,63 @@ void TMediator::OpenEventDatabase() {
         loadDue_ = true;
         return;
     }
-    loadDue_ = false;
+    LoadEvent();
+}
 
-    if (eventParameters_->ReadWideStringRetry("SOFTWARE") != platform::AnsiToWide(OnlineEdition))
-        return;
-    const int event = eventParameters_->ReadIntegerRetry("EVENT", 0);
-    heat_ = eventParameters_->ReadIntegerRetry("HEAT", 0);
-    if (event == 0)
-        return;
+namespace {
 
+// A per-heat table that gave up under a lock: bound to its file, not loaded.
+template <typename Table> bool GaveUp(const SmartPtr<Table>& table) {
+    return table && table->GetDb() && !table->IsLoaded();
+}
+
+} // namespace
+
+bool TMediator::LoadEvent() {
     TParameters& context = *GetParameters();
-    if (!context.OpenEvent(false, event, true))
-        return;
+    // A file the timing program holds now is left alone: nothing shown is
+    // torn down, and a later pass tries again.
+    if (!eventDb_.CanReadNow() || !context.CanReadEventFiles()) {
+        loadGaveUp_ = true;
+        return false;
+    }
+    const TQXDbGiveUpWatch watch;
+    const bool shown = eventLoaded_;
+    const bool retry = loadGaveUp_;
+    loadDue_ = false;
+    loadGaveUp_ = false;
+    const TQXDbRead<WideString> software = eventParameters_->ReadWideStringChecked("SOFTWARE");
+    const TQXDbRead<int> event = eventParameters_->ReadIntegerChecked("EVENT", 0);
+    const TQXDbRead<int> heat = eventParameters_->ReadIntegerChecked("HEAT", 0);
+    if (!software.Completed() || !event.Completed() || !heat.Completed()) {
+        loadGaveUp_ = true;
+        return true;
+    }
+    if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0) {
+        eventLoaded_ = false;
+        heat_ = heat.Value();
+        return true;
+    }
+
+    // An opening that gave up has closed the event; what is in memory stays
+    // on the screen until a later pass opens it.
+    if (!context.OpenEvent(false, event.Value(), true)) {
+        loadGaveUp_ = watch.GaveUp();
+        eventLoaded_ = shown && loadGaveUp_;
+        if (!loadGaveUp_)
+            heat_ = heat.Value();
+        return true;
+    }
     context.GetDbParameters()->SetCacheMode(true, true);
+    if (context.IsEventReadOnly()) {
+        const WideString file =
+            context.GetEventDirectory() + context.GetEventFileName(event.Value(), 1);
+        if (file != readOnlyEventLogged_) {
+            readOnlyEventLogged_ = file;
+            LogLine(u"The event file " + file +
+                    u" cannot be written: the display reads the event read-only.");
+        }
+    }
 
     const int discipline = context.GetDiscipline();
     competitorTable_ = context.IsTeamEvent(context.GetDisciplineType(), discipline)
@@ -189,9 +234,24 @@ void TMediator::OpenEventDatabase() {
     if (competitorTable_)
         competitorTable_->SetCacheMode(true, true);
 
+    // The heat's tables are read first: when the lock comes back meanwhile,
+    // the rankings and tables shown stay as they are until a later pass.
+    SmartPtr<TQXDbParameters> heatParameters(context.OpenTimingParameters(heat.Value()));
+    heatParameters->SetCacheMode(true, true);
+    const bool skicross = context.IsCrossDiscipline(discipline);
+    SmartPtr<TQXDbStartList> qualifStartList(skicross ? context.OpenStartList(1) : nullptr);
+    SmartPtr<TQXDbStartList> startList(context.OpenStartList(heat.Value()));
+    SmartPtr<TDbTimeInfos> timeInfos(context.OpenTimeInfos(heat.Value(), 0));
+    if (watch.GaveUp() || GaveUp(qualifStartList) || GaveUp(startList) || GaveUp(timeInfos)) {
+        loadGaveUp_ = true;
+        eventLoaded_ = shown;
+        return true;
+    }
+
+    heat_ = heat.Value();
     interCount_ = context.GetInterNumber();
     parallelMode_ = context.IsParallelDiscipline(discipline);
-    skicrossMode_ = context.IsCrossDiscipline(discipline);
+    skicrossMode_ = skicross;
 
     // The rankings and the round managers point into the tables about to be
     // replaced: they are rebuilt below, and dropped first.
@@ -203,20 +263,22 @@ void TMediator::OpenEventDatabase() {
     for (TLiveTimeInfos& live : liveTables_)
         live.Bind(nullptr);
 
-    heatParameters_ = SmartPtr<TQXDbParameters>(context.OpenTimingParameters(heat_));
-    heatParameters_->SetCacheMode(true, true);
-    qualifStartList_ = skicrossMode_ ? SmartPtr<TQXDbStartList>(context.OpenStartList(1))
-                                     : SmartPtr<TQXDbStartList>();
-    startList_ = SmartPtr<TQXDbStartList>(context.OpenStartList(heat_));
-    timeInfos_ = SmartPtr<TDbTimeInfos>(context.OpenTimeInfos(heat_, 0));
+    heatParameters_ = heatParameters;
+    qualifStartList_ = qualifStartList;
+    startList_ = startList;
+    timeInfos_ = timeInfos;
     MakeKnockoutRounds(context);
 
     currentClassification_ = -1;
     LoadClassificationSettings();
     finishedList_.Clear();
 
-    ReconnectLiveLink();
+    // A load tried again keeps the link the first try opened.
+    if (!retry)
+        ReconnectLiveLink();
     eventLoaded_ = true;
+    loadGaveUp_ = watch.GaveUp();
+    return true;
 }
 
 void TMediator::MakeKnockoutRounds(TParameters& context) {
@@ -301,6 +363,9 @@ void TMediator::ClearFilters() {
 }
 
 void TMediator::LoadClassificationSettings() {
+    // Settings that gave up are read again, and the ranking built again, at
+    // a later pass.
+    const TQXDbGiveUpWatch watch;
     TParameters& context = *GetParameters();
     if (timeInfos_) {
         timeInfos_->SetTimePrecision(context.GetTimeAccuracy());
@@ -341,7 +406,7 @@ void TMediator::LoadClassificationSettings() {
         }
     }
 
-    const bool rebuilt = choice != currentClassification_;
+    const bool rebuilt = choice != currentClassification_ || settingsGaveUp_;
     if (rebuilt) {
         currentClassification_ = choice;
         heatRanking_ = SmartPtr<TQXClassification>();
@@ -399,6 +464,7 @@ void TMediator::LoadClassificationSettings() {
     wholeRankingStale_ = true;
     ++layoutVersion_;
     BumpContent();
+    settingsGaveUp_ = watch.GaveUp();
 }
 
 bool TMediator::FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bibs) {
@@ -416,12 +482,10 @@ bool TMediator::FilterSelection(TQXCompetitorsFilter* filter, TQXList2<int>*& bi
         }
     TQXList2<int> numbers;
     const TQXList2<int> noSort;
-    const bool read = RetryWhileBusy(
-        [&] {
-            numbers.Clear();
-            table->QuerySelectNumbers(numbers, noSort, filter);
-        },
-        3, 75);
+    const bool read = ReadListBounded([&] {
+        numbers.Clear();
+        table->QuerySelectNumbers(numbers, noSort, filter);
+    });
     if (!read)
         return false;
     for (SelectionCache& entry : selections_)

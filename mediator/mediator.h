@@ -148,6 +148,9 @@ public:
     // The timing computer's port: the program setting LIVE_PORT, 5409 when
     // it is not set.
     static constexpr int LivePort = 5409;
+    // The longest one pass of the loop waits for the timing program's locks
+    // in all; what gave up is tried again at a later pass.
+    static constexpr uint32_t TickWaitBudgetMs = 200;
     // Beyond this many bibs changed in one tick the rankings are refreshed
     // whole instead of placing each bib again.
     static constexpr size_t MaxBibsPlaced = 256;
@@ -170,8 +173,11 @@ public:
     bool HasServerSetting() const { return true; }
     // Opens "Online.qxdb" while it is closed (the next database poll loads
     // the event); once open, loads the event it names and reopens the live
-    // link.
+    // link. A load that gives up under the timing program's lock, whole or
+    // in part, keeps what the screen shows and is tried again at every pass
+    // of the loop until it completes (IsLoadPending).
     void OpenEventDatabase();
+    bool IsLoadPending() const { return loadGaveUp_ || settingsGaveUp_; }
     bool IsEventLoaded() const { return eventLoaded_; }
     int GetHeat() const { return heat_; }
     TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
@@ -340,6 +346,9 @@ private:
     static WideString NumberedText(const WideString& pattern, int n);
     WideString KnockoutHeaderText(int code);
 
+    // Loads the event that "Online.qxdb" names (see OpenEventDatabase);
+    // false when the files were held and nothing was tried.
+    bool LoadEvent();
     // The tick's steps.
     bool PollDatabase();
     bool PollEvent();
@@ -403,6 +412,12 @@ private:
     // "Online.qxdb" was opened and its event not loaded yet: the next
     // database poll loads it.
     bool loadDue_ = false;
+    // The last load, or the last ranking settings, gave up in part under a
+    // lock: tried again at the next pass whose files are free.
+    bool loadGaveUp_ = false;
+    bool settingsGaveUp_ = false;
+    // The event file last said to be read-only in the log.
+    WideString readOnlyEventLogged_;
     WideString flagsDirectory_;
     AnsiString serverHost_;
     std::unique_ptr<TQXClientSocket> liveSocket_;

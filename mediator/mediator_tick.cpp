@@ -3,6 +3,7 @@
 
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
@@ -16,25 +17,35 @@
 
 void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
-    if (now >= nextDatabasePoll_) {
-        nextDatabasePoll_ = now + DatabasePollMs;
-        if (PollDatabase())
+    {
+        // The timing program's locks hold this pass up for a bounded time in
+        // all; what gave up is tried again at a later pass, so the clock and
+        // the live lines keep going.
+        const TQXDbWaitBudget budget(TickWaitBudgetMs);
+        if (now >= nextDatabasePoll_) {
+            nextDatabasePoll_ = now + DatabasePollMs;
+            if (PollDatabase())
+                return;
+        } else if (loadGaveUp_ && eventDb_.IsOpen() && LoadEvent()) {
             return;
-    }
-    if (!eventLoaded_)
-        return;
-    if (now >= nextEventPoll_) {
-        nextEventPoll_ = now + EventPollMs;
-        if (PollEvent())
+        }
+        if (!eventLoaded_)
             return;
-    }
-    if (parallelMode_ && now >= nextParallelReload_) {
-        nextParallelReload_ = now + TimeInfosReloadMs;
-        ReloadKnockoutTimeInfos();
-    }
-    if (skicrossMode_ && now >= nextSkicrossReload_) {
-        nextSkicrossReload_ = now + TimeInfosReloadMs;
-        ReloadKnockoutTimeInfos();
+        if (now >= nextEventPoll_) {
+            nextEventPoll_ = now + EventPollMs;
+            if (PollEvent())
+                return;
+        } else if (settingsGaveUp_ && GetParameters()->CanReadEventFiles()) {
+            LoadClassificationSettings();
+        }
+        if (parallelMode_ && now >= nextParallelReload_) {
+            nextParallelReload_ = now + TimeInfosReloadMs;
+            ReloadKnockoutTimeInfos();
+        }
+        if (skicrossMode_ && now >= nextSkicrossReload_) {
+            nextSkicrossReload_ = now + TimeInfosReloadMs;
+            ReloadKnockoutTimeInfos();
+        }
     }
 
     ReadLiveLines();
@@ -78,10 +89,12 @@ void TMediator::BringRankingsUpToDate() {
 bool TMediator::PollDatabase() {
     // Any write of the timing program to "Online.qxdb" (a new event or heat
     // among others) reloads everything.
-    if (!eventDb_.IsOpen() || eventParameters_->Reload() || loadDue_) {
+    if (!eventDb_.IsOpen()) {
         OpenEventDatabase();
         return true;
     }
+    if (eventParameters_->Reload() || loadDue_ || loadGaveUp_)
+        return LoadEvent();
     return false;
 }
 

@@ -43,13 +43,22 @@ void TQXCategory::SetParameters(TQXDbParameters* parameters) {
     Reset();
 }
 
+// Rows are kept only when every one of them was read: after a give-up the
+// categories stay unread (empty) and the next call reads them again.
 void TQXCategory::ReloadCategories() {
     if (!parameters_)
         return;
-    const int counter = parameters_->ReadIntegerRetry(CategoryUpdateKey(prefix_), 0);
+    const TQXDbRead<int> counterRead =
+        parameters_->ReadIntegerChecked(CategoryUpdateKey(prefix_), 0);
+    if (!counterRead.Completed()) {
+        Reset();
+        return;
+    }
+    const int counter = counterRead.Value();
     if (counter == updateCounter_)
         return;
     Reset();
+    const TQXDbGiveUpWatch watch;
     for (int row = 1; row <= RowCount; ++row) {
         const int sex = parameters_->ReadIntegerRetry(CategoryKey(prefix_, row, "_SEX"), 0);
         sexes_.Add(sex);
@@ -68,6 +77,10 @@ void TQXCategory::ReloadCategories() {
             toFront(lastYears_);
             toFront(names_);
         }
+    }
+    if (watch.GaveUp()) {
+        Reset();
+        return;
     }
     updateCounter_ = counter;
 }
@@ -115,10 +128,10 @@ void CopyCategories(TQXDbParameters& source, TQXDbParameters& destination,
     for (int row = 1; row <= TQXCategory::RowCount; ++row) {
         for (const char* item : {"_SEX", "_YEAR_MIN", "_YEAR_MAX"}) {
             const AnsiString key = CategoryKey(prefix, row, item);
-            destination.WriteInteger(key, source.ReadIntegerRetry(key, 0));
+            destination.WriteInteger(key, source.ReadIntegerChecked(key, 0).OrThrow());
         }
         const AnsiString name = CategoryKey(prefix, row, "_NAME");
-        destination.WriteWideString(name, source.ReadWideStringRetry(name));
+        destination.WriteWideString(name, source.ReadWideStringChecked(name).OrThrow());
     }
     RaiseUpdateCounter(destination, prefix);
 }

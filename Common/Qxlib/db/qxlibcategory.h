@@ -41,6 +41,8 @@ public:
     // Reads the rows again when the change counter differs from the one of
     // the last load. Name-only rows come first, in reverse order of their row
     // numbers (row 1 stays behind later ones); the others keep their order.
+    // A read that gives up leaves the categories not loaded, to be read again
+    // at the next call.
     void ReloadCategories();
     // Not loaded, or no loaded row has a name.
     bool IsEmpty() const;
@@ -67,6 +69,7 @@ AnsiString CategoryUpdateKey(const AnsiString& prefix);
 // caller brackets the writes with a transaction; a database error passes.
 void ClearCategories(TQXDbParameters& table, const AnsiString& prefix);
 // Copies the 46 rows from the source (a grid file's section) to the
-// destination and raises the destination's change counter.
+// destination and raises the destination's change counter. A source value
+// that cannot be read raises TQXDbException before it is written.
 void CopyCategories(TQXDbParameters& source, TQXDbParameters& destination,
                     const AnsiString& prefix);

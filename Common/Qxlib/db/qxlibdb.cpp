@@ -1,13 +1,16 @@
 #include "Common/Qxlib/db/qxlibdb.h"
 
 #include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -18,6 +21,39 @@ constexpr const char* kRollbackStatement = "ROLLBACK TRANSACTION T1";
 // SQLite answers a statement that meets another process's lock with "busy"
 // after waiting this long.
 constexpr int kBusyTimeoutMs = 100;
+
+// The deadline (on the tick count) of the wait budget in force; 0 for none.
+uint64_t waitDeadline = 0;
+uint64_t giveUps = 0;
+
+TQXDbStatementHook& StatementHook() {
+    static TQXDbStatementHook hook;
+    return hook;
+}
+
+int TraceStatement(unsigned type, void* db, void* /*statement*/, void* text) {
+    if (type == SQLITE_TRACE_STMT && StatementHook())
+        StatementHook()(*static_cast<const TQXDb*>(db), static_cast<const char*>(text));
+    return 0;
+}
+
+// SQLite's own busy time-out, waited in its steps, within the wait budget.
+int WaitWhileBusy(void* /*db*/, int count) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = static_cast<int>(std::size(kDelays));
+    int waited = 0;
+    for (int i = 0; i < std::min(count, kSteps); ++i)
+        waited += kDelays[i];
+    if (count >= kSteps)
+        waited += (count - kSteps + 1) * kDelays[kSteps - 1];
+    int delay = std::min(kDelays[std::min(count, kSteps - 1)], kBusyTimeoutMs - waited);
+    if (const int64_t left = DbWaitLeftMs(); left >= 0)
+        delay = static_cast<int>(std::min<int64_t>(delay, left));
+    if (delay <= 0)
+        return 0;
+    sqlite3_sleep(delay);
+    return 1;
+}
 
 // The quote doubled and every NUL dropped: SQLite ends a statement's text at
 // its first NUL, so one inside a literal would cut the statement there.
@@ -114,7 +150,9 @@ bool TQXDb::Open(const WideString& fileName, const WideString& text2, const Wide
         handle_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+    sqlite3_busy_handler(handle_, WaitWhileBusy, nullptr);
+    if (StatementHook())
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, TraceStatement, this);
     fileName_ = fileName;
     text2_ = text2;
     text3_ = text3;
@@ -157,6 +195,30 @@ bool TQXDb::TableExists(const AnsiString& tableName) {
     } catch (const TQXDbException&) {
         return false;
     }
+}
+
+bool TQXDb::CanReadNow() {
+    if (!IsOpen())
+        return true;
+    const TQXDbWaitBudget noWait(0);
+    try {
+        QueryValue("SELECT count(*) FROM sqlite_master");
+        return true;
+    } catch (const TQXDbException&) {
+        return false;
+    }
+}
+
+bool TQXDb::IsWritable() {
+    if (!IsOpen())
+        return false;
+    // The header is read with the first statement: a format SQLite may only
+    // read shows from then on.
+    QueryValue("SELECT count(*) FROM sqlite_master");
+    if (sqlite3_db_readonly(handle_, "main") != 0)
+        return false;
+    const std::string folder = WideToUtf8(platform::SlashPath(FilePathOf(fileName_)));
+    return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
 }
 
 bool TQXDb::HasTable(const AnsiString& tableName) {
@@ -522,11 +584,47 @@ void RunWhileBusy(const std::function<void()>& attempt, int attempts, int pauseM
             attempt();
             return;
         } catch (const TQXDbException& e) {
-            if (!e.IsBusyOrLocked() || n >= attempts)
+            const int64_t left = DbWaitLeftMs();
+            if (!e.IsBusyOrLocked() || n >= attempts || (left >= 0 && left < pauseMs))
                 throw;
         }
         platform::Pause(static_cast<uint32_t>(pauseMs));
     }
+}
+
+bool ReadListBounded(const std::function<void()>& attempt) {
+    try {
+        RunWhileBusy(attempt, DbListAttempts, DbReadPauseMs);
+        return true;
+    } catch (const TQXDbException& e) {
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
+        return false;
+    }
+}
+
+uint64_t DbGiveUpCount() { return giveUps; }
+
+void NoteDbGiveUp() { ++giveUps; }
+
+TQXDbWaitBudget::TQXDbWaitBudget(uint32_t milliseconds) : previous_(waitDeadline) {
+    const uint64_t deadline = platform::TickCount64() + milliseconds;
+    waitDeadline = previous_ == 0 ? deadline : std::min(previous_, deadline);
+}
+
+TQXDbWaitBudget::~TQXDbWaitBudget() { waitDeadline = previous_; }
+
+int64_t DbWaitLeftMs() {
+    if (waitDeadline == 0)
+        return -1;
+    const uint64_t now = platform::TickCount64();
+    return now >= waitDeadline ? 0 : static_cast<int64_t>(waitDeadline - now);
+}
+
+TQXDbStatementHook SetDbStatementHook(TQXDbStatementHook hook) {
+    TQXDbStatementHook previous = std::move(StatementHook());
+    StatementHook() = std::move(hook);
+    return previous;
 }
 
 bool RetryWhileBusy(const std::function<void()>& attempt, int attempts, int pauseMs) {

@@ -17,7 +17,9 @@
 #include "Common/Qxlib/containers/qxlist2.h"
 #include "platform/core/text.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,6 +90,14 @@ public:
     const WideString& FileName() const { return fileName_; }
 
     bool TableExists(const AnsiString& tableName);
+    // Whether the file can be read right now: one read of its schema that
+    // does not wait for another process's lock. True when closed.
+    bool CanReadNow();
+    // Whether the file takes writes: SQLite opened it for writing (not a file
+    // it may only read, by its permissions or its format) and its folder
+    // takes the journal. Reads the file's header: raises TQXDbException when
+    // that read fails (a busy file). False when closed.
+    bool IsWritable();
     // Whether the file holds the table, its name compared as SQLite compares
     // names (letter case ignored). Unlike TableExists, a read that meets a
     // lock raises: a busy file is never taken for one without the table.
@@ -254,10 +264,113 @@ inline void WriteWhileBusy(const std::function<void()>& attempt) {
     RunWhileBusy(attempt, DbWriteAttempts, DbWritePauseMs);
 }
 
-// A value read with the readers' bounds; the fallback when no attempt completed.
-template <typename T, typename Read> T ReadWhileBusy(Read read, T fallback) {
+// The bound of a list read (a selection): fewer attempts than a value, each
+// reading more.
+inline constexpr int DbListAttempts = 3;
+
+// ---------------------------------------------------------------------------
+// Reads that give up
+
+// What a read made with the readers' bounds answered: the value stored, or
+// the news that it gave up (the file stayed busy past the bounds, or failed)
+// with the fallback in its place. A fallback is never stored data: whatever
+// decides a write, a file, an upgrade, or is kept, tests Completed (or takes
+// OrThrow, which raises the give-up) before it acts.
+template <typename T> class TQXDbRead {
+public:
+    static TQXDbRead Stored(T value) { return TQXDbRead(std::move(value), std::nullopt); }
+    static TQXDbRead GaveUp(T fallback, const TQXDbException& error) {
+        return TQXDbRead(std::move(fallback), error);
+    }
+
+    bool Completed() const { return !error_; }
+    // The value read; the fallback after a give-up.
+    const T& Value() const { return value_; }
+    // The value read; raises the give-up's TQXDbException when there was one.
+    const T& OrThrow() const {
+        if (error_)
+            throw *error_;
+        return value_;
+    }
+
+private:
+    TQXDbRead(T value, std::optional<TQXDbException> error)
+        : value_(std::move(value)), error_(std::move(error)) {}
+
+    T value_;
+    std::optional<TQXDbException> error_;
+};
+
+// Every read that gave up under another process's lock (value and list
+// readers, table loads) is counted, so that code reading many settings
+// through readers that answer a fallback (a ranking built from the event's
+// settings, a default layout) can tell afterwards that something it read
+// was not stored data and is worth reading again. A read that failed for
+// another reason (a missing table, a damaged file) is not: reading again
+// would not help.
+uint64_t DbGiveUpCount();
+void NoteDbGiveUp();
+
+// Watches the count from its making on.
+class TQXDbGiveUpWatch {
+public:
+    TQXDbGiveUpWatch() : start_(DbGiveUpCount()) {}
+    bool GaveUp() const { return DbGiveUpCount() != start_; }
+
+private:
+    uint64_t start_;
+};
+
+// A value read with the readers' bounds, told apart from a give-up.
+template <typename T, typename Read> TQXDbRead<T> ReadBounded(Read read, T fallback) {
     T result = fallback;
-    if (!RetryWhileBusy([&] { result = read(); }, DbReadAttempts, DbReadPauseMs))
-        return fallback;
-    return result;
+    try {
+        RunWhileBusy([&] { result = read(); }, DbReadAttempts, DbReadPauseMs);
+        return TQXDbRead<T>::Stored(std::move(result));
+    } catch (const TQXDbException& e) {
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
+        return TQXDbRead<T>::GaveUp(std::move(fallback), e);
+    }
 }
+
+// A list read with the list readers' bounds: true when an attempt
+// completed; a give-up leaves the list as the last attempt left it (and is
+// counted when the file stayed busy).
+bool ReadListBounded(const std::function<void()>& attempt);
+
+// A value read with the readers' bounds for what only shows it (a stale
+// default for one refresh is harmless); the fallback after a give-up.
+template <typename T, typename Read> T ReadWhileBusy(Read read, T fallback) {
+    return ReadBounded(read, std::move(fallback)).Value();
+}
+
+// ---------------------------------------------------------------------------
+// Waiting on the user-interface thread
+
+// Bounds, while it lives, every wait on a busy file: the pauses between the
+// attempts of the bounded retries and SQLite's own wait on a locked
+// statement. Once the budget is spent a busy statement fails at once and a
+// retry gives up instead of pausing, so a pass of the display's loop that
+// meets the timing program's lock ends in time and tries again at a later
+// pass. Budgets nest: the inner one never extends the outer one.
+class TQXDbWaitBudget {
+public:
+    explicit TQXDbWaitBudget(uint32_t milliseconds);
+    ~TQXDbWaitBudget();
+    TQXDbWaitBudget(const TQXDbWaitBudget&) = delete;
+    TQXDbWaitBudget& operator=(const TQXDbWaitBudget&) = delete;
+
+private:
+    uint64_t previous_;
+};
+// Milliseconds of waiting left; -1 while no budget is in force.
+int64_t DbWaitLeftMs();
+
+// ---------------------------------------------------------------------------
+// Tests only: another process taking its lock at a moment of the program's
+// choosing. The hook sees every statement of every connection opened while
+// it is set, as the statement starts running (an SQLite trace hook).
+using TQXDbStatementHook = std::function<void(const TQXDb& db, const char* statement)>;
+// Registers the hook (an empty one unregisters); answers the previous one.
+TQXDbStatementHook SetDbStatementHook(TQXDbStatementHook hook);

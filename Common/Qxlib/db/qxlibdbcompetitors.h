@@ -241,7 +241,9 @@ public:
     // The ORDER BY part from the default sort fields, the preferred one first.
     AnsiString OrderBy(int preferred) const;
 
-    // Retrying forms of the readers.
+    // Retrying forms of the readers. A value form answers 0 or the empty
+    // text after a give-up; a list form answers whether its read completed
+    // (a give-up leaves the list as the last attempt left it).
     int FindByNumber(int number);
     int FindByField(int field, const WideString& value);
     int FindLike(int field, const WideString& prefix, TQXCompetitorsFilter* filter);
@@ -250,12 +252,12 @@ public:
     WideString FieldText(int key, int field);
     WideString FieldDisplayText(int key, int field);
     int FieldInt(int key, int field);
-    void Select(TQXList2<int>& keys, const TQXList2<int>& sort, TQXCompetitorsFilter* filter);
-    void SelectMulti(TQXList2<int>& keys, const TQXList2<int>& sort, const TQXFilterList& filters,
+    bool Select(TQXList2<int>& keys, const TQXList2<int>& sort, TQXCompetitorsFilter* filter);
+    bool SelectMulti(TQXList2<int>& keys, const TQXList2<int>& sort, const TQXFilterList& filters,
                      int join);
-    void SelectNumbers(TQXList2<int>& numbers, const TQXList2<int>& sort,
+    bool SelectNumbers(TQXList2<int>& numbers, const TQXList2<int>& sort,
                        TQXCompetitorsFilter* filter);
-    void SelectDistinct(TQXList2<WideString>& values, int field, TQXCompetitorsFilter* filter);
+    bool SelectDistinct(TQXList2<WideString>& values, int field, TQXCompetitorsFilter* filter);
 
     // One field of every record at once, for a reader that needs it of
     // every competitor (a ranking's tie-break): the stored text (as

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The bounds of the retrying list forms.
-constexpr int kListAttempts = 3;
-
 // Beyond this many numbers the range shortcut of QuerySelectNumbers gives way
 // to the database: a stored "1|2000000000" must not allocate billions.
 constexpr int64_t kMaxRangeNumbers = 100000;
@@ -491,25 +488,22 @@ int TQXDbCompetitors::FieldInt(int key, int field) {
     return ReadWhileBusy([&] { return QueryFieldInt(key, field); }, 0);
 }
 
-void TQXDbCompetitors::Select(TQXList2<int>& keys, const TQXList2<int>& sort,
+bool TQXDbCompetitors::Select(TQXList2<int>& keys, const TQXList2<int>& sort,
                               TQXCompetitorsFilter* filter) {
-    RetryWhileBusy([&] { QuerySelect(keys, sort, filter); }, kListAttempts, DbReadPauseMs);
+    return ReadListBounded([&] { QuerySelect(keys, sort, filter); });
 }
 
-void TQXDbCompetitors::SelectMulti(TQXList2<int>& keys, const TQXList2<int>& sort,
+bool TQXDbCompetitors::SelectMulti(TQXList2<int>& keys, const TQXList2<int>& sort,
                                    const TQXFilterList& filters, int join) {
-    RetryWhileBusy([&] { QuerySelectMulti(keys, sort, filters, join); }, kListAttempts,
-                   DbReadPauseMs);
+    return ReadListBounded([&] { QuerySelectMulti(keys, sort, filters, join); });
 }
 
-void TQXDbCompetitors::SelectNumbers(TQXList2<int>& numbers, const TQXList2<int>& sort,
+bool TQXDbCompetitors::SelectNumbers(TQXList2<int>& numbers, const TQXList2<int>& sort,
                                      TQXCompetitorsFilter* filter) {
-    RetryWhileBusy([&] { QuerySelectNumbers(numbers, sort, filter); }, kListAttempts,
-                   DbReadPauseMs);
+    return ReadListBounded([&] { QuerySelectNumbers(numbers, sort, filter); });
 }
 
-void TQXDbCompetitors::SelectDistinct(TQXList2<WideString>& values, int field,
+bool TQXDbCompetitors::SelectDistinct(TQXList2<WideString>& values, int field,
                                       TQXCompetitorsFilter* filter) {
-    RetryWhileBusy([&] { QuerySelectDistinct(values, field, filter); }, kListAttempts,
-                   DbReadPauseMs);
+    return ReadListBounded([&] { QuerySelectDistinct(values, field, filter); });
 }

@@ -35,9 +35,14 @@ AnsiString TQXDbParameters::KeyCondition(const AnsiString& key) const {
 AnsiString TQXDbParameters::ReadValue(const AnsiString& key) {
     if (key.empty() || !IsOpen())
         return AnsiString();
-    if (useCache_)
+    if (useCache_) {
         if (auto it = cache_.find(key); it != cache_.end())
             return it->second;
+        // A whole table loaded: a key it lacks is not stored, and the file
+        // (which the timing program may hold) is not asked again.
+        if (preloadAll_ && sync_.IsLoaded())
+            return AnsiString();
+    }
     if (TQXIniFile* ini = GetIniFile())
         return platform::WideToAnsi(
             ini->ReadString(platform::AnsiToWide(sectionName_), platform::AnsiToWide(key), u""));
@@ -68,10 +73,15 @@ void TQXDbParameters::WriteValue(const AnsiString& key, const AnsiString& value)
 
 void TQXDbParameters::NoteOwnWrite() { sync_.NoteWrite(!IsReadOnly()); }
 
-bool TQXDbParameters::CreateTable() {
-    return CreateTableOnce(tableName_, "CREATE TABLE " + Table() +
-                                           " (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), "
-                                           "PRIMARY KEY(C_PARAM))");
+bool TQXDbParameters::CreateTable() { return CreateTable(nullptr); }
+
+bool TQXDbParameters::CreateTable(const std::function<void()>& fill) {
+    return CreateTableOnce(tableName_, [&] {
+        Exec("CREATE TABLE " + Table() +
+             " (C_PARAM CHAR(32) NOT NULL, C_VALUE VARCHAR(510), PRIMARY KEY(C_PARAM))");
+        if (fill)
+            fill();
+    });
 }
 
 void TQXDbParameters::ListKeys(TQXList2<AnsiString>& keys) {
@@ -114,14 +124,15 @@ bool TQXDbParameters::Reload() {
     if (!useCache_ || !GetDb())
         return false;
     return sync_.Refresh(*this, tableName_, [&] {
-        cache_.clear();
-        if (!preloadAll_)
-            return;
-        TQXDbQuery query;
-        query.SetDb(GetDb());
-        query.Execute("SELECT * FROM " + Table());
-        for (int row = 1; row <= query.RowCount(); ++row)
-            cache_[TrimRightBlanksAnsi(query.Cell(row, 1))] = query.Cell(row, 2);
+        decltype(cache_) values;
+        if (preloadAll_) {
+            TQXDbQuery query;
+            query.SetDb(GetDb());
+            query.Execute("SELECT * FROM " + Table());
+            for (int row = 1; row <= query.RowCount(); ++row)
+                values[TrimRightBlanksAnsi(query.Cell(row, 1))] = query.Cell(row, 2);
+        }
+        cache_.swap(values);
     });
 }
 
@@ -199,20 +210,36 @@ TQXFont TQXDbParameters::ReadFont(const AnsiString& key) {
     return font;
 }
 
+TQXDbRead<WideString> TQXDbParameters::ReadWideStringChecked(const AnsiString& key) {
+    return ReadBounded([&] { return ReadWideString(key); }, WideString());
+}
+
+TQXDbRead<WideString> TQXDbParameters::ReadLinesChecked(const AnsiString& key) {
+    return ReadBounded([&] { return ReadLines(key); }, WideString());
+}
+
+TQXDbRead<int> TQXDbParameters::ReadIntegerChecked(const AnsiString& key, int defaultValue) {
+    return ReadBounded([&] { return ReadInteger(key, defaultValue); }, defaultValue);
+}
+
+TQXDbRead<bool> TQXDbParameters::ReadBoolChecked(const AnsiString& key, bool defaultValue) {
+    return ReadBounded([&] { return ReadBool(key, defaultValue); }, defaultValue);
+}
+
 WideString TQXDbParameters::ReadWideStringRetry(const AnsiString& key) {
-    return ReadWhileBusy([&] { return ReadWideString(key); }, WideString());
+    return ReadWideStringChecked(key).Value();
 }
 
 WideString TQXDbParameters::ReadLinesRetry(const AnsiString& key) {
-    return ReadWhileBusy([&] { return ReadLines(key); }, WideString());
+    return ReadLinesChecked(key).Value();
 }
 
 int TQXDbParameters::ReadIntegerRetry(const AnsiString& key, int defaultValue) {
-    return ReadWhileBusy([&] { return ReadInteger(key, defaultValue); }, defaultValue);
+    return ReadIntegerChecked(key, defaultValue).Value();
 }
 
 bool TQXDbParameters::ReadBoolRetry(const AnsiString& key, bool defaultValue) {
-    return ReadWhileBusy([&] { return ReadBool(key, defaultValue); }, defaultValue);
+    return ReadBoolChecked(key, defaultValue).Value();
 }
 
 TColor TQXDbParameters::ReadColorRetry(const AnsiString& key) {

@@ -11,14 +11,16 @@
 // every CR-LF written "\CR\") and pieces K_LINE1, K_LINE2, ... of 255 bytes.
 //
 // In cache mode (database only) values stay in memory once read; Reload
-// empties the cache only when the table's change counter moved, which this
-// object's own writes never make it do.
+// reads them again only when the table's change counter moved, which this
+// object's own writes never make it do. With the whole table loaded, a key
+// it lacks reads empty without asking the file again.
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibfont.h"
 #include "platform/core/collation.h"
 
+#include <functional>
 #include <map>
 
 class TQXDbParameters : public TQXDbCustomAccess {
@@ -37,10 +39,17 @@ public:
     // under way; true when it was created now (the owner then writes the
     // default values).
     virtual bool CreateTable();
+    // CreateTable that fills the new table in the same transaction: a table
+    // made here never lacks what `fill` writes (a failure undoes both).
+    bool CreateTable(const std::function<void()>& fill);
     virtual void CopyFrom(TQXDbParameters& source);
     virtual void SetCacheMode(bool useCache, bool preloadAll);
-    // True when the table changed since the cache was last loaded.
+    // True when the table changed since the cache was last loaded. A load
+    // that fails keeps the values cached before, and the next call tries
+    // again.
     virtual bool Reload();
+    // Whether the cache holds a load of the table (cache mode only).
+    bool IsCacheLoaded() const { return sync_.IsLoaded(); }
     virtual void DeleteAll();
 
     WideString ReadWideString(const AnsiString& key);
@@ -52,8 +61,16 @@ public:
     // Arial 8 black without style, then whatever the value sets.
     TQXFont ReadFont(const AnsiString& key);
 
-    // The readers above, repeated while the database is busy or locked; after
-    // the last attempt, or on any other database error, the reader's default.
+    // The readers above, repeated while the database is busy or locked within
+    // the readers' bounds, telling a give-up (the bounds spent, or another
+    // database error) apart from a stored value.
+    TQXDbRead<WideString> ReadWideStringChecked(const AnsiString& key);
+    TQXDbRead<WideString> ReadLinesChecked(const AnsiString& key);
+    TQXDbRead<int> ReadIntegerChecked(const AnsiString& key, int defaultValue);
+    TQXDbRead<bool> ReadBoolChecked(const AnsiString& key, bool defaultValue);
+
+    // The same for what only shows the value: after a give-up the reader's
+    // default, as if it were stored.
     WideString ReadWideStringRetry(const AnsiString& key);
     WideString ReadLinesRetry(const AnsiString& key);
     int ReadIntegerRetry(const AnsiString& key, int defaultValue);

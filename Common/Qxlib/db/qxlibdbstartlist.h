@@ -21,6 +21,7 @@ public:
     ~TQXDbStartList() override;
 
     AnsiString ClassName() const override { return "TQXDbStartList"; }
+    const AnsiString& TableName() const { return tableName_; }
     int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
     // Appends the other list's lines; bibs already here are refused.
@@ -28,6 +29,8 @@ public:
     // True when the lines were read again; false when nothing changed or the
     // read failed (the lines then stay as they were).
     virtual bool Load();
+    // Whether a load completed since the table was made.
+    bool IsLoaded() const { return sync_.IsLoaded(); }
     // Whether memory holds the lines as the table has them now; false after
     // a read that failed (memory then keeps what it held) or once another
     // writer changed the table since the last load.

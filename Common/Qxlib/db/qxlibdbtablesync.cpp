@@ -10,7 +10,10 @@ bool TQXDbMemorySync::Refresh(const TQXDbCustomAccess& table, const AnsiString& 
         lastUpdateValue_ = counter;
         diverged_ = false;
         return true;
-    } catch (const TQXDbException&) {
+    } catch (const TQXDbException& e) {
+        // A load that met the lock is a read that gave up.
+        if (e.IsBusyOrLocked())
+            NoteDbGiveUp();
         return false;
     }
 }

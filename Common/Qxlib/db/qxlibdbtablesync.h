@@ -43,7 +43,8 @@ public:
     // `reload` reads and swaps in, raising TQXDbException when it cannot.
     // True when it completed, the counter then remembered; false when
     // nothing changed or a database error stopped it (the counter is kept,
-    // so the next call tries again).
+    // so the next call tries again; a busy file counts as a read that gave
+    // up, DbGiveUpCount).
     bool Refresh(const TQXDbCustomAccess& table, const AnsiString& tableName,
                  const std::function<void()>& reload);
     // Refresh by reading the table with the statement: `take` builds fresh

@@ -1,5 +1,6 @@
 #include "Common/Qxlib/online/qxlibonlineresults.h"
 
+#include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
@@ -315,12 +316,17 @@ bool TQXOnlineResults::EnsureEventSent(int callerCode) {
 bool TQXOnlineResults::SendEventForm(int callerCode, const char* dataType, bool parameters) {
     const bool opened = StartEventPublication(callerCode);
     try {
+        // A form filled from settings that could not be read (the timing
+        // program held the file) is not sent: it counts as not sent and
+        // goes at a later publication.
+        const TQXDbGiveUpWatch watch;
         TQXOnlineFields fields;
         if (parameters)
             FillEventFields(fields);
         else
             FillEventTypeFields(fields);
         const bool sent =
+            !watch.GaveUp() &&
             PublishAndCheck(dataType, GetEventUuid(), LongReadTimeoutMs, 0, 0, fields, {}, {}, {});
         NoteEventForm(sent);
         if (opened)
@@ -341,10 +347,11 @@ bool TQXOnlineResults::SendEventType() { return SendEventForm(CallerEventType, E
 
 bool TQXOnlineResults::SendHeatParameters(int heat) {
     EnsureEventSent(CallerHeatParameters);
+    const TQXDbGiveUpWatch watch;
     TQXOnlineFields fields;
     FillHeatFields(fields, heat);
-    return PublishAndCheck(HeatParameters, GetEventUuid(), LongReadTimeoutMs, heat, 0, fields, {},
-                           {}, {});
+    return !watch.GaveUp() && PublishAndCheck(HeatParameters, GetEventUuid(), LongReadTimeoutMs,
+                                              heat, 0, fields, {}, {}, {});
 }
 
 AnsiString TQXOnlineResults::MakeEventId(int eventNumber) {

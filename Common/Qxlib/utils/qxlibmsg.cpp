@@ -1,10 +1,16 @@
 #include "Common/Qxlib/utils/qxlibmsg.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 TQXMessageBoxes* g_boxes = nullptr;
+
+TLogSink& LogSink() {
+    static TLogSink sink;
+    return sink;
+}
 
 void ToStderr(const char* kind, const WideString& text) {
     std::fprintf(stderr, "%s: %s\n", kind, platform::Utf16ToUtf8(text).c_str());
@@ -53,4 +59,17 @@ bool MsgQuestionWarning(const WideString& text) {
         return g_boxes->QuestionWarning(text);
     ToStderr("Question (answered no)", text);
     return false;
+}
+
+void LogLine(const WideString& text) {
+    if (LogSink())
+        LogSink()(text);
+    else
+        ToStderr("Log", text);
+}
+
+TLogSink SetLogSink(TLogSink sink) {
+    TLogSink previous = std::move(LogSink());
+    LogSink() = std::move(sink);
+    return previous;
 }

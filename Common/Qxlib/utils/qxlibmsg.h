@@ -1,5 +1,7 @@
 #pragma once
-// The five message boxes of the program, callable from code that has no GUI.
+// The five message boxes of the program, callable from code that has no GUI,
+// and its log: lines an organiser may want to read later but that need no
+// box (standard error, unless a sink is registered).
 //
 // The dialog toolkit registers the real boxes at start-up (SetMessageBoxes);
 // tests register a scripted double. With nothing registered, errors and
@@ -7,6 +9,8 @@
 // library call never blocks waiting for a window that does not exist.
 
 #include "platform/core/text.h"
+
+#include <functional>
 
 class TQXMessageBoxes {
 public:
@@ -27,3 +31,10 @@ void MsgWarning(const WideString& text);
 void MsgInformation(const WideString& text);
 bool MsgQuestion(const WideString& text);
 bool MsgQuestionWarning(const WideString& text);
+
+// The log: one line of text.
+void LogLine(const WideString& text);
+// Registers where log lines go (an empty sink: standard error); answers the
+// previous one.
+using TLogSink = std::function<void(const WideString& text)>;
+TLogSink SetLogSink(TLogSink sink);

@@ -24,12 +24,15 @@
 #include "tests/support/sample/sample_event.h"
 #include "tests/support/timing/fake_timing_computer.h"
 #include "tests/support/timing/race_replay.h"
+#include "tests/support/timing_lock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -333,4 +336,97 @@ TEST_F(WindowRaceTest, TheFeedDroppedAndBackReconnects) {
     Tick();
     Paint(TMediator::GridAtStart);
     EXPECT_NE(RowOfBib(TMediator::GridAtStart, bib), 0);
+}
+
+// The timing program holds both event files for 12 s while the window
+// reloads the event, on the PC's own clock-> Meanwhile the grids keep what
+// they showed, the competitors called and started on the feed show, and
+// the running time goes on; no pass of the loop is held up past its wait
+// budget; and the first pass after the lock shows the event from its files.
+TEST_F(WindowRaceTest, BothEventFilesLockedDuringAReloadHoldNothingUp) {
+    using Steady = std::chrono::steady_clock;
+    const int kind0 = TMediator::GridRanking;
+    Paint(kind0);
+    const WideString leader = Cell(kind0, BibContent(), 1);
+    ASSERT_FALSE(leader.empty());
+    TMediator& m = *GetMediator();
+
+    // The PC's clock from here on: the lock's length and the passes' waits
+    // are real time.
+    platform::ScopedClock pcClock(platform::SystemClock());
+    auto pass = [&] {
+        const Steady::time_point start = Steady::now();
+        form->TimerTimer(nullptr);
+        guitest::ProcessEvents();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - start).count();
+    };
+    // Passes of the loop, 100 ms apart, for a while; answers the longest.
+    std::optional<TTimingLock> lock;
+    auto run = [&](int ms) {
+        long longest = 0;
+        for (const Steady::time_point end = Steady::now() + std::chrono::milliseconds(ms);
+             Steady::now() < end;) {
+            longest = std::max(longest, static_cast<long>(pass()));
+            nettest::RunEventsFor(100);
+        }
+        return longest;
+    };
+    // The first pass polls the database: the reload begins there.
+    lock.emplace();
+    ASSERT_TRUE(lock->AddFile(folder / u"Events/Event001.qxdb"));
+    ASSERT_TRUE(lock->AddFile(folder / u"Events/Event001Ex.qxdb"));
+    lock->LockAt("SELECT * FROM TTIMEINFOS_HEAT2", -1);
+    {
+        TQXDb online(TQXDb::KindSqlite);
+        ASSERT_TRUE(online.Open(folder / u"Events/Online.qxdb", u"", u"", false));
+        TQXDbParameters parameters(false, "TPARAMETERS", "Parameters");
+        parameters.SetDb(&online);
+        parameters.WriteInteger("TOUCHED", 1);
+    }
+    const Steady::time_point locked = Steady::now();
+    long longest = pass();
+    ASSERT_EQ(lock->LockCount(), 1);
+    EXPECT_TRUE(m.IsLoadPending());
+
+    // On the feed while locked: one called to the start, one starting.
+    const int called = FirstStillToCome(race, 0)->bib;
+    int starter = 0;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (!s.written && s.bib != called && s.status == 0 && !starter)
+            starter = s.bib;
+    const int start = 45000000;
+    ASSERT_EQ(computer.Send({"SYNC;" + Text(start), "S;" + Text(called),
+                             "T;" + Text(starter) + ";" + Text(start) + ";0;0",
+                             "R;" + Text(starter) + ";" + Text(start)}),
+              1);
+    longest = std::max(longest, run(2000));
+    Paint(TMediator::GridAtStart);
+    EXPECT_NE(RowOfBib(TMediator::GridAtStart, called), 0);
+    Paint(TMediator::GridRunning);
+    EXPECT_NE(RowOfBib(TMediator::GridRunning, starter), 0);
+    const int runningBefore = m.GetRaceClock().NowMs();
+    Paint(kind0);
+    EXPECT_EQ(Cell(kind0, BibContent(), 1), leader);
+
+    longest = std::max(
+        longest, run(12000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  Steady::now() - locked)
+                                                  .count())));
+    EXPECT_TRUE(m.IsLoadPending());
+    EXPECT_GT(m.GetRaceClock().NowMs(), runningBefore + 9000);
+    Paint(kind0);
+    EXPECT_EQ(Cell(kind0, BibContent(), 1), leader);
+
+    // Let go: the next pass loads the event whole.
+    lock->Release();
+    longest = std::max(longest, static_cast<long>(pass()));
+    EXPECT_FALSE(m.IsLoadPending());
+    Paint(kind0);
+    EXPECT_EQ(Cell(kind0, BibContent(), 1), leader);
+    Paint(TMediator::GridRunning);
+    EXPECT_NE(RowOfBib(TMediator::GridRunning, starter), 0);
+    const long unlocked = run(1500);
+    std::printf("longest pass: %ld ms unlocked, %ld ms with the lock (wait budget %u ms)\n",
+                unlocked, longest, TMediator::TickWaitBudgetMs);
+    EXPECT_LE(longest, unlocked + static_cast<long>(TMediator::TickWaitBudgetMs) + 150);
 }

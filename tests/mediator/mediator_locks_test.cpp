@@ -1,0 +1,277 @@
+// The display's event while the timing program holds its files: a reload
+// that meets the lock keeps what the screen shows, holds no pass of the loop
+// up for longer than the pass's wait budget, keeps the live lines going, and
+// loads the event at the first pass after the lock; an event the display
+// may only read is shown without a write; and a race replayed under random
+// locks ends on the database's ranking with no setting changed and no table
+// made.
+
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
+#include "event/dbtimeinfos.h"
+#include "event/parameters.h"
+#include "rules/heatclassification.h"
+#include "tests/mediator/mediator_fixture.h"
+#include "tests/support/db_fixtures.h"
+#include "tests/support/timing/race_replay.h"
+#include "tests/support/timing_lock.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MediatorLocksTest : public MediatorTest {
+protected:
+    void TearDown() override {
+        lock.reset();
+        MediatorTest::TearDown();
+    }
+
+    WideString EventFile(int kind) {
+        return WidePath("Race/") + GetParameters()->GetEventFileName(race.options.event, kind);
+    }
+    // The lock on both event files; made before the program opens them.
+    void HoldEventFiles() {
+        lock.emplace();
+        ASSERT_TRUE(lock->AddFile(EventFile(1)));
+        ASSERT_TRUE(lock->AddFile(EventFile(2)));
+    }
+    // A write of the timing program to "Online.qxdb": the next database poll
+    // reloads the event.
+    void TouchOnline(const char* key = "TOUCHED") {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(WidePath("Race/Online.qxdb"), u"", u"", false));
+        TQXDbParameters online(false, "TPARAMETERS", "Parameters");
+        online.SetDb(&db);
+        online.WriteInteger(key, ++touches_);
+    }
+    // One pass of the loop 100 ms on; answers the pauses it made (what a
+    // lock held it up by, on the program's clock).
+    uint64_t Pass(uint64_t ms = 100) {
+        clock.Advance(ms);
+        const uint64_t paused = clock.PausedMs();
+        M().Tick();
+        return clock.PausedMs() - paused;
+    }
+    std::vector<int> Ranked() {
+        std::vector<int> bibs;
+        if (TQXClassification* ranking = M().GetRanking())
+            for (int i = 1; i <= ranking->Count(); ++i)
+                bibs.push_back(ranking->Item(i));
+        return bibs;
+    }
+    // The files' tables and the rows of their settings, as they stand.
+    std::string Settings(int kind) {
+        TQXDb db(TQXDb::KindSqlite);
+        EXPECT_TRUE(db.Open(EventFile(kind), u"", u"", false));
+        std::string all;
+        TQXDbQuery tables;
+        tables.SetDb(&db);
+        tables.Execute("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+        for (int t = 1; t <= tables.RowCount(); ++t) {
+            const AnsiString name = tables.Cell(t, 1);
+            all += "[" + name + "]";
+            if (name.rfind("TPARAMETERS", 0) != 0 && name.rfind("TTIMEPARAMETERS", 0) != 0)
+                continue;
+            TQXDbQuery rows;
+            rows.SetDb(&db);
+            rows.Execute("SELECT * FROM " + name + " ORDER BY 1");
+            for (int r = 1; r <= rows.RowCount(); ++r)
+                if (rows.Cell(r, 1).rfind("FFSTIC", 0) != 0) // recounted at each opening
+                    all += rows.Cell(r, 1) + "=" + rows.Cell(r, 2) + ";";
+        }
+        return all;
+    }
+
+    std::optional<TTimingLock> lock;
+
+private:
+    int touches_ = 0;
+};
+
+} // namespace
+
+// Both event files locked as the reload reads the heat's results: the
+// results shown stay, each pass waits within its budget, the live lines
+// go on, and the first pass after the lock loads the event whole.
+TEST_F(MediatorLocksTest, AReloadThatMeetsTheLockKeepsTheScreenAndEndsAtTheFirstFreePass) {
+    ShowHeatRanking();
+    HoldEventFiles();
+    const std::vector<int> shown = Ranked();
+    ASSERT_GT(shown.size(), 10u);
+
+    lock->LockAt("SELECT * FROM TTIMEINFOS_HEAT2", -1);
+    TouchOnline();
+    const uint64_t waited = Pass(TMediator::DatabasePollMs);
+    EXPECT_EQ(lock->LockCount(), 1);
+    EXPECT_LE(waited, TMediator::TickWaitBudgetMs);
+    EXPECT_TRUE(M().IsEventLoaded());
+    EXPECT_TRUE(M().IsLoadPending());
+    EXPECT_EQ(Ranked(), shown);
+
+    // Locked on: the passes wait for nothing and the live lines show.
+    const TSampleStart* next = FirstStillToCome(race, 0);
+    ASSERT_NE(next, nullptr);
+    Line("I;" + std::to_string(next->bib) + ";0;1000");
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(Pass(), 0u);
+    EXPECT_TRUE(M().IsLoadPending());
+    ASSERT_FALSE(Ranked().empty());
+    EXPECT_EQ(Ranked().front(), next->bib);
+
+    // Let go: the next pass loads the event, its results from the files.
+    lock->Release();
+    Pass();
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_EQ(Ranked(), shown);
+}
+
+// A lock that comes and goes at every reload of the event and each of its
+// tables: no pass waits longer than its budget, and the event is shown
+// whole once the files are free.
+TEST_F(MediatorLocksTest, EveryStepOfTheReloadGivesUpWithinTheBudget) {
+    ShowHeatRanking();
+    HoldEventFiles();
+    const std::vector<int> shown = Ranked();
+    const std::string before = Settings(1) + Settings(2);
+    int locks = 0;
+    for (const char* statement : {"'SEPARATE_FILES'", "'SOFTWARE_VERSION'", "FROM TCOMPETITORS",
+                                  "TTIMEPARAMETERS", "FROM TSTARTLIST_HEAT2", "TLICENCECODES"}) {
+        SCOPED_TRACE(statement);
+        lock->LockAt(statement, -1);
+        TouchOnline();
+        EXPECT_LE(Pass(TMediator::DatabasePollMs), TMediator::TickWaitBudgetMs);
+        EXPECT_EQ(lock->LockCount(), ++locks);
+        EXPECT_TRUE(M().IsEventLoaded());
+        lock->Release();
+        for (int i = 0; i < 3 && M().IsLoadPending(); ++i)
+            EXPECT_LE(Pass(), TMediator::TickWaitBudgetMs);
+        EXPECT_FALSE(M().IsLoadPending());
+        EXPECT_EQ(Ranked(), shown);
+    }
+    EXPECT_EQ(Settings(1) + Settings(2), before);
+}
+
+// A copy of the race that no one may write: shown with its ranking, said
+// once in the log, and left byte for byte as it was.
+TEST_F(MediatorLocksTest, AnEventTheDisplayMayOnlyReadIsShown) {
+    BuildRace("Race", TSampleEventOptions());
+    // SQLite treats a file whose header names a later format as read-only.
+    std::map<int, std::string> bytes;
+    for (int kind : {1, 2}) {
+        const std::string name =
+            "Race/" + platform::Utf16ToUtf8(GetParameters()->GetEventFileName(1, kind));
+        std::string content = ReadBytes(name);
+        ASSERT_GT(content.size(), 19u);
+        content[18] = 3;
+        WriteBytes(name, content);
+        bytes[kind] = content;
+    }
+    std::vector<WideString> logged;
+    const TLogSink previous = SetLogSink([&](const WideString& text) { logged.push_back(text); });
+    Show("Race");
+    ASSERT_NE(dialog, nullptr);
+    dialog->choice = 1;
+    M().LoadClassificationSettings();
+    EXPECT_TRUE(GetParameters()->IsEventReadOnly());
+    EXPECT_FALSE(M().IsLoadPending());
+    ASSERT_NE(M().GetRanking(), nullptr);
+    EXPECT_GT(M().GetRanking()->Count(), 10);
+    EXPECT_GT(M().GetZoneCount(TMediator::GridRanking), 0);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(u"read-only"), WideString::npos);
+
+    // Reloaded: nothing more in the log, nothing written.
+    TouchOnline();
+    Pass(TMediator::DatabasePollMs);
+    EXPECT_TRUE(M().IsEventLoaded());
+    EXPECT_EQ(logged.size(), 1u);
+    SetLogSink(previous);
+    for (int kind : {1, 2}) {
+        std::string now;
+        ASSERT_TRUE(platform::ReadWholeFile(EventFile(kind), now));
+        EXPECT_EQ(now, bytes[kind]) << kind;
+    }
+}
+
+// The heat on course replayed as the timing computer sends it, the timing
+// program writing each result to the files and touching "Online.qxdb",
+// while it holds random locks on both event files: at the end the ranking
+// shown is the one the files give, no setting changed and no table was
+// made.
+TEST_F(MediatorLocksTest, ARaceReplayedUnderRandomLocksEndsOnTheFilesRanking) {
+    ShowHeatRanking();
+    const std::string before = Settings(1) + Settings(2);
+    // The timing program's own connection, opened before the lock watches.
+    TQXDb timing(TQXDb::KindSqlite);
+    ASSERT_TRUE(timing.Open(EventFile(2), u"", u"", false));
+    HoldEventFiles();
+    lock->LockRandomly(20260115, 0.01, 2 * DbReadAttempts, 1000);
+
+    TReplayOptions options;
+    options.startIntervalMs = 20000;
+    const std::vector<TFeedLine> feed =
+        BuildRaceReplay(race, options, ReplayClockStart(race, options));
+    ASSERT_FALSE(feed.empty());
+    int at = 0;
+    int written = 0;
+    for (const TFeedLine& line : feed) {
+        if (line.atMs > at) {
+            EXPECT_LE(Pass(static_cast<uint64_t>(line.atMs - at)), TMediator::TickWaitBudgetMs);
+            at = line.atMs;
+        }
+        Line(line.line);
+        // The timing program writes a result when it sends it.
+        if (line.line.rfind("I;", 0) != 0)
+            continue;
+        std::vector<std::string> fields;
+        for (size_t from = 0;;) {
+            const size_t to = line.line.find(';', from);
+            fields.push_back(line.line.substr(from, to - from));
+            if (to == std::string::npos)
+                break;
+            from = to + 1;
+        }
+        lock->Release();
+        ForeignWrite(timing, "TTIMEINFOS_HEAT2",
+                     {"INSERT OR IGNORE INTO TTIMEINFOS_HEAT2 (C_NUM) VALUES (" + fields[1] + ")",
+                      "UPDATE TTIMEINFOS_HEAT2 SET C_STATUS=" + fields[2] +
+                          ", C_TIME=" + fields[3] + " WHERE C_NUM=" + fields[1]});
+        if (++written % 5 == 0)
+            TouchOnline();
+    }
+    EXPECT_GT(lock->LockCount(), 5);
+
+    // The locks over, the display follows the files at its next polls.
+    lock->StopRandomLocks();
+    lock->Release();
+    TouchOnline();
+    Pass(TMediator::DatabasePollMs);
+    for (int i = 0; i < 3 && M().IsLoadPending(); ++i)
+        Pass();
+    EXPECT_FALSE(M().IsLoadPending());
+
+    std::unique_ptr<TParameters> files(CreateParameters());
+    ASSERT_TRUE(files->OpenEvent(false, race.options.event, true));
+    std::unique_ptr<THeatClassification> ranking(files->CreateHeatClassification(race.currentHeat));
+    std::unique_ptr<TDbTimeInfos> results(files->OpenTimeInfos(race.currentHeat, 0));
+    ranking->SetTimeInfos(results.get());
+    ranking->Refresh();
+    std::vector<int> expected;
+    for (int i = 1; i <= ranking->Count(); ++i)
+        expected.push_back(ranking->Item(i));
+    ranking.reset();
+    results.reset();
+    files.reset();
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_EQ(Ranked(), expected);
+    lock.reset();
+    EXPECT_EQ(Settings(1) + Settings(2), before);
+}
