@@ -273,8 +273,9 @@ TEST_F(WindowRaceTest, LinesOnTheSocketShowInTheGrids) {
     const int place = GetMediator()->GetRanking()->IndexOf(second);
     EXPECT_GT(place, 1);
     Paint(kind0);
-    if (place <= GetMediator()->GetLinesPerPage())
+    if (place <= GetMediator()->GetLinesPerPage()) {
         EXPECT_EQ(RowOfBib(kind0, second), place);
+    }
 }
 
 // The ranking pages turn: after the first page's time the grid shows the
