@@ -534,8 +534,10 @@ void TDialogMainFormParameters::LoadModelFile(const WideString& fileName) {
     if (!FileExistsWide(fileName))
         return;
     TMainForm& main = Main();
-    main.LoadModel(fileName, LabelModelEdit->Visible());
-    main.SetModelName(UpperCaseWide(FileNameOf(fileName, false)));
+    // A file that reads as no model is kept aside and leaves the current
+    // model, name included.
+    if (main.LoadModel(fileName, LabelModelEdit->Visible()))
+        main.SetModelName(UpperCaseWide(FileNameOf(fileName, false)));
     ShowModelValues();
     RefreshModuleList();
 }

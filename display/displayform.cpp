@@ -115,7 +115,9 @@ void TDisplayForm::ClearModules() {
 }
 
 bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
-    ClearModules();
+    // A file that cannot be read, or reads as no model, replaces nothing: the
+    // modules on screen stay, so that the next save of the current model does
+    // not write an empty screen over it.
     PlainModelFile plain;
     if (plain.Path().empty() || !UnscrambleFile(fileName, plain.Path(), ModelKeyText()))
         return false;
@@ -128,6 +130,7 @@ bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
             KeepModelAside(fileName);
             return false;
         }
+        ClearModules();
         ini.BeginUpdate();
         ModelSection parameters(ini, u"Parameters");
         SetClientWidth(parameters.ReadInteger("WIDTH", 0));

@@ -26,11 +26,11 @@ public:
 
     // Replaces the model by the file's. Tolerant: modules of an unknown kind
     // are skipped and "Bad model" is shown once; otherwise such a module
-    // leaves the window without modules. False when the file could not be
-    // read or the load gave up (the window then keeps no modules). A file
-    // that reads but holds no model (no "Parameters" section with a module
-    // count: a damaged or foreign file) is kept aside (KeepModelAside) before
-    // anything can save a model over it.
+    // leaves the window without modules and the answer is false. A file that
+    // cannot be read, or reads but holds no model (no "Parameters" section
+    // with a module count: a damaged or foreign file), answers false and
+    // leaves the modules as they were; the latter is kept aside
+    // (KeepModelAside) before anything can save a model over it.
     bool LoadModel(const WideString& fileName, bool tolerant);
     // Writes the model into the file; false (and the message box says so)
     // when it could not be written, the old file then stays as it was.

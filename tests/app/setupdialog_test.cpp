@@ -339,6 +339,17 @@ TEST_F(SetupDialogTest, SaveAsksAboutTheFinalName) {
     EXPECT_EQ(form->GetModelName(), u"PLAIN");
     EXPECT_EQ(dialog->LabelModelName->Caption(), u"PLAIN");
     EXPECT_EQ(Modules().Count(), 1);
+
+    // A damaged file is kept aside and changes nothing: the modules and the
+    // name stay, and closing the dialog saves the current model, not an
+    // empty screen.
+    folder.Write(u"damaged.dis", "no model in here");
+    files.openAnswers.push_back(folder / u"damaged.dis");
+    dialog->BtnLoad->Click();
+    EXPECT_TRUE(FileExists(folder / u"damaged.dis.bad"));
+    EXPECT_EQ(form->GetModelName(), u"PLAIN");
+    EXPECT_EQ(dialog->LabelModelName->Caption(), u"PLAIN");
+    EXPECT_EQ(Modules().Count(), 1);
 }
 
 // ---------------------------------------------------------------- language

@@ -231,6 +231,7 @@ TEST_F(ModelTest, AModelIsUnreadableUnderAnotherKey) {
     const WideString path = folder / u"model.dis";
     ASSERT_TRUE(form->SaveModel(path));
     ASSERT_TRUE(SetModelKeyText(u"!?*"));
+    form->ClearModules();
     EXPECT_FALSE(form->LoadModel(path, false));
     EXPECT_EQ(ModuleCount(), 0);
     SetModelKeyText(u"");
@@ -241,8 +242,9 @@ TEST_F(ModelTest, AModelIsUnreadableUnderAnotherKey) {
 
 // A file that reads but holds no model is renamed with ".bad" (".bad2" when
 // that name is taken) before anything could save over it, its bytes as they
-// were, and the operator is told once where it went; a real model, even an
-// empty one, stays where it is.
+// were, and the operator is told once where it went; the modules on screen
+// stay, so the current model is not saved empty afterwards; a real model,
+// even an empty one, stays where it is.
 TEST_F(ModelTest, AFileThatIsNoModelIsKeptAsideAndTheOperatorToldOnce) {
     const WideString path = folder / u"panovis.ini";
     const auto scrambled = [&](const std::string& plain) {
@@ -271,10 +273,11 @@ TEST_F(ModelTest, AFileThatIsNoModelIsKeptAsideAndTheOperatorToldOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.shown.clear();
+        form->ClearModules();
         AddModule(new TDisplayShape());
         folder.Write(u"panovis.ini", c.bytes);
         EXPECT_FALSE(form->LoadModel(path, c.tolerant));
-        EXPECT_EQ(ModuleCount(), 0);
+        EXPECT_EQ(ModuleCount(), 1);
         EXPECT_FALSE(platform::FileExists(path));
         std::string kept;
         ASSERT_TRUE(platform::ReadWholeFile(path + u".bad", kept));
@@ -299,8 +302,11 @@ TEST_F(ModelTest, AFileThatIsNoModelIsKeptAsideAndTheOperatorToldOnce) {
     EXPECT_TRUE(platform::FileExists(path));
     EXPECT_FALSE(platform::FileExists(path + u".bad"));
     EXPECT_TRUE(boxes.shown.empty());
-    // A file that cannot be read at all is not there to keep.
+    // A file that cannot be read at all is not there to keep, and replaces
+    // nothing either.
+    AddModule(new TDisplayShape());
     EXPECT_FALSE(form->LoadModel(folder / u"absent.ini", false));
+    EXPECT_EQ(ModuleCount(), 1);
     EXPECT_TRUE(boxes.shown.empty());
 }
 
