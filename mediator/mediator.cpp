@@ -344,7 +344,18 @@ int TMediator::GetRankingBib(int entry) const {
 }
 
 void TMediator::ReconnectLiveLink() {
+    // A pass that reloads reads no line, and a new connection starts from an
+    // empty link: the complete lines waiting there are taken out first and
+    // wait here for the next tick. Only a partial line goes with the link.
+    AnsiString line;
+    while (heldLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line)) {
+        heldLineBytes_ += line.size();
+        heldLines_.push_back(std::move(line));
+    }
     liveSocket_->Close();
+    // The event just loaded may be another one: its competitors are read
+    // again at the next live bib.
+    competitorBibsTable_ = nullptr;
     nextReconnectTick_ = platform::TickCount64() + ReconnectMs;
     if (serverHost_.empty())
         return;
