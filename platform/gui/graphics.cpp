@@ -636,18 +636,17 @@ void TQtCanvas::DevText(int x, int y, const WideString& text, const TFont& font)
 
 TSize TQtCanvas::DevTextExtent(const TFont& font, const WideString& text) {
     FontMetrics& metrics = Metrics(font);
-    const auto known = metrics.widths.find(text);
-    if (known != metrics.widths.end())
-        return {known->second, metrics.height};
-    const int width = QFontMetrics(metrics.font).horizontalAdvance(ToQString(text));
     if (widthsKept_ >= MaxWidthsKept) {
         for (auto& [key, kept] : metrics_)
             kept.widths.clear();
         widthsKept_ = 0;
     }
-    metrics.widths.emplace(text, width);
-    ++widthsKept_;
-    return {width, metrics.height};
+    const auto [entry, added] = metrics.widths.try_emplace(text, 0);
+    if (added) {
+        entry->second = QFontMetrics(metrics.font).horizontalAdvance(ToQString(text));
+        ++widthsKept_;
+    }
+    return {entry->second, metrics.height};
 }
 
 void TQtCanvas::DevImage(const TRect& dest, const TGraphic& graphic, int opacity, bool grayscale) {
