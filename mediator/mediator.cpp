@@ -233,6 +233,9 @@ bool TMediator::LoadEvent() {
                            : context.GetDbCompetitors();
     if (competitorTable_)
         competitorTable_->SetCacheMode(true, true);
+    // The event may be another one: the live lines read its competitors'
+    // bibs again.
+    competitorBibsTable_ = nullptr;
 
     // The heat's tables are read first: when the lock comes back meanwhile,
     // the rankings and tables shown stay as they are until a later pass.
@@ -353,9 +356,6 @@ void TMediator::ReconnectLiveLink() {
         heldLines_.push_back(std::move(line));
     }
     liveSocket_->Close();
-    // The event just loaded may be another one: its competitors are read
-    // again at the next live bib.
-    competitorBibsTable_ = nullptr;
     nextReconnectTick_ = platform::TickCount64() + ReconnectMs;
     if (serverHost_.empty())
         return;

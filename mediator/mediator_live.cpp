@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/dbtimeinfos.h"
+#include "event/parameters.h"
 #include "mediator/mediator.h"
 #include "rules/manageparallel.h"
 
@@ -57,9 +58,10 @@ bool TMediator::TakeLiveBib(int bib) {
     }
     // The competitors' bibs are read again when the table changed, so that
     // a competitor the timing program adds is one at once. A read that did
-    // not complete keeps the bibs read before and is tried again at the
-    // table's next change, not at every line of a busy feed: meanwhile a
-    // competitor not known yet counts within the margin.
+    // not complete (the timing program holds the file) keeps the bibs read
+    // before and is tried again at the table's next change, not at every
+    // line of a busy feed: meanwhile a competitor not known yet counts
+    // within the margin. The read waits no longer than a pass may.
     if (TQXDbCompetitors* table = competitorTable_;
         table &&
         (competitorBibsTable_ != table || competitorBibsVersion_ != table->LastUpdateValue())) {
@@ -67,7 +69,9 @@ bool TMediator::TakeLiveBib(int bib) {
         competitorBibsVersion_ = table->LastUpdateValue();
         TQXList2<int> numbers;
         const TQXList2<int> noSort;
-        if (RetryWhileBusy(
+        const TQXDbWaitBudget budget(TickWaitBudgetMs);
+        if (GetParameters()->CanReadEventFiles() &&
+            RetryWhileBusy(
                 [&] {
                     numbers.Clear();
                     table->QuerySelectNumbers(numbers, noSort, nullptr);
