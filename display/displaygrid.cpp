@@ -272,6 +272,10 @@ void TDisplayGrid::RefreshContent() {
         if (columns != grid->ColCount())
             grid->SetColCount(columns);
     }
+    // The vertical bar shows only once the rows outgrow the grid, after the
+    // mode changed: the columns follow the width it leaves.
+    if (grid->ClientWidth() != FittedWidth)
+        FitColumns();
     if (!Scrolled && !ScrolledHorizontally && grid->FixedRows() == 1 && grid->TopRow() != 1)
         grid->SetTopRow(1);
 
@@ -294,6 +298,7 @@ void TDisplayGrid::RefreshContent() {
 void TDisplayGrid::FitColumns() {
     TDisplayMediator* mediator = GetDisplayMediator();
     TQXStringGrid* grid = StringGrid.get();
+    FittedWidth = grid->ClientWidth();
     const int count = mediator->GetZoneCount(ContentKind);
     grid->SetColCount(count);
     if (count <= 0)

@@ -110,6 +110,11 @@ private:
     // keeps at least one data row.
     int RowCountFor(int n) const;
 
+    // The client width the columns were last fitted to: a scroll bar that
+    // comes or goes changes it, and the columns are fitted again rather
+    // than run under the bar.
+    int FittedWidth = -1;
+
     SmartPtr<TQXStringGrid> StringGrid;
     SmartPtr<platform::TFont> DataFont;
     SmartPtr<platform::TFont> TitleFont;

@@ -233,6 +233,9 @@ bool TMediator::LoadEvent() {
                            : context.GetDbCompetitors();
     if (competitorTable_)
         competitorTable_->SetCacheMode(true, true);
+    // The event may be another one: the live lines read its competitors'
+    // bibs again.
+    competitorBibsTable_ = nullptr;
 
     // The heat's tables are read first: when the lock comes back meanwhile,
     // the rankings and tables shown stay as they are until a later pass.
@@ -344,6 +347,14 @@ int TMediator::GetRankingBib(int entry) const {
 }
 
 void TMediator::ReconnectLiveLink() {
+    // A pass that reloads reads no line, and a new connection starts from an
+    // empty link: the complete lines waiting there are taken out first and
+    // wait here for the next tick. Only a partial line goes with the link.
+    AnsiString line;
+    while (heldLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line)) {
+        heldLineBytes_ += line.size();
+        heldLines_.push_back(std::move(line));
+    }
     liveSocket_->Close();
     nextReconnectTick_ = platform::TickCount64() + ReconnectMs;
     if (serverHost_.empty())

@@ -29,6 +29,11 @@
 //   - the tables of a knock-out round, read again every ten seconds, are
 //     read only when the timing program wrote them and keep the live values
 //     it has not written yet (TLiveTimeInfos);
+//   - a reload that opens the live link again keeps the complete lines the
+//     link held for the next tick;
+//   - a live line naming a bib outside the bib range, or one more bib of no
+//     competitor than a margin allows, is dropped: a broken feed cannot fill
+//     the memory;
 //   - every deadline is on the 64-bit tick count.
 
 #include "Common/Qxlib/containers/qxlist2.h"
@@ -40,10 +45,12 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class TExternQualifClassification;
@@ -154,6 +161,14 @@ public:
     // Beyond this many bibs changed in one tick the rankings are refreshed
     // whole instead of placing each bib again.
     static constexpr size_t MaxBibsPlaced = 256;
+    // The live lines take at most this many bibs of no competitor: far more
+    // than any race meets, while a broken feed that names ever new bibs
+    // cannot fill the memory. With the competitors' own, the bibs held stay
+    // within the competitor table's count plus this margin.
+    static constexpr size_t LiveBibMargin = 1000;
+    // The complete lines a reload keeps from the link for the next tick, in
+    // bytes: what the link itself holds at most.
+    static constexpr size_t MaxHeldLineBytes = size_t{1} << 20;
     // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
     static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
 
@@ -274,6 +289,12 @@ public:
     // stop after a "T" line: the tick reads no further line this pass. With
     // perLineUpdate the rankings re-place each changed bib at once.
     void ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate);
+    // The bibs the live lines dropped: outside the bib range, or of no
+    // competitor beyond the first LiveBibMargin of them. Each line (each bib
+    // of a list) counts once.
+    int GetDroppedLiveBibs() const { return droppedLiveBibs_; }
+    // The bibs of no competitor the live lines brought so far.
+    int GetLiveStrangerCount() const { return static_cast<int>(liveStrangers_.size()); }
 
     // ---- Dialogs ----
     // F5: the ranking choice, then the ranking rebuilt from page 1.
@@ -363,8 +384,16 @@ private:
         for (int& version : contentVersion_)
             ++version;
     }
-    // Closes the live link and opens it on the host, when there is one.
+    // Closes the live link and opens it on the host, when there is one; the
+    // complete lines it held wait for the next tick.
     void ReconnectLiveLink();
+    // The start list a start-list grid shows: a ski-cross event's
+    // qualification list, else the heat's; null before an event is loaded.
+    TQXDbStartList* ShownStartList() const;
+    // Whether a live line may bring the bib: within the bib range, and a
+    // competitor's, or one of no competitor seen before or within the
+    // margin. Counts the bibs refused.
+    bool TakeLiveBib(int bib);
     // Empties the filter list and frees the filters the mediator made.
     void ClearFilters();
     // Empties the flag pictures the display and the grid cells keep.
@@ -423,6 +452,18 @@ private:
     std::unique_ptr<TQXClientSocket> liveSocket_;
     int livePort_ = LivePort;
     uint64_t nextReconnectTick_ = 0;
+    // Complete lines read out of the link when a reload reopened it, read
+    // before the link's own at the next tick.
+    std::deque<AnsiString> heldLines_;
+    size_t heldLineBytes_ = 0;
+    // The bibs of the competitor table and the table version they were read
+    // at; the bibs of no competitor a live line brought (time infos, start
+    // and finish times, lists); the bibs refused.
+    std::unordered_set<int> competitorBibs_;
+    const TQXDbCompetitors* competitorBibsTable_ = nullptr;
+    int competitorBibsVersion_ = -1;
+    std::unordered_set<int> liveStrangers_;
+    int droppedLiveBibs_ = 0;
 
     // The live lists.
     TQXList2<int> atStartList_;

@@ -208,7 +208,13 @@ bool TMediator::IsGridScrolled(int kind) const {
     return (kind == GridRanking || kind == GridStartList) && speakerMode_;
 }
 
+TQXDbStartList* TMediator::ShownStartList() const {
+    return skicrossMode_ && qualifStartList_ ? qualifStartList_.get() : startList_.get();
+}
+
 int TMediator::GetGridRowCount(int kind) {
+    // The grid counts its title row among its rows: every count below holds
+    // one row for it besides the rows drawn under it.
     if (!heatParameters_)
         return 0;
     if (kind == GridRanking) {
@@ -218,14 +224,16 @@ int TMediator::GetGridRowCount(int kind) {
             // the cells lay them out.
             const int rows = GetClassificationRowsDrawn();
             ApplyFilter(nullptr);
-            return std::max(minScrolledRows, rows);
+            return std::max(minScrolledRows, rows + 1);
         }
+        // The round table's last block ends with an empty row, which leaves
+        // room for the title row.
         if (parallelMode_ || skicrossMode_)
             return GetKnockoutRowCount();
         return std::max(minScrolledRows, (ranking_ ? ranking_->Count() : 0) + 1);
     }
     if (kind == GridStartList) {
-        TQXDbStartList* list = skicrossMode_ ? qualifStartList_.get() : startList_.get();
+        TQXDbStartList* list = ShownStartList();
         return std::max(minScrolledRows, (list ? list->Count() : 0) + 1);
     }
     return 0;

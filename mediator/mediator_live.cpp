@@ -4,8 +4,10 @@
 // storage first.
 
 #include "Common/Qxlib/classification/qxclassification.h"
+#include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/dbtimeinfos.h"
+#include "event/parameters.h"
 #include "mediator/mediator.h"
 #include "rules/manageparallel.h"
 
@@ -44,6 +46,53 @@ int TMediator::LiveNumber(int n) const {
     while (!field.empty() && IsBlank(field.front()))
         field.remove_prefix(1);
     return StrToIntDef(field, 0);
+}
+
+bool TMediator::TakeLiveBib(int bib) {
+    // Bibs run from 1 to the number field's upper bound (0: none).
+    const int highest =
+        competitorTable_ ? competitorTable_->MaxValue(competitorTable_->NumberField()) : 0;
+    if (bib < 1 || (highest > 0 && bib > highest)) {
+        ++droppedLiveBibs_;
+        return false;
+    }
+    // The competitors' bibs are read again when the table changed, so that
+    // a competitor the timing program adds is one at once. A read that did
+    // not complete (the timing program holds the file) keeps the bibs read
+    // before and is tried again at the table's next change, not at every
+    // line of a busy feed: meanwhile a competitor not known yet counts
+    // within the margin. The read waits no longer than a pass may.
+    if (TQXDbCompetitors* table = competitorTable_;
+        table &&
+        (competitorBibsTable_ != table || competitorBibsVersion_ != table->LastUpdateValue())) {
+        competitorBibsTable_ = table;
+        competitorBibsVersion_ = table->LastUpdateValue();
+        TQXList2<int> numbers;
+        const TQXList2<int> noSort;
+        const TQXDbWaitBudget budget(TickWaitBudgetMs);
+        if (GetParameters()->CanReadEventFiles() &&
+            RetryWhileBusy(
+                [&] {
+                    numbers.Clear();
+                    table->QuerySelectNumbers(numbers, noSort, nullptr);
+                },
+                DbReadAttempts, DbReadPauseMs)) {
+            competitorBibs_.clear();
+            for (int i = 1; i <= numbers.Count(); ++i)
+                competitorBibs_.insert(numbers.Get(i));
+        }
+    }
+    if (competitorBibs_.contains(bib) || liveStrangers_.contains(bib))
+        return true;
+    // A bib of no competitor is taken too (the list may lag behind the
+    // race), but only so many of them: each one stays in the start and
+    // finish times for the program's life.
+    if (liveStrangers_.size() >= LiveBibMargin) {
+        ++droppedLiveBibs_;
+        return false;
+    }
+    liveStrangers_.insert(bib);
+    return true;
 }
 
 TQXDbTimeInfos* TMediator::RunTimeInfos(int run) {
@@ -113,14 +162,14 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
 
     if (tag == "I") {
         const int bib = LiveNumber(2);
-        if (!timeInfos_ || bib == 0)
+        if (!timeInfos_ || bib == 0 || !TakeLiveBib(bib))
             return;
         SetLiveValues(*timeInfos_, bib, 3);
         RankingsChanged(bib, perLineUpdate);
         ++contentVersion_[0];
     } else if (tag == "T") {
         const int bib = LiveNumber(2);
-        if (!timeInfos_ || bib == 0)
+        if (!timeInfos_ || bib == 0 || !TakeLiveBib(bib))
             return;
         TDbTimeInfos& timeInfos = *timeInfos_;
         timeInfos.SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
@@ -146,7 +195,7 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
     } else if (tag == "P") {
         TQXDbTimeInfos* timeInfos = RunTimeInfos(LiveNumber(2));
         const int bib = LiveNumber(3);
-        if (!timeInfos || bib == 0)
+        if (!timeInfos || bib == 0 || !TakeLiveBib(bib))
             return;
         SetLiveValues(*timeInfos, bib, 4);
         RankingsChanged(bib, perLineUpdate);
@@ -180,6 +229,8 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
             const int bib = LiveNumber(n);
             if (bib == 0)
                 break;
+            if (!TakeLiveBib(bib))
+                continue;
             atStartList_.Add(bib);
             startTimes_[bib] = 0; // at the start: no start time yet
         }
@@ -193,6 +244,8 @@ void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) 
             const int bib = LiveNumber(n);
             if (bib == 0)
                 break;
+            if (!TakeLiveBib(bib))
+                continue;
             feed.Add(bib);
             times[bib] = LiveNumber(n + 1);
         }

@@ -70,6 +70,13 @@ void TMediator::BringRankingsUpToDate() {
     changedBibs_.erase(std::unique(changedBibs_.begin(), changedBibs_.end()), changedBibs_.end());
     const bool whole = wholeRankingStale_ || changedBibs_.size() > MaxBibsPlaced ||
                        !placesInPlace(heatRanking_.get()) || !placesInPlace(ranking_.get());
+    // The latest finishers, those on course and those at the start show
+    // ranks, gaps and statuses too: they follow the ranking in the same tick
+    // (a disqualified finisher loses his rank at once), not at the next
+    // change of their own list.
+    if (wholeRankingStale_ || !changedBibs_.empty())
+        for (const int kind : {GridLastFinished, GridRunning, GridAtStart})
+            ++contentVersion_[static_cast<size_t>(kind)];
     for (TQXClassification* ranking : {heatRanking_.get(), ranking_.get()}) {
         if (!ranking)
             continue;
@@ -140,6 +147,13 @@ void TMediator::ReloadKnockoutTimeInfos() {
 void TMediator::ReadLiveLines() {
     AnsiString line;
     bool stop = false;
+    // The lines a reload kept come first: they were sent first.
+    while (!stop && !heldLines_.empty()) {
+        line = std::move(heldLines_.front());
+        heldLines_.pop_front();
+        heldLineBytes_ -= std::min(heldLineBytes_, line.size());
+        ParseLiveLine(line, stop, false);
+    }
     while (!stop && liveSocket_->ReadFrameText(line))
         ParseLiveLine(line, stop, false);
 }
@@ -189,8 +203,10 @@ void TMediator::TurnPage() {
     if (rankingMaxPage_ != 0 && currentPage_ > rankingMaxPage_)
         currentPage_ = 1;
     const int64_t firstRow = static_cast<int64_t>(currentPage_ - 1) * linesPerPage_;
-    if (pagingFollowsStartList_ && startList_) {
-        if (startList_->Count() <= firstRow)
+    if (TQXDbStartList* list = ShownStartList(); pagingFollowsStartList_ && list) {
+        // The list the grid shows: in a ski-cross event the qualification's,
+        // longer than the heat's.
+        if (list->Count() <= firstRow)
             currentPage_ = 1;
     } else if (parallelMode_ || skicrossMode_) {
         // The round table's rows; its last block's empty row starts no page.
@@ -211,13 +227,17 @@ void TMediator::HandleKey(int key) {
         ++contentVersion_[0];
         break;
     case KeyPageDown: {
-        // With several filters the groups follow one another with their
-        // title rows: the last page is the one of the rows drawn.
-        // A knock-out event's ranking grid shows the round table instead.
-        const int rows = parallelMode_ || skicrossMode_ ? std::max(0, GetKnockoutRowCount() - 1)
-                         : !ranking_                    ? 0
-                         : filters_.Count() >= 2        ? GetClassificationRowsDrawn()
-                                                        : ranking_->Count();
+        // The bound is that of the page turns: the rows of the list the grid
+        // pages over. A start-list grid pages over its start list, ranked or
+        // not. With several filters the groups follow one another with their
+        // title rows: the last page is the one of the rows drawn. A knock-out
+        // event's ranking grid shows the round table instead.
+        TQXDbStartList* list = ShownStartList();
+        const int rows = pagingFollowsStartList_ && list  ? list->Count()
+                         : parallelMode_ || skicrossMode_ ? std::max(0, GetKnockoutRowCount() - 1)
+                         : !ranking_                      ? 0
+                         : filters_.Count() >= 2          ? GetClassificationRowsDrawn()
+                                                          : ranking_->Count();
         currentPage_ = std::min(rows / linesPerPage_ + 1, currentPage_ + 1);
         ScheduleNextPage();
         ++contentVersion_[0];

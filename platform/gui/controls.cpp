@@ -590,6 +590,8 @@ TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner) {
 
 void TCustomControl::SetEraseBackground(bool on) { Handle()->setAutoFillBackground(on); }
 
+void TCustomControl::SetOpaque(bool on) { Handle()->setAttribute(Qt::WA_OpaquePaintEvent, on); }
+
 void TCustomControl::SetParentBackground(bool on) {
     parentBackground_ = on;
     SetEraseBackground(!on);

@@ -348,6 +348,10 @@ protected:
     bool FocusOnClick() const override { return false; }
     // Whether the background is filled with Color before Paint (default on).
     void SetEraseBackground(bool on);
+    // Whether Paint covers every pixel of the control (default off): what
+    // lies under it, the parent's background among others, is then not
+    // painted first.
+    void SetOpaque(bool on);
 
 private:
     bool parentBackground_ = false;

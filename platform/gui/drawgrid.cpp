@@ -73,6 +73,9 @@ TCustomDrawGrid::TCustomDrawGrid(TComponent* owner)
     SetTabStop(true);
     SetColor(clWindow);
     SetEraseBackground(false);
+    // Paint covers the whole control: its frame, the cells and lines, the
+    // area beyond them and the corner between the two scroll bars.
+    SetOpaque(true);
     SetBounds(Left(), Top(), 320, 120);
     LayoutChanged();
 }
@@ -414,6 +417,9 @@ void TCustomDrawGrid::Paint() {
     if (gridBottom < h)
         canvas->FillRect(Rect(0, gridBottom, std::min(gridRight, w), h));
     canvas->ResetClip();
+    // The corner between two scroll bars belongs to neither.
+    if (scroll_->VerticalShown() && scroll_->HorizontalShown())
+        canvas->FillRect(Rect(w, h, w + scroll_->Extent(), h + scroll_->Extent()));
 }
 
 void TCustomDrawGrid::PaintCell(TCanvas* canvas, int col, int row, const TRect& rect) {

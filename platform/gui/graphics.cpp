@@ -543,13 +543,27 @@ QPainter* TQtCanvas::Painter() {
     return painter_;
 }
 
-const QFont& TQtCanvas::QtFont(const TFont& font) {
-    if (!hasCachedFont_ || !cachedFont_.SameAs(font)) {
-        cachedFont_ = font;
-        cachedQFont_ = ToQFont(font);
-        hasCachedFont_ = true;
+TQtCanvas::FontMetrics& TQtCanvas::Metrics(const TFont& font) {
+    if (lastMetrics_ && std::get<1>(lastKey_) == font.Height() &&
+        std::get<2>(lastKey_) == font.Style() && std::get<0>(lastKey_) == font.Name())
+        return *lastMetrics_;
+    FontKey key{font.Name(), font.Height(), font.Style()};
+    auto found = metrics_.find(key);
+    if (found == metrics_.end()) {
+        if (metrics_.size() >= MaxFontsKept) {
+            metrics_.clear();
+            widthsKept_ = 0;
+        }
+        FontMetrics made;
+        made.font = ToQFont(font);
+        const QFontMetrics fm(made.font);
+        made.ascent = fm.ascent();
+        made.height = fm.height();
+        found = metrics_.emplace(key, std::move(made)).first;
     }
-    return cachedQFont_;
+    lastKey_ = std::move(key);
+    lastMetrics_ = &found->second;
+    return found->second;
 }
 
 TColor TQtCanvas::Pixel(int x, int y) {
@@ -614,16 +628,25 @@ void TQtCanvas::DevText(int x, int y, const WideString& text, const TFont& font)
     QPainter* p = Painter();
     if (!p)
         return;
-    const QFont& qf = QtFont(font);
-    p->setFont(qf);
+    const FontMetrics& metrics = Metrics(font);
+    p->setFont(metrics.font);
     p->setPen(ToQColor(font.Color()));
-    QFontMetrics fm(qf);
-    p->drawText(QPoint(x, y + fm.ascent()), ToQString(text));
+    p->drawText(QPoint(x, y + metrics.ascent), ToQString(text));
 }
 
 TSize TQtCanvas::DevTextExtent(const TFont& font, const WideString& text) {
-    QFontMetrics fm(QtFont(font));
-    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+    FontMetrics& metrics = Metrics(font);
+    if (widthsKept_ >= MaxWidthsKept) {
+        for (auto& [key, kept] : metrics_)
+            kept.widths.clear();
+        widthsKept_ = 0;
+    }
+    const auto [entry, added] = metrics.widths.try_emplace(text, 0);
+    if (added) {
+        entry->second = QFontMetrics(metrics.font).horizontalAdvance(ToQString(text));
+        ++widthsKept_;
+    }
+    return {entry->second, metrics.height};
 }
 
 void TQtCanvas::DevImage(const TRect& dest, const TGraphic& graphic, int opacity, bool grayscale) {

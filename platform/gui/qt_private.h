@@ -18,6 +18,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace platform::internal {
 
@@ -98,16 +101,33 @@ protected:
     void DevClip(const std::optional<TRect>& clip) override;
 
 private:
+    // A font as Qt draws it, and what measuring texts in it found. Measuring
+    // a text shapes it, as drawing it does again: a grid measures every
+    // cell's text (and the same margin and height samples) on every repaint,
+    // mostly the texts it measured before. The colour is no part of it.
+    struct FontMetrics {
+        QFont font;
+        int ascent = 0;
+        int height = 0;
+        std::unordered_map<WideString, int> widths;
+    };
+    using FontKey = std::tuple<AnsiString, int, TFontStyles>;
+    // Bounds of what is kept: beyond them everything is measured afresh.
+    static constexpr size_t MaxFontsKept = 64;
+    static constexpr size_t MaxWidthsKept = 4096;
+
     QPainter* Painter();
-    const QFont& QtFont(const TFont& font);
+    FontMetrics& Metrics(const TFont& font);
 
     QPainter* painter_ = nullptr;
     bool ownsPainter_ = false;
     QImage* image_ = nullptr;
     std::optional<TRect> clip_;
-    TFont cachedFont_;
-    QFont cachedQFont_;
-    bool hasCachedFont_ = false;
+    std::map<FontKey, FontMetrics> metrics_;
+    // The entry used last, and its key.
+    FontMetrics* lastMetrics_ = nullptr;
+    FontKey lastKey_;
+    size_t widthsKept_ = 0;
 };
 
 class TWidgetCanvas : public TQtCanvas {};

@@ -375,6 +375,8 @@ TEST_F(MediatorContentTest, OnlyRankingAndStartListGridsScroll) {
     EXPECT_FALSE(M().IsGridScrolledHorizontally());
 }
 
+// The grid counts its title row among the rows it is given: every count
+// holds it besides the rows drawn, or the last competitor is never shown.
 TEST_F(MediatorContentTest, SpeakerModeRowCounts) {
     ShowHeatRanking();
     M().SetSpeakerMode(true);
@@ -386,11 +388,13 @@ TEST_F(MediatorContentTest, SpeakerModeRowCounts) {
         {5, {}, 20},
         {30, {}, 31},
         {5, {{1, 5}}, 20},
-        {25, {{1, 10}, {11, 20}, {21, 25}}, 28},
+        // The title row, three group titles and 25 competitors.
+        {25, {{1, 10}, {11, 20}, {21, 25}}, 29},
         // Groups that share competitors or leave some out are counted as
         // the cells show them.
-        {30, {{1, 20}, {11, 30}}, 42},
+        {30, {{1, 20}, {11, 30}}, 43},
         {30, {{1, 5}, {6, 10}}, 20},
+        {30, {{1, 9}, {10, 19}}, 22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);

@@ -241,3 +241,66 @@ TEST_F(MediatorLiveTest, PerLineUpdatePlacesTheBibAtOnce) {
     M().ParseLiveLine(line, stop, true);
     EXPECT_EQ(ranking.Count(), 0);
 }
+
+// A broken feed that names bibs outside the bib range, or ever new bibs of
+// no competitor, is dropped and counted: the bibs held stay within the
+// competitors plus a margin, while the competitors and the bibs taken
+// before keep coming through. A list line loses only its refused bibs; a
+// refused "T" line does not end the tick's reading.
+TEST_F(MediatorLiveTest, BibsOutsideTheRangeOrBeyondTheMarginAreDropped) {
+    using V = std::vector<int>;
+    ShowRace();
+    TDbTimeInfos& timeInfos = *M().GetTimeInfos();
+    const int last = race.competitors.back().bib;
+    ASSERT_NE(race.Competitor(last), nullptr);
+    const std::string lastBib = std::to_string(last);
+
+    const struct {
+        std::string line;
+        int dropped; // bibs the line drops
+    } cases[] = {
+        {"I;-3;0;61000", 1},
+        {"I;100000;0;61000", 1},
+        {"I;99999;0;61000", 0},
+        {"I;0;0;61000", 0}, // no bib: ignored, as ever
+        {"S;5;-7;100000;7", 2},
+        {"R;5;36000000;123456;36000100;8;36000200", 1},
+        {"F;2147483647;36000000;5;36060000", 1},
+    };
+    int dropped = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Line(c.line);
+        dropped += c.dropped;
+        EXPECT_EQ(M().GetDroppedLiveBibs(), dropped);
+    }
+    EXPECT_EQ(timeInfos.TimeOf(99999), 61000);
+    EXPECT_EQ(timeInfos.StatusOf(-3), 0);
+    EXPECT_EQ(Items(M().GetAtStartList()), (V{5, 7}));
+    EXPECT_EQ(Items(M().GetRunningFeed()), (V{5, 8}));
+    EXPECT_EQ(Items(M().GetFinishedFeed()), V{5});
+    EXPECT_EQ(M().GetStartTime(123456), 0);
+    ASSERT_EQ(M().GetLiveStrangerCount(), 1); // 99999
+
+    // Ever new bibs of no competitor: taken up to the margin, dropped
+    // beyond it.
+    const int margin = static_cast<int>(TMediator::LiveBibMargin);
+    for (int bib = 10000; bib < 10000 + margin + 50; ++bib)
+        Line("I;" + std::to_string(bib) + ";0;62000");
+    EXPECT_EQ(M().GetLiveStrangerCount(), margin);
+    EXPECT_EQ(M().GetDroppedLiveBibs(), dropped + 51);
+    EXPECT_EQ(timeInfos.TimeOf(10000 + margin - 2), 62000);
+    EXPECT_EQ(timeInfos.TimeOf(10000 + margin - 1), 0);
+
+    // A competitor, even one the feed never named, and a bib taken before
+    // still come through, in every kind of line; a new one does not, and
+    // its "T" line is no timed line.
+    Line("I;99999;2");
+    EXPECT_EQ(timeInfos.StatusOf(99999), 2);
+    EXPECT_TRUE(Line("T;" + lastBib + ";36000000;20000;59000"));
+    EXPECT_EQ(timeInfos.TimeOf(last), 59000);
+    EXPECT_FALSE(Line("T;20000;36000000;20000;59000"));
+    Line("S;" + lastBib + ";20001;10000");
+    EXPECT_EQ(Items(M().GetAtStartList()), (V{last, 10000}));
+    EXPECT_EQ(M().GetLiveStrangerCount(), margin);
+}

@@ -116,18 +116,53 @@ TEST_F(MediatorTickTest, LinesPerPageNeverFallBelowOne) {
     EXPECT_EQ(M().GetCurrentPage(), 3);
 }
 
-TEST_F(MediatorTickTest, AStartListGridPagesOverTheStartList) {
-    ShowHeatRanking();
-    RankOnly(0);
-    const int lines = M().GetStartList()->Count();
-    ASSERT_GT(lines, 20);
-    M().SetGridRowsPerPage(TMediator::GridStartList, 10);
-    M().SetPaging(0, 1000, 1000);
-    std::vector<int> expected;
-    for (int page = 2; page <= (lines + 9) / 10; ++page)
-        expected.push_back(page);
-    expected.push_back(1);
-    EXPECT_EQ(Pages(static_cast<int>(expected.size())), expected);
+// A start-list grid pages over the list it shows, ranked or not: the heat's
+// start list before anyone is ranked, a ski-cross event's qualification
+// list (longer than the heat's). The page turns and page down both reach
+// its last line.
+TEST_F(MediatorTickTest, AStartListGridPagesOverTheListItShows) {
+    const struct {
+        const char* name;
+        TSampleEventOptions race;
+    } cases[] = {
+        {"timed, nobody ranked", TSampleEventOptions()},
+        {"ski-cross qualification", KnockoutRace(142)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteMediator();
+        ShowRace(c.race);
+        dialog->choice = 1;
+        M().LoadClassificationSettings();
+        RankOnly(0);
+        M().Tick();
+        const bool cross = M().IsSkicrossMode();
+        if (!cross) {
+            ASSERT_EQ(M().GetRanking()->Count(), 0);
+        }
+        TQXDbStartList* shown = cross ? M().GetQualifStartList() : M().GetStartList();
+        ASSERT_NE(shown, nullptr);
+        const int count = shown->Count();
+        if (cross) {
+            ASSERT_GT(count, M().GetStartList()->Count());
+        }
+        const int lines = count > 20 ? 10 : 3;
+        ASSERT_GT(count, 2 * lines);
+        M().SetGridRowsPerPage(TMediator::GridStartList, lines);
+        M().SetPaging(0, 1000, 1000);
+        const int last = (count + lines - 1) / lines;
+        std::vector<int> expected;
+        for (int page = 2; page <= last; ++page)
+            expected.push_back(page);
+        expected.push_back(1);
+        EXPECT_EQ(Pages(static_cast<int>(expected.size())), expected);
+
+        // Page down: the list's count / lines + 1, an empty page when the
+        // lines fill the last one.
+        for (int i = 0; i < last + 3; ++i)
+            M().HandleKey(TMediator::KeyPageDown);
+        EXPECT_EQ(M().GetCurrentPage(), count / lines + 1);
+    }
 }
 
 // Several filters are drawn as groups, each led by a title row: the pages
@@ -193,6 +228,7 @@ TEST_F(MediatorTickTest, NoFinishWindowWithoutRunningGridOrClock) {
             BuildRace("Race", TSampleEventOptions());
         Show("Race");
         M().SetGridRowsPerPage(TMediator::GridRunning, grid ? 5 : 0);
+        M().Tick(); // the ranking of the event just loaded
         if (!grid)
             Line("SYNC;36000000");
         Line("F;12;36000000");
@@ -212,6 +248,35 @@ TEST_F(MediatorTickTest, AFinishedListThatOnlyChangesOrderIsNewContent) {
     Line("F;2;0;1;0");
     M().Tick();
     EXPECT_EQ(M().GetContentVersion(1), version + 1);
+}
+
+// The latest finishers, those on course and those at the start show ranks,
+// gaps and statuses: a change of the ranking (a finisher disqualified) is
+// new content for their grids in the same tick, though their lists stay
+// as they were; a tick that changes nothing is none.
+TEST_F(MediatorTickTest, TheListGridsFollowTheRanking) {
+    ShowHeatRanking();
+    RankOnly(3);
+    Line("F;1;36000000;2;36001000");
+    M().Tick();
+    ASSERT_EQ(M().GetRanking()->RankOf(1), 1);
+    const auto versions = [&] {
+        std::vector<int> v;
+        for (const int kind : {1, 2, 3})
+            v.push_back(M().GetContentVersion(kind));
+        return v;
+    };
+    const std::vector<int> before = versions();
+    M().Tick();
+    EXPECT_EQ(versions(), before);
+
+    Line("I;1;3");
+    M().Tick();
+    EXPECT_EQ(M().GetRanking()->RankOf(1), 0);
+    EXPECT_EQ(Items(M().GetFinishedList()), (std::vector<int>{1, 2}));
+    const std::vector<int> after = versions();
+    for (size_t k = 0; k < after.size(); ++k)
+        EXPECT_GT(after[k], before[k]) << "kind " << k + 1;
 }
 
 // A line that empties the results empties the ranking, and the grid that
@@ -279,6 +344,39 @@ TEST_F(MediatorTickTest, ReconnectsAfterAPeerClosesMidLine) {
     ASSERT_TRUE(WaitUntil([&] { return link.HasPendingInput(); }, 20000));
     M().Tick();
     EXPECT_EQ(server.AcceptedCount(), 2u);
+    EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{6});
+}
+
+// A write of the timing program to "Online.qxdb" reloads the event and
+// opens the link again: the complete lines waiting in the link are not
+// lost but read at the next tick (one "T" line per tick, as ever); the
+// piece of a line goes with the old connection.
+TEST_F(MediatorTickTest, AReloadKeepsTheWaitingLinesForTheNextTick) {
+    LoopbackTcpServer server;
+    server.ScriptConnection("");
+    server.ScriptConnection("S;6\n");
+    ShowRace(TSampleEventOptions(), u"127.0.0.1", server.Port());
+    TQXClientSocket& link = *M().GetLiveSocket();
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected() && server.OpenCount() == 1; }, 20000));
+    ASSERT_TRUE(server.Send("S;5;1\nT;12;36000000;20000;59000\nR;12;36000000\nS;9;9"));
+    ASSERT_TRUE(WaitUntil([&] { return link.HasPendingInput(); }, 20000));
+    nettest::RunEventsFor(100);
+
+    WriteAsTimingProgram(*M().GetEventParameters(), {{"TITLE", u"reload"}});
+    clock.Advance(TMediator::DatabasePollMs);
+    M().Tick(); // the reload: no line read
+    EXPECT_TRUE(M().IsEventLoaded());
+    EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{});
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.AcceptedCount() == 2 && link.HasPendingInput(); }, 20000));
+
+    M().Tick();
+    EXPECT_EQ(Items(M().GetAtStartList()), (std::vector<int>{5, 1}));
+    EXPECT_EQ(M().GetStartTime(12), 36000000);
+    EXPECT_EQ(M().GetTimeInfos()->TimeOf(12), 59000);
+    EXPECT_EQ(Items(M().GetRunningFeed()), std::vector<int>{});
+    M().Tick();
+    EXPECT_EQ(Items(M().GetRunningFeed()), std::vector<int>{12});
     EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{6});
 }
 

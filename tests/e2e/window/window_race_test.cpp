@@ -10,11 +10,14 @@
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/classification/qxclassification.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/db/qxlibdbfilter.h"
+#include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
 #include "app/mainform.h"
 #include "app/programmediator.h"
 #include "app/startup.h"
 #include "display/displaygrid.h"
+#include "event/dbtimeinfos.h"
 #include "mediator/mediator.h"
 #include "platform/core/files.h"
 #include "tests/support/event_working_folder.h"
@@ -28,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -40,6 +45,13 @@
 namespace {
 
 constexpr int kPatienceMs = 20000;
+
+// The process's resident memory, in KiB.
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 const TColor kGreen = MakeColor(0, 255, 0);
 const TColor kLightRed = MakeColor(255, 75, 75);
 
@@ -71,9 +83,12 @@ ProbedDisplayMediator& Probe() {
 
 class WindowRaceTest : public EventWorkingFolderTest {
 protected:
+    // The race in the events folder.
+    virtual TSampleEventOptions Race() const { return RunCommandRace(); }
+
     void SetUp() override {
         EventWorkingFolderTest::SetUp();
-        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", RunCommandRace(), &race));
+        ASSERT_TRUE(BuildSampleEvent(folder / u"Events", Race(), &race));
         ASSERT_TRUE(computer.Listen(0));
         CopyDefaultModel("default_800_600.dis");
         TQXIniFile user(folder / u"user.ini");
@@ -182,6 +197,76 @@ protected:
         return false;
     }
     static std::string Text(int n) { return std::to_string(n); }
+    static WideString Wide(int n) { return platform::AsciiToWide(std::to_string(n)); }
+
+    // Writes a key of one of the event's tables as the timing program does,
+    // through a connection of its own.
+    static void WriteAsTimingProgram(TQXDbParameters& table, const AnsiString& key,
+                                     const WideString& value, bool lines = false) {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(table.GetDb()->FileName(), u"", u"", false));
+        TQXDbParameters foreign(false, table.TableName(), "");
+        foreign.SetDb(&db);
+        if (lines)
+            foreign.WriteLines(key, value);
+        else
+            foreign.WriteWideString(key, value);
+    }
+    // The results of the heat on course not yet written, as the timing
+    // computer sends them: a ranking of every finisher.
+    void FeedTheResults() {
+        std::vector<std::string> results;
+        for (const TSampleStart& s : race.heats[1].lines)
+            if (!s.written && s.status == 0 && s.time > 0)
+                results.push_back("I;" + Text(s.bib) + ";0;" + Text(s.time));
+        Feed(results);
+    }
+    // The start-list grid's pages, by page down or as they turn by
+    // themselves: each begins with the list's next lines, the last one holds
+    // its last line, and the turns come back to the first.
+    void WalkThePages(const TQXDbStartList& list, bool byKey) {
+        const int kind = TMediator::GridStartList;
+        TMediator& m = *GetMediator();
+        const int lines = m.GetLinesPerPage();
+        ASSERT_GT(lines, 1);
+        const int pages = (list.Count() + lines - 1) / lines;
+        ASSERT_GE(pages, 2);
+        int maxPage = 0, firstPageMs = 0, otherPagesMs = 0;
+        m.GetPaging(maxPage, firstPageMs, otherPagesMs);
+        ASSERT_TRUE(maxPage == 0 || maxPage >= pages);
+        const auto next = [&](int page) {
+            if (byKey) {
+                guitest::PressKey(form.get(), platform::VK_NEXT);
+            } else {
+                clock.Advance(static_cast<uint64_t>(page == 1 ? firstPageMs : otherPagesMs));
+            }
+            Tick();
+        };
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " of " << pages);
+            if (page > 1)
+                next(page - 1);
+            Paint(kind);
+            ASSERT_EQ(m.GetCurrentPage(), page);
+            const int bib = list.NumberAt((page - 1) * lines + 1);
+            EXPECT_EQ(Cell(kind, BibContent(), 1), bib != 0 ? Wide(bib) : WideString());
+        }
+        ASSERT_NE(list.NumberAt(list.Count()), 0);
+        EXPECT_NE(RowOfBib(kind, list.NumberAt(list.Count())), 0);
+        if (!byKey) {
+            next(pages);
+            EXPECT_EQ(m.GetCurrentPage(), 1);
+        }
+    }
+    // The ranking grid made a start list, as the operator does, from page 1.
+    void ShowTheStartList() {
+        TDisplayGrid& grid = *GridOf(TMediator::GridRanking);
+        grid.ContentKind = TMediator::GridStartList;
+        grid.FitColumns();
+        Tick();
+        GetMediator()->HandleKey(TMediator::KeyPageUp);
+        Tick();
+    }
 
     TSampleEvent race;
     TFakeTimingComputer computer;
@@ -430,4 +515,210 @@ TEST_F(WindowRaceTest, BothEventFilesLockedDuringAReloadHoldNothingUp) {
     std::printf("longest pass: %ld ms unlocked, %ld ms with the lock (wait budget %u ms)\n",
                 unlocked, longest, TMediator::TickWaitBudgetMs);
     EXPECT_LE(longest, unlocked + static_cast<long>(TMediator::TickWaitBudgetMs) + 150);
+}
+
+// Lines sent just before the timing program's write reloads the event (and
+// opens the feed again) are not lost: they show at the next tick.
+TEST_F(WindowRaceTest, LinesSentJustBeforeAReloadShowAfterIt) {
+    TMediator& m = *GetMediator();
+    TQXClientSocket& link = *m.GetLiveSocket();
+    const int first = FirstStillToCome(race, 0)->bib;
+    const int second = FirstStillToCome(race, 2)->bib;
+    ASSERT_EQ(computer.Send("S;" + Text(first) + ";" + Text(second)), 1);
+    ASSERT_TRUE(nettest::WaitUntil([&] { return link.HasPendingInput(); }, kPatienceMs));
+    nettest::RunEventsFor(30);
+
+    WriteAsTimingProgram(*m.GetEventParameters(), "TITLE", u"reloaded");
+    clock.Advance(TMediator::DatabasePollMs);
+    Tick(); // the event reloaded: no line read on this pass
+    ASSERT_TRUE(m.IsEventLoaded());
+    ASSERT_TRUE(nettest::WaitUntil(
+        [&] { return computer.AcceptedCount() == 2 && link.IsConnected(); }, kPatienceMs));
+    Tick();
+    Paint(TMediator::GridAtStart);
+    EXPECT_NE(RowOfBib(TMediator::GridAtStart, first), 0);
+    EXPECT_NE(RowOfBib(TMediator::GridAtStart, second), 0);
+}
+
+// In speaker mode, turned on with the ranking shown in two and then three
+// filter groups, the ranking grid holds every row: scrolled to its end it
+// shows the last competitor of the last group, and its columns fill the
+// width the scroll bar leaves instead of running under it.
+TEST_F(WindowRaceTest, SpeakerModeShowsEveryGroupBesideTheScrollBar) {
+    const int kind0 = TMediator::GridRanking;
+    TMediator& m = *GetMediator();
+    FeedTheResults();
+    const int competitors = static_cast<int>(race.competitors.size());
+    for (const int groups : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << groups << " groups");
+        m.SetSpeakerMode(false);
+        Tick();
+        for (int g = 1; g <= groups; ++g) {
+            TQXCompetitorsFilter filter;
+            filter.SetName(u"Group " + Wide(g));
+            filter.AddCondition(1, cfoEqual,
+                                Wide((g - 1) * competitors / groups + 1) + u"|" +
+                                    Wide(g * competitors / groups));
+            WriteAsTimingProgram(*m.GetHeatParameters(), "TIMING_FILTER_INDEX" + Text(g),
+                                 filter.SaveToText(), true);
+        }
+        WriteAsTimingProgram(*m.GetHeatParameters(), "TIMING_FILTERS_COUNT", Wide(groups));
+        clock.Advance(TMediator::EventPollMs);
+        Tick();
+        Tick();
+        ASSERT_EQ(m.GetFilters().Count(), groups);
+
+        // The speaker turns the mode on.
+        m.SetSpeakerMode(true);
+        Tick();
+        TDisplayGrid& grid = *GridOf(kind0);
+        TQXStringGrid& g = *grid.Grid();
+        ASSERT_TRUE(grid.Scrolled);
+        const int drawn = m.GetClassificationRowsDrawn();
+        m.ApplyFilter(m.GetFilters().Get(groups));
+        TQXClassification& ranking = *m.GetRanking();
+        ASSERT_GT(ranking.Count(), 0);
+        const int last = m.GetRankingBib(ranking.Item(ranking.Count()));
+
+        EXPECT_LT(g.ClientWidth(), g.Width()); // the scroll bar takes its room
+        int columns = 0;
+        for (int c = 0; c < g.ColCount(); ++c)
+            columns += g.ColWidths(c);
+        EXPECT_EQ(columns, g.ClientWidth());
+
+        g.SetTopRow(g.RowCount() - 1); // as far down as it goes
+        Paint(kind0);
+        const int row = RowOfBib(kind0, last);
+        EXPECT_EQ(row, drawn);
+        const auto it = Probe().cells.find({kind0, Zone(kind0, BibContent()), row});
+        if (it != Probe().cells.end()) {
+            EXPECT_LE(it->second.rect.bottom, g.ClientHeight());
+        }
+    }
+}
+
+// A start-list grid pages down through the whole start list before anyone
+// is ranked (the timing computer emptied the results).
+TEST_F(WindowRaceTest, PageDownWalksAStartListWithNobodyRanked) {
+    Feed({"START_I"});
+    TMediator& m = *GetMediator();
+    ASSERT_EQ(m.GetRanking()->Count(), 0);
+    ShowTheStartList();
+    WalkThePages(*m.GetStartList(), true);
+}
+
+// A disqualification reaches the latest finishers in the tick that reads
+// it: the grid repaints the finisher without his rank, with his status,
+// though the list of finishers stays as it was.
+TEST_F(WindowRaceTest, ADisqualificationChangesTheLastFinishedGridWithinOneTick) {
+    const int kind = TMediator::GridLastFinished;
+    const TSampleStart& finisher = *FirstStillToCome(race, 0);
+    const int finish = 45000000;
+    // Finished a minute ago: among the latest finishers, not on course.
+    Feed({"SYNC;" + Text(finish + 60000), "I;" + Text(finisher.bib) + ";0;" + Text(finisher.time),
+          "F;" + Text(finisher.bib) + ";" + Text(finish)});
+    Paint(kind);
+    const int row = RowOfBib(kind, finisher.bib);
+    ASSERT_NE(row, 0);
+    ASSERT_FALSE(Cell(kind, 101, row).empty());
+
+    TQXClientSocket& link = *GetMediator()->GetLiveSocket();
+    ASSERT_EQ(computer.Send("I;" + Text(finisher.bib) + ";3;" + Text(finisher.time)), 1);
+    ASSERT_TRUE(nettest::WaitUntil([&] { return link.HasPendingInput(); }, kPatienceMs));
+    nettest::RunEventsFor(30);
+    Probe().cells.clear();
+    Tick(); // reads the line and paints what changed: no grab
+    EXPECT_EQ(Cell(kind, 101, row), u"");
+    EXPECT_EQ(Cell(kind, 102, row), u"DSQ");
+}
+
+// A broken feed names ever new bibs: the bibs held stay within the
+// competitors plus the margin, the memory within a fixed bound, and the
+// running time of the competitor on course keeps counting tick after tick.
+TEST_F(WindowRaceTest, AFloodOfNewBibsLeavesTheMemoryBoundedAndTheClockRunning) {
+    const int kind = TMediator::GridRunning;
+    TMediator& m = *GetMediator();
+    const int bib = FirstStillToCome(race, 0)->bib;
+    const int start = 45000000;
+    Feed({"SYNC;" + Text(start + 1000), "T;" + Text(bib) + ";" + Text(start) + ";0;0",
+          "R;" + Text(bib) + ";" + Text(start)});
+    TQXList2<int> rows;
+    m.GetTimeInfos()->FillBibs(rows);
+    const int rowsBefore = rows.Count();
+
+    constexpr int kFlood = 200000;
+    std::vector<std::string> flood;
+    flood.reserve(kFlood);
+    for (int i = 0; i < kFlood; ++i)
+        flood.push_back("I;" + Text(1000 + i) + ";0;" + Text(60000 + i % 1000));
+    // What the display holds grows from here; the lines are the computer's.
+    const long residentBefore = ResidentKb();
+    ASSERT_EQ(computer.Send(flood), 1);
+
+    const auto runningTime = [&] {
+        Paint(kind);
+        return Cell(kind, 102, RowOfBib(kind, bib));
+    };
+    WideString shown = runningTime();
+    ASSERT_FALSE(shown.empty());
+    const auto read = [&] { return m.GetDroppedLiveBibs() + m.GetLiveStrangerCount(); };
+    TQXClientSocket& link = *m.GetLiveSocket();
+    int ticks = 0;
+    while (read() < kFlood && ticks < 2000) {
+        nettest::RunEventsFor(5);
+        Tick();
+        ++ticks;
+        const WideString now = runningTime();
+        EXPECT_NE(now, shown) << "tick " << ticks;
+        shown = now;
+    }
+    EXPECT_EQ(read(), kFlood);
+    EXPECT_FALSE(link.HasPendingInput());
+    EXPECT_EQ(m.GetLiveStrangerCount(), static_cast<int>(TMediator::LiveBibMargin));
+    m.GetTimeInfos()->FillBibs(rows);
+    EXPECT_LE(rows.Count(), rowsBefore + static_cast<int>(TMediator::LiveBibMargin));
+    // Without the bound the flood's rows alone take hundreds of megabytes.
+    EXPECT_LT(ResidentKb() - residentBefore, 192 * 1024);
+    for (int i = 0; i < 3; ++i) {
+        Tick();
+        const WideString now = runningTime();
+        EXPECT_NE(now, shown);
+        shown = now;
+    }
+}
+
+namespace {
+
+// A ski-cross event: its start-list grid shows the qualification's list.
+class WindowCrossRaceTest : public WindowRaceTest {
+protected:
+    TSampleEventOptions Race() const override {
+        TSampleEventOptions options;
+        options.discipline = 142;
+        options.competitors = 24;
+        options.intermediates = 0;
+        options.qualifyingEvent = 2;
+        return options;
+    }
+};
+
+} // namespace
+
+// The start-list grid of a ski-cross event shows the qualification's start
+// list, longer than the heat's: the page turns and page down reach its last
+// line.
+TEST_F(WindowCrossRaceTest, TheQualificationStartListShowsAllItsPages) {
+    TMediator& m = *GetMediator();
+    ASSERT_TRUE(m.IsSkicrossMode());
+    ASSERT_NE(m.GetQualifStartList(), nullptr);
+    const TQXDbStartList& list = *m.GetQualifStartList();
+    ASSERT_GT(list.Count(), m.GetStartList()->Count());
+    ShowTheStartList();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "page down" : "page turns");
+        WalkThePages(list, byKey);
+        m.HandleKey(TMediator::KeyPageUp);
+        m.HandleKey(TMediator::KeyPageUp);
+        Tick();
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 using namespace platform;
 using guitest::InkBounds;
@@ -214,6 +215,57 @@ TEST(CanvasPixels, TextStartsAtItsTopLeftCorner) {
     EXPECT_EQ(o.Pixel(10, 10), clYellow);
     EXPECT_EQ(o.Pixel(10 + size.cx - 1, 10 + size.cy - 1), clYellow);
     EXPECT_EQ(o.Pixel(10 + size.cx, 10), clWhite);
+}
+
+// A canvas keeps what it measured per font: every measure is the one a
+// canvas that never measured anything gives, whatever the fonts measured in
+// between (another size, style or name, a mere colour change), and past the
+// bound of what is kept.
+TEST(CanvasPixels, MeasuresFollowTheFont) {
+    struct Face {
+        const char* name;
+        int height;
+        TFontStyles style;
+        TColor color;
+    };
+    const Face faces[] = {
+        {"Arial", -20, 0, clBlack},       {"Arial", -20, 0, clRed},
+        {"Arial", -20, fsBold, clBlack},  {"Arial", -28, 0, clBlack},
+        {"Arial", -20, fsItalic, clBlue}, {"Courier New", -20, 0, clBlack},
+    };
+    const WideString texts[] = {u".", u"Wp", u"1:23.45", u"COMPETITOR Long-Name", u""};
+    const auto use = [](TCanvas& canvas, const Face& face) {
+        canvas.Font.SetName(face.name);
+        canvas.Font.SetHeight(face.height);
+        canvas.Font.SetStyle(face.style);
+        canvas.Font.SetColor(face.color);
+    };
+    const auto fresh = [&](const Face& face, const WideString& text) {
+        TBitmap b = WhiteBitmap(4, 4);
+        use(*b.Canvas(), face);
+        return b.Canvas()->TextExtent(text);
+    };
+    TBitmap kept = WhiteBitmap(4, 4);
+    TCanvas& canvas = *kept.Canvas();
+    for (int round = 0; round < 2; ++round)
+        for (const Face& face : faces)
+            for (const WideString& text : texts) {
+                SCOPED_TRACE(testing::Message() << face.name << " " << face.height << " "
+                                                << int(face.style) << " round " << round);
+                use(canvas, face);
+                const TSize expected = fresh(face, text);
+                const TSize measured = canvas.TextExtent(text);
+                EXPECT_EQ(measured.cx, expected.cx);
+                EXPECT_EQ(measured.cy, expected.cy);
+            }
+    EXPECT_GT(fresh(faces[3], u"WWWW").cx, fresh(faces[0], u"WWWW").cx); // faces that differ
+
+    // Far more texts than are kept: the first ones are measured again right.
+    use(canvas, faces[0]);
+    for (int i = 0; i < 6000; ++i)
+        canvas.TextWidth(platform::AsciiToWide(std::to_string(i)));
+    EXPECT_EQ(canvas.TextWidth(u"1:23.45"), fresh(faces[0], u"1:23.45").cx);
+    EXPECT_EQ(canvas.TextWidth(u"0"), fresh(faces[0], u"0").cx);
 }
 
 TEST(CanvasPixels, DrawAndStretchDraw) {

@@ -528,3 +528,30 @@ TEST(DrawGrid, ScrollBarsTakeRoomOnlyWhenNeeded) {
     EXPECT_EQ(g->ClientWidth(), 296);
     EXPECT_EQ(g->ClientHeight(), 246);
 }
+
+// The grid paints all of itself, so the window is not painted under it: its
+// cells, the area beyond them and the corner between the two scroll bars
+// show the grid's colours, never the window's.
+TEST(DrawGrid, PaintCoversTheWholeGrid) {
+    GridForm f;
+    TestGrid* g = f.grid;
+    f.form->SetColor(clRed);
+    g->SetColor(clWhite);
+    g->SetFixedColor(clYellow);
+    g->SetColCount(3); // 192 pixels of columns in 300: an area beyond them
+    g->SetScrollBars(ssBoth);
+    g->SetColCount(8);
+    f.Show();
+    ASSERT_LT(g->ClientWidth(), g->Width());
+    ASSERT_LT(g->ClientHeight(), g->Height());
+    TBitmap shot = Grab(f.form.get());
+    // The corner between the bars, and a data cell.
+    EXPECT_TRUE(NearColor(shot.Pixel(g->Width() - 2, g->Height() - 2), clWhite));
+    EXPECT_TRUE(NearColor(shot.Pixel(100, 100), clWhite));
+    EXPECT_TRUE(NearColor(shot.Pixel(350, 300), clRed)); // the window beside the grid
+
+    g->SetScrollBars(ssNone);
+    g->SetColCount(3);
+    shot = Grab(f.form.get());
+    EXPECT_TRUE(NearColor(shot.Pixel(280, 100), clWhite)); // beyond the last column
+}
