@@ -148,6 +148,11 @@ void TMediator::SetEventDirectoryAndServer(const WideString& folder, const WideS
         eventDb_.Close();
         eventLoaded_ = false;
         liveSocket_->Close();
+        // Lines of the old folder's race must not reach the next event: only
+        // a reload of the same event keeps the lines that wait.
+        heldLines_.clear();
+        heldLineBytes_ = 0;
+        liveSocket_->ConsumeInput(liveSocket_->PeekInput().size());
     }
     eventDirectory_ = directory;
     serverHost_ = platform::WideToAnsi(host);

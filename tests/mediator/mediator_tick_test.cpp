@@ -380,6 +380,40 @@ TEST_F(MediatorTickTest, AReloadKeepsTheWaitingLinesForTheNextTick) {
     EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{6});
 }
 
+// Another events folder is another race: the lines that waited for the old
+// one, held over a reload or still in the link, never reach it.
+TEST_F(MediatorTickTest, ANewEventsFolderDropsTheLinesOfTheOldRace) {
+    LoopbackTcpServer server;
+    server.ScriptConnection("");
+    server.ScriptConnection("");
+    server.ScriptConnection("");
+    BuildRace("Other", TSampleEventOptions());
+    ShowRace(TSampleEventOptions(), u"127.0.0.1", server.Port());
+    TQXClientSocket& link = *M().GetLiveSocket();
+    ASSERT_TRUE(WaitUntil([&] { return link.IsConnected() && server.OpenCount() == 1; }, 20000));
+    ASSERT_TRUE(server.Send("S;5;1\n"));
+    ASSERT_TRUE(WaitUntil([&] { return link.HasPendingInput(); }, 20000));
+    nettest::RunEventsFor(100);
+    WriteAsTimingProgram(*M().GetEventParameters(), {{"TITLE", u"reload"}});
+    clock.Advance(TMediator::DatabasePollMs);
+    M().Tick(); // the reload holds the line for the next tick
+    ASSERT_TRUE(
+        WaitUntil([&] { return server.AcceptedCount() == 2 && link.IsConnected(); }, 20000));
+    ASSERT_TRUE(server.Send("S;7;8\n"));
+    ASSERT_TRUE(WaitUntil([&] { return link.HasPendingInput(); }, 20000));
+    nettest::RunEventsFor(100);
+
+    M().SetEventDirectoryAndServer(WidePath("Other"), u"127.0.0.1");
+    clock.Advance(TMediator::DatabasePollMs);
+    M().Tick(); // the new folder's event loads
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(100);
+        M().Tick();
+    }
+    ASSERT_TRUE(M().IsEventLoaded());
+    EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{});
+}
+
 // With no host set the link is never opened.
 TEST_F(MediatorTickTest, NoHostNoLink) {
     ShowRace();
