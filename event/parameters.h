@@ -153,7 +153,12 @@ public:
     // or a table cannot be made, or when a setting that decides the file
     // layout or the upgrade could not be read (the file stayed busy): then
     // nothing was written, and the files that this call created are deleted
-    // again.
+    // again. The event already open, opened again (the timing program wrote
+    // it), is served as it was, files, settings and records, until the new
+    // opening has completed: its stores and tables are then loaded again in
+    // the cache modes their holders gave them. An opening of it that gives
+    // up under the timing program's lock, those loads included, leaves it
+    // open as it was; any other failure closes it.
     bool OpenEvent(bool create, int number, bool noQuestion);
     bool IsEventOpen() const { return eventNumber_ != 0; }
     // The open event's main file or folder takes no writes: it was opened
@@ -361,6 +366,17 @@ private:
     };
 
     enum class THeatTable { StartList, TimeInfos };
+
+    // The open event taken aside while it is opened again: its connections,
+    // what its stores and tables held, its settings cache and layout.
+    struct ParkedEvent;
+    // Takes the open event aside, leaving the context as CloseEvent does.
+    void ParkEvent(ParkedEvent& parked);
+    // Puts it back over whatever is open now.
+    void UnparkEvent(ParkedEvent& parked);
+    // Loads the stores and tables again in the cache modes they had when
+    // taken aside; false when a load gave up.
+    bool ReloadParkedCaches(const ParkedEvent& parked);
 
     void ReadProgramDefinitions();
     void WriteFirstRunSettings();

@@ -11,6 +11,12 @@
 // opening fail before anything is written, and the next opening decides
 // again. An event the display may only read (its file or folder) is opened
 // without any write: no format stamp, no upgrade, no table made.
+//
+// The display opens its event again at every write of the timing program,
+// which may take its lock in the middle of it. The event open until then
+// is taken aside whole (connections, settings, records in memory) rather
+// than closed, so that an opening that gives up can put it back and the
+// screen keeps what it showed.
 
 #include "event/parameters.h"
 
@@ -34,6 +40,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -131,6 +140,79 @@ int TParameters::SelectEvent(const WideString& title) {
 
 int TParameters::ChooseEvent() { return SelectEvent(WideString()); }
 
+struct TParameters::ParkedEvent {
+    TQXDb mainDb{TQXDb::KindSqlite};
+    TQXDb secondDb{TQXDb::KindSqlite};
+    int eventNumber = 0;
+    bool separateFiles = false;
+    bool readOnlyEvent = false;
+    SettingsCache settings;
+    TicketCounters tickets;
+    TQXList2<int> ticketCodes;
+    TQXDbParameters::Cache parameters;
+    TQXDbCompetitors::Cache competitors;
+    TQXDbCompetitors::Cache licenceCodes;
+    TQXDbCompetitors::Cache teams;
+    std::map<int, SmartPtr<TQXDbVideoRecorder>> videoRecorders;
+    std::map<int, SmartPtr<TQXDbVideoEncoder>> videoEncoders;
+};
+
+void TParameters::ParkEvent(ParkedEvent& parked) {
+    parked.mainDb.Swap(mainDb_);
+    parked.secondDb.Swap(secondDb_);
+    parked.eventNumber = eventNumber_;
+    parked.separateFiles = separateFiles_;
+    parked.readOnlyEvent = readOnlyEvent_;
+    parked.settings = cache_;
+    parked.tickets = tickets_;
+    parked.ticketCodes = ticketCodes_;
+    parked.parameters = eventParameters_->TakeCache();
+    parked.competitors = competitors_->TakeCache();
+    parked.licenceCodes = licenceCodes_->TakeCache();
+    parked.teams = teams_->TakeCache();
+    parked.videoRecorders.swap(videoRecorders_);
+    parked.videoEncoders.swap(videoEncoders_);
+    eventNumber_ = 0;
+    readOnlyEvent_ = false;
+}
+
+void TParameters::UnparkEvent(ParkedEvent& parked) {
+    mainDb_.Close();
+    secondDb_.Close();
+    mainDb_.Swap(parked.mainDb);
+    secondDb_.Swap(parked.secondDb);
+    eventNumber_ = parked.eventNumber;
+    newEvent_ = false;
+    separateFiles_ = parked.separateFiles;
+    readOnlyEvent_ = parked.readOnlyEvent;
+    cache_ = parked.settings;
+    tickets_ = parked.tickets;
+    ticketCodes_ = parked.ticketCodes;
+    eventParameters_->PutCache(std::move(parked.parameters));
+    competitors_->PutCache(std::move(parked.competitors));
+    licenceCodes_->PutCache(std::move(parked.licenceCodes));
+    teams_->PutCache(std::move(parked.teams));
+    videoRecorders_.swap(parked.videoRecorders);
+    videoEncoders_.swap(parked.videoEncoders);
+}
+
+// The binding leaves the parameters store without a cache and the record
+// tables with one of rows read on demand; a holder that chose another mode
+// has it back, loaded from the files opened now.
+bool TParameters::ReloadParkedCaches(const ParkedEvent& parked) {
+    const TQXDbGiveUpWatch watch;
+    if (parked.parameters.useCache)
+        eventParameters_->SetCacheMode(true, parked.parameters.preloadAll);
+    const std::pair<TQXDbCompetitors*, const TQXDbCompetitors::Cache*> tables[] = {
+        {competitors_.get(), &parked.competitors},
+        {licenceCodes_.get(), &parked.licenceCodes},
+        {teams_.get(), &parked.teams}};
+    for (const auto& [table, cache] : tables)
+        if (!cache->cacheOn || cache->loadRows)
+            table->SetCacheMode(cache->cacheOn, cache->loadRows);
+    return !watch.GaveUp();
+}
+
 bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
     newEvent_ = false;
     if (number == 0) {
@@ -138,16 +220,27 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
         if (number == 0)
             return false;
     }
-    CloseEvent();
     // A number below 1 would name files such as "Event-05.qxdb"; without an
     // events folder the names would fall back on the program's folder.
     const WideString folder = number >= 1 ? GetEventDirectory() : WideString();
-    if (folder.empty())
-        return false;
     const WideString mainFile = folder + GetEventFileName(number, kMainFile);
     const WideString secondFile = folder + GetEventFileName(number, kSecondFile);
+    // The event open now, opened again: the display does so at each write of
+    // the timing program, which may hold the files meanwhile. It waits aside,
+    // whole, and serves again if this opening gives up under the lock.
+    const TQXDbGiveUpWatch watch;
+    std::unique_ptr<ParkedEvent> parked;
+    if (!folder.empty() && IsEventOpen() && mainDb_.FileName() == mainFile) {
+        parked = std::make_unique<ParkedEvent>();
+        ParkEvent(*parked);
+    } else {
+        CloseEvent();
+    }
+    if (folder.empty())
+        return false;
 
-    // A failed open leaves no event and no file of its own making.
+    // A failed open leaves no event and no file of its own making; one of
+    // the event open before that gave up leaves that event as it was.
     bool madeMain = false;
     bool madeSecond = false;
     auto fail = [&] {
@@ -160,6 +253,8 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
             DeleteFileWide(secondFile);
         if (madeMain)
             DeleteFileWide(mainFile);
+        if (parked && watch.GaveUp())
+            UnparkEvent(*parked);
         return false;
     };
 
@@ -197,6 +292,8 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
         if (NeedsUpgrade() && !readOnlyEvent_)
             UpgradeEvent();
         BindEventTables();
+        if (parked && !ReloadParkedCaches(*parked))
+            return fail();
     } catch (const TQXDbException& e) {
         // A step that met the lock past its bounds gave up like a read.
         if (e.IsBusyOrLocked())

@@ -221,7 +221,10 @@ bool TMediator::LoadEvent() {
             heat_ = heat.Value();
         return true;
     }
-    context.GetDbParameters()->SetCacheMode(true, true);
+    // The event opened again keeps the caches set here, loaded anew by the
+    // opening: they are set (and their memory dropped) only when missing.
+    if (!context.GetDbParameters()->IsCacheLoaded())
+        context.GetDbParameters()->SetCacheMode(true, true);
     if (context.IsEventReadOnly()) {
         const WideString file =
             context.GetEventDirectory() + context.GetEventFileName(event.Value(), 1);
@@ -236,7 +239,7 @@ bool TMediator::LoadEvent() {
     competitorTable_ = context.IsTeamEvent(context.GetDisciplineType(), discipline)
                            ? static_cast<TQXDbCompetitors*>(context.GetDbTeams())
                            : context.GetDbCompetitors();
-    if (competitorTable_)
+    if (competitorTable_ && !competitorTable_->HoldsAllRows())
         competitorTable_->SetCacheMode(true, true);
     // The event may be another one: the live lines read its competitors'
     // bibs again.

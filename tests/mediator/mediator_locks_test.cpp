@@ -9,12 +9,15 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
+#include "display/cells/mediatorcells.h"
+#include "event/dbcompetitors.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "rules/heatclassification.h"
 #include "tests/mediator/mediator_fixture.h"
 #include "tests/support/db_fixtures.h"
 #include "tests/support/timing/race_replay.h"
+#include "platform/gui/recordingcanvas.h"
 #include "tests/support/timing_lock.h"
 
 #include <algorithm>
@@ -66,6 +69,24 @@ protected:
             for (int i = 1; i <= ranking->Count(); ++i)
                 bibs.push_back(ranking->Item(i));
         return bibs;
+    }
+    // What the ranking grid shows on its first rows, as its cells draw it:
+    // each row's bib, name, rank and time.
+    std::vector<std::string> Screen(int rows = 12) {
+        TMediatorCells cells(M());
+        M().SetGridRowsPerPage(TMediator::GridRanking, rows);
+        std::vector<std::string> shown;
+        for (int row = 1; row <= rows; ++row) {
+            std::string line;
+            for (int code : {static_cast<int>(cfNumber), static_cast<int>(cfLastName), 101, 102}) {
+                platform::TRecordingCanvas canvas;
+                line += platform::Utf16ToUtf8(cells.GetZoneCellText(TMediator::GridRanking, code,
+                                                                    row, {0, 0, 80, 20}, canvas)) +
+                        "|";
+            }
+            shown.push_back(line);
+        }
+        return shown;
     }
     // The files' tables and the rows of their settings, as they stand.
     std::string Settings(int kind) {
@@ -272,6 +293,46 @@ TEST_F(MediatorLocksTest, ARaceReplayedUnderRandomLocksEndsOnTheFilesRanking) {
     files.reset();
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(Ranked(), expected);
+    lock.reset();
+    EXPECT_EQ(Settings(1) + Settings(2), before);
+}
+
+// The lock taken inside the opening of the event itself, after the reload
+// found both files free: at each step of the opening (the stores, the file
+// layout, the upgrade check, the record tables) the screen keeps its
+// names, bibs and ranking while the lock lasts, over several passes and an
+// event poll, nothing is written, and the first free pass loads the event.
+TEST_F(MediatorLocksTest, ALockInsideTheOpeningKeepsNamesAndRankingOnScreen) {
+    ShowHeatRanking();
+    HoldEventFiles();
+    const std::vector<std::string> shown = Screen();
+    // Every row shows a competitor with a name, ranked and timed.
+    for (const std::string& row : shown)
+        ASSERT_EQ(row.find("||"), std::string::npos) << row;
+    const std::string before = Settings(1) + Settings(2);
+    for (const char* statement :
+         {"TEDITINGPARAMETERS", "'SEPARATE_FILES'", "'SOTWARE'", "FROM TCOMPETITORS",
+          "TLICENCECODES", "TTEAMS", "'FFSTICFIRST'"}) {
+        SCOPED_TRACE(statement);
+        lock->LockAt(statement, -1);
+        TouchOnline();
+        Pass(TMediator::DatabasePollMs);
+        EXPECT_EQ(lock->LockCount(), 1);
+        EXPECT_TRUE(M().IsLoadPending());
+        EXPECT_EQ(Screen(), shown);
+        // Locked on, over an event poll: the screen stays.
+        Pass(TMediator::EventPollMs);
+        for (int i = 0; i < 5; ++i)
+            Pass();
+        EXPECT_EQ(Screen(), shown);
+        lock->Release();
+        for (int i = 0; i < 3 && M().IsLoadPending(); ++i)
+            Pass();
+        EXPECT_FALSE(M().IsLoadPending());
+        EXPECT_EQ(Screen(), shown);
+        lock.reset();
+        HoldEventFiles();
+    }
     lock.reset();
     EXPECT_EQ(Settings(1) + Settings(2), before);
 }

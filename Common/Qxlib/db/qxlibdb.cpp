@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -181,6 +182,21 @@ bool TQXDb::Close() {
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     return true;
+}
+
+void TQXDb::Swap(TQXDb& other) {
+    if (&other == this)
+        return;
+    std::swap(kind_, other.kind_);
+    std::swap(inTransaction_, other.inTransaction_);
+    std::swap(fileName_, other.fileName_);
+    std::swap(text2_, other.text2_);
+    std::swap(text3_, other.text3_);
+    std::swap(handle_, other.handle_);
+    // The statement hook names the object that runs the statement.
+    for (TQXDb* db : {this, &other})
+        if (db->handle_ && StatementHook())
+            sqlite3_trace_v2(db->handle_, SQLITE_TRACE_STMT, TraceStatement, db);
 }
 
 bool TQXDb::IsOpen() const { return !fileName_.empty() && kind_ == KindSqlite && handle_; }

@@ -88,6 +88,10 @@ public:
     bool Close();
     bool IsOpen() const;
     const WideString& FileName() const { return fileName_; }
+    // Trades connections (open or not) with another object of the same
+    // kind: whatever is bound to either object reads the other's file from
+    // now on. Lets a connection opened anew wait aside, or be put back.
+    void Swap(TQXDb& other);
 
     bool TableExists(const AnsiString& tableName);
     // Whether the file can be read right now: one read of its schema that

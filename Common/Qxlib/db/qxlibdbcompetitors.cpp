@@ -208,6 +208,34 @@ void TQXDbCompetitors::SetCacheMode(bool cacheOn, bool loadRows) {
         RefreshCache();
 }
 
+TQXDbCompetitors::Cache TQXDbCompetitors::TakeCache() {
+    Cache taken{cacheOn_,
+                loadRows_,
+                sync_,
+                rowCount_,
+                std::move(rowCache_),
+                std::move(numberCache_),
+                std::move(codeCache_)};
+    cacheOn_ = false;
+    loadRows_ = false;
+    sync_.Forget();
+    rowCount_ = -1;
+    rowCache_.clear();
+    numberCache_.clear();
+    codeCache_.clear();
+    return taken;
+}
+
+void TQXDbCompetitors::PutCache(Cache cache) {
+    cacheOn_ = cache.cacheOn;
+    loadRows_ = cache.loadRows;
+    sync_ = cache.sync;
+    rowCount_ = cache.rowCount;
+    rowCache_ = std::move(cache.rows);
+    numberCache_ = std::move(cache.numbers);
+    codeCache_ = std::move(cache.codes);
+}
+
 bool TQXDbCompetitors::RefreshCache() {
     if (!cacheOn_ || InTransaction())
         return false;

@@ -172,6 +172,13 @@ public:
     virtual void SetCacheMode(bool cacheOn, bool loadRows);
     // Reloads when the table's change counter moved; true when it reloaded.
     virtual bool RefreshCache();
+    // The cache taken out whole, which leaves the table as
+    // SetCacheMode(false, false) does without a load, and put back whole:
+    // a holder that binds the table anew and may have to undo it serves
+    // what the table held meanwhile.
+    struct Cache;
+    Cache TakeCache();
+    void PutCache(Cache cache);
 
     // Lookups, selections and readers. Answers are 0, false or empty when
     // nothing is found; a failed statement throws TQXDbException (RecordAt
@@ -345,4 +352,14 @@ private:
     std::map<int, int> numberCache_;
     std::map<AnsiString, int> codeCache_;
     TQXDbQuery query_;
+};
+
+struct TQXDbCompetitors::Cache {
+    bool cacheOn = false;
+    bool loadRows = false;
+    TQXDbMemorySync sync;
+    int rowCount = -1;
+    std::map<int, TQXList2<WideString>> rows;
+    std::map<int, int> numbers;
+    std::map<AnsiString, int> codes;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,22 @@ void TQXDbParameters::SetCacheMode(bool useCache, bool preloadAll) {
     sync_.Forget();
     if (useCache_)
         Reload();
+}
+
+TQXDbParameters::Cache TQXDbParameters::TakeCache() {
+    Cache taken{useCache_, preloadAll_, std::move(cache_), sync_};
+    useCache_ = false;
+    preloadAll_ = false;
+    cache_.clear();
+    sync_.Forget();
+    return taken;
+}
+
+void TQXDbParameters::PutCache(Cache cache) {
+    useCache_ = cache.useCache;
+    preloadAll_ = cache.preloadAll;
+    cache_ = std::move(cache.values);
+    sync_ = cache.sync;
 }
 
 bool TQXDbParameters::Reload() {

@@ -50,6 +50,13 @@ public:
     virtual bool Reload();
     // Whether the cache holds a load of the table (cache mode only).
     bool IsCacheLoaded() const { return sync_.IsLoaded(); }
+    // The cache taken out whole, which leaves the store as
+    // SetCacheMode(false, false) does, and put back whole: a holder that
+    // binds the store anew and may have to undo it serves what the store
+    // held meanwhile.
+    struct Cache;
+    Cache TakeCache();
+    void PutCache(Cache cache);
     virtual void DeleteAll();
 
     WideString ReadWideString(const AnsiString& key);
@@ -107,4 +114,11 @@ private:
     bool useCache_ = false;
     bool preloadAll_ = false;
     std::map<AnsiString, AnsiString, AnsiLess> cache_;
+};
+
+struct TQXDbParameters::Cache {
+    bool useCache = false;
+    bool preloadAll = false;
+    std::map<AnsiString, AnsiString, AnsiLess> values;
+    TQXDbMemorySync sync;
 };
