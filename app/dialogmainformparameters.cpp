@@ -20,6 +20,7 @@
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "app/mainform.h"
 #include "display/displaymediator.h"
@@ -46,8 +47,6 @@ constexpr int kUserLanguage = 999;
 constexpr int kF5 = VK_F1 + 4;
 constexpr const char16_t* kOnlineDatabase = u"Online.qxdb";
 
-WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
-
 WideString CommonText(int number, const char16_t* french) {
     return GetCommonMessageText(number, french);
 }
@@ -61,7 +60,7 @@ public:
     }
 };
 
-WideString CopySection(int k) { return u"Copy" + Decimal(k); }
+WideString CopySection(int k) { return u"Copy" + DecimalWide(k); }
 
 // The numbers k of the "Copy<k>" sections of the file.
 std::set<int> CopySectionsPresent(TQXIniFile& ini) {
@@ -142,7 +141,7 @@ TDialogMainFormParameters::TDialogMainFormParameters(TComponent* owner)
     EditTextUser = Make<TQXEditAlpha>(this, GBLogos, 76, 18, 330, 21);
     for (int i = 0; i < 3; ++i) {
         const int top = 46 + i * 26;
-        Make<TLabel>(this, GBLogos, 10, top + 4, 20, 16, Decimal(i + 1) + u".");
+        Make<TLabel>(this, GBLogos, 10, top + 4, 20, 16, DecimalWide(i + 1) + u".");
         EditLogoUser[i] = Make<TQXEditAlpha>(this, GBLogos, 32, top, 300, 21);
         BtnLogo[i] = Make<TQXButton>(this, GBLogos, 336, top - 1, 32, 23, u"...");
         BtnDeleteLogo[i] = Make<TQXButton>(this, GBLogos, 372, top - 1, 32, 23, u"X");
@@ -611,7 +610,7 @@ void TDialogMainFormParameters::GridGetCell(TObject*, int col, int row, WideStri
         return;
     switch (col) {
     case 1:
-        text = Decimal(row);
+        text = DecimalWide(row);
         type = gctCenter;
         break;
     case 2:
@@ -676,7 +675,7 @@ void TDialogMainFormParameters::BtnDeleteClick(TObject*) {
     int first = 0, last = 0;
     SelectedModules(first, last);
     const int count = std::max(last - first + 1, 0);
-    if (!MsgQuestion(u"Delete ? -" + Decimal(count)))
+    if (!MsgQuestion(u"Delete ? -" + DecimalWide(count)))
         return;
     TQXList2<TDisplayModule*>& modules = Modules();
     for (int i = last; i >= first; --i) {

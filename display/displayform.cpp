@@ -57,7 +57,7 @@ bool ReadsAsModel(TQXIniFile& ini) {
     return StrToIntDef(ini.ReadString(u"Parameters", u"MODULE_COUNT", WideString()), -1) >= 0;
 }
 
-WideString ModuleSection(int i) { return u"Module" + platform::AsciiToWide(std::to_string(i)); }
+WideString ModuleSection(int i) { return u"Module" + DecimalWide(i); }
 
 AnsiString ModuleKey(int i) { return "MODULE_" + std::to_string(i); }
 

@@ -91,8 +91,6 @@ bool IsPointsField(int field) {
 
 bool IsMemberList(int list) { return list == 39 || list == 42; }
 
-WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
 AnsiString SettingKey(const char* name, int field) {
     return AnsiString("COMPETITORS_INFO_") + name + std::to_string(field);
 }
@@ -329,7 +327,7 @@ WideString TDbCompetitors::DefaultValue(int field) const {
     const int maxPoints = context_->GetMaxPoints();
     if (maxPoints == 0 || !IsPointsField(field))
         return WideString();
-    return Decimal(maxPoints);
+    return DecimalWide(maxPoints);
 }
 
 bool TDbCompetitors::HasDefaultValueSetting(int field) const { return field == cfHandicap; }
@@ -345,7 +343,7 @@ WideString TDbCompetitors::NormaliseValue(int field, const WideString& text) con
     if (text.empty() && field == cfHandicap)
         return DefaultValue(field);
     if (text.empty() && IsPointsField(field))
-        return Decimal(context_->GetMaxPoints());
+        return DecimalWide(context_->GetMaxPoints());
     return TQXDbCompetitors::NormaliseValue(field, text);
 }
 
@@ -377,7 +375,7 @@ void TDbCompetitors::BeforeDelete(int key) {
     if (!codes)
         return;
     std::unique_ptr<TQXCompetitorsFilter> filter(NewFilter());
-    filter->AddCondition(codes->CompetitorField(), cfoEqual, Decimal(key));
+    filter->AddCondition(codes->CompetitorField(), cfoEqual, DecimalWide(key));
     TQXList2<int> keys;
     codes->Select(keys, TQXList2<int>(), filter.get());
     for (int i = 1; i <= keys.Count(); ++i)

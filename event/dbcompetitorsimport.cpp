@@ -73,7 +73,7 @@ WideString TDbCompetitorsImport::DefaultValue(int field) const {
         return ParametersTable() ? ParametersTable()->ReadLines("COMPETITORS_INFO_DEFAULT_VALUE26")
                                  : WideString();
     if (IsPointsField(field))
-        return platform::AsciiToWide(std::to_string(Context()->GetMaxPoints()));
+        return DecimalWide(Context()->GetMaxPoints());
     return WideString();
 }
 

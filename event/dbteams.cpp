@@ -19,15 +19,13 @@ namespace {
 constexpr int kMaxTeamNumber = 99999;
 constexpr int kMaxMemberValue = 99999999;
 
-WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
 AnsiString SettingKey(const char* name, int field) {
     return AnsiString("TEAMS_INFO_") + name + std::to_string(field);
 }
 
 // "Divers 1", "Concurrent 3": a common text and a number.
 WideString Numbered(int text, const char16_t* defaultText, int n) {
-    return GetCommonMessageText(text, defaultText) + u" " + Decimal(n);
+    return GetCommonMessageText(text, defaultText) + u" " + DecimalWide(n);
 }
 
 } // namespace
@@ -155,7 +153,7 @@ WideString TDbTeams::NormaliseValue(int field, const WideString& text) const {
     int record = competitors->FindByField(competitors->CodeField(), text);
     if (record == 0)
         record = competitors->FindByField(competitors->FieldCount() + 1, text);
-    return Decimal(record);
+    return DecimalWide(record);
 }
 
 WideString TDbTeams::QueryFieldDisplayText(int key, int field) {
@@ -176,7 +174,7 @@ int TDbTeams::FindByCode(const AnsiString& code) {
     if (record == 0)
         return 0;
     for (int field = FirstMemberField; field < FirstMemberField + MemberSlots; ++field)
-        if (const int team = FindByField(field, Decimal(record)); team != 0)
+        if (const int team = FindByField(field, DecimalWide(record)); team != 0)
             return team;
     return 0;
 }

@@ -51,8 +51,6 @@ TMediator*& Instance() {
     return mediator;
 }
 
-AnsiString Decimal(int n) { return std::to_string(n); }
-
 // A copy of a filter that its owner may delete at any time, made by the
 // table the mediator ranks with.
 std::unique_ptr<TQXCompetitorsFilter> CloneFilter(TQXDbCompetitors& table,
@@ -416,7 +414,7 @@ void TMediator::LoadClassificationSettings() {
             if (!filter)
                 continue;
             filter->LoadFromText(
-                heatParameters_->ReadLinesRetry("TIMING_FILTER_INDEX" + Decimal(n)));
+                heatParameters_->ReadLinesRetry("TIMING_FILTER_INDEX" + std::to_string(n)));
             filters_.Add(filter.get());
             ownedFilters_.push_back(std::move(filter));
         }
@@ -633,7 +631,7 @@ void TMediator::SetGridRowsPerPage(int kind, int rows) {
 int TMediator::ZoneValue(const char* prefix, int zone) {
     if (!heatParameters_)
         return 0;
-    return heatParameters_->ReadIntegerRetry(AnsiString(prefix) + Decimal(zone), 0);
+    return heatParameters_->ReadIntegerRetry(AnsiString(prefix) + std::to_string(zone), 0);
 }
 
 int TMediator::GetZoneCount(int /*kind*/) {

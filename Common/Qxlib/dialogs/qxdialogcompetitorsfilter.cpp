@@ -31,8 +31,6 @@ namespace {
 constexpr int kRowsTop = 22;
 constexpr int kRowPitch = 32;
 
-WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
-
 TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int left, int top,
                       const WideString& caption) {
     auto* label = new TQXLabel(owner);

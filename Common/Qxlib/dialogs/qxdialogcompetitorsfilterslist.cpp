@@ -14,6 +14,7 @@
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/actnlist.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@
 using namespace platform;
 
 namespace {
-
-WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 TQXButton* AddListButton(TComponent* owner, TWinControl* parent, int left, int top, int width,
                          int height) {

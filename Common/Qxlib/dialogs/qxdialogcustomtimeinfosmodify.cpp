@@ -14,6 +14,7 @@
 #include "Common/Qxlib/dialogs/qxfilterrules.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/extctrls.h"
 
 #include <string>
@@ -27,8 +28,6 @@ namespace {
 // The reads of a record: three attempts 75 ms apart while the file is busy.
 constexpr int kLoadAttempts = 3;
 constexpr int kLoadPauseMs = 75;
-
-WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 // The kinds of control that a DBIndex binds; any other control never is.
 using TBoundControl =

@@ -18,6 +18,7 @@
 #include "Common/Qxlib/dialogs/qximportrules.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_listfiles.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_spreadsheet.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/gui/clipbrd.h"
@@ -67,11 +68,9 @@ TQXButton* AddImportButton(TComponent* owner, TWinControl* parent, int left, int
     return button;
 }
 
-WideString Decimal(int n) { return AsciiToWide(std::to_string(n)); }
-
 WideString IgnoreText(int column) {
     return StringReplaceAllWide(GetCommonMessageText(342, u"Ignorer le champ %d"), u"%d",
-                                Decimal(column));
+                                DecimalWide(column));
 }
 
 } // namespace
@@ -421,7 +420,7 @@ void TQXDialogImport::BtnImportClick() {
     }
 
     LabelInfos->SetCaption(GetCommonMessageText(141, u"Importation") + GetLabelSuffix() + u" " +
-                           Decimal(taken) + u"/" + Decimal(withData));
+                           DecimalWide(taken) + u"/" + DecimalWide(withData));
     ProgressBar->SetVisible(false);
     LabelInfos->SetVisible(true);
     BtnDetails->SetVisible(MemoInfos->LineCount() >= 1);

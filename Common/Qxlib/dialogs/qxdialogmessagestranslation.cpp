@@ -15,6 +15,7 @@
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/gui/actnlist.h"
 #include "platform/gui/extctrls.h"
@@ -328,8 +329,7 @@ void TQXDialogMessagesTranslation::UpdateCounter() {
         translated += !Translations.Get(row).empty();
     const int rows = Sections.Count();
     LabelNumber->SetLightColor(TranslationCounterColor(rows - translated));
-    LabelNumber->SetCaption(u"    " + AsciiToWide(std::to_string(translated)) + u" / " +
-                            AsciiToWide(std::to_string(rows)));
+    LabelNumber->SetCaption(u"    " + DecimalWide(translated) + u" / " + DecimalWide(rows));
 }
 
 void TQXDialogMessagesTranslation::Search(const WideString& text, int column, int row) {

@@ -474,7 +474,7 @@ WideString TQXDialogStartList::GetCellText(int column, int row) {
         break;
     case kColNumber:
         if (number != 0) {
-            text = AsciiToWide(std::to_string(number));
+            text = DecimalWide(number);
             if (numbers_.IndexOf(number, 1) != numbers_.LastIndexOf(number))
                 text += u"+BITMAP0"; // the duplicate mark
         }

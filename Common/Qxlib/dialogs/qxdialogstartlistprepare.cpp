@@ -19,6 +19,7 @@
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibparameters.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <memory>
@@ -61,8 +62,6 @@ TQXButton* AddCaptionButton(TComponent* owner, TWinControl* parent, int left, in
     button->SetCaption(caption);
     return button;
 }
-
-WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
 
 } // namespace
 
@@ -129,8 +128,8 @@ TQXDialogStartListPrepare::~TQXDialogStartListPrepare() {
 void TQXDialogStartListPrepare::SetRanks(const std::map<int, int>& ranks) { ranks_ = ranks; }
 
 void TQXDialogStartListPrepare::UpdateCounts() {
-    LabelInfoRanked->SetCaption(Decimal(candidates_.Count()));
-    LabelInfoSelected->SetCaption(Decimal(selection_.Count()));
+    LabelInfoRanked->SetCaption(DecimalWide(candidates_.Count()));
+    LabelInfoSelected->SetCaption(DecimalWide(selection_.Count()));
     EditQualified->SetValue(selection_.Count());
 }
 
@@ -175,5 +174,5 @@ void TQXDialogStartListPrepare::BtnSaveClick() {
     if (IsBiboTie(selection_, counts.reversed, ranks_))
         MsgWarning(StringReplaceAllWide(
             GetCommonMessageText(703, u"Attention aux égalités à la place %d pour le bibo"), u"%d",
-            Decimal(counts.reversed)));
+            DecimalWide(counts.reversed)));
 }

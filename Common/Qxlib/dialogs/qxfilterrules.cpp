@@ -29,8 +29,6 @@ int OperatorOfCaption(const WideString& caption) {
     return -1;
 }
 
-WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
 AnsiString CountKey(const AnsiString& prefix) { return prefix + "_COUNT"; }
 AnsiString IndexKey(const AnsiString& prefix, int i) {
     return prefix + "_INDEX" + std::to_string(i);

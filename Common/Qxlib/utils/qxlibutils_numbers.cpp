@@ -76,6 +76,13 @@ int32_t RoundToInt(double x) {
     return Saturate(n);
 }
 
+WideString DecimalWide(int64_t value) {
+    char digits[24];
+    const char* begin = digits;
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return WideString(begin, end);
+}
+
 AnsiString DecimalSeparatorText() {
     return AnsiString(1, platform::GetLocaleSettings().decimalSeparator);
 }
