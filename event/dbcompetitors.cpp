@@ -74,8 +74,6 @@ constexpr std::array<FieldRow, cfFieldCount> kFields{{
 // no column, and a caption or flag stored for them changes nothing.
 constexpr int kLastUsableNumber = 41;
 constexpr int kJoinedNameWidth = 24;
-constexpr int kMaxBib = 99999;
-constexpr int kMaxPointsValue = 9999999;
 constexpr int kListModeList = 11;
 constexpr int kSnowboard = 41;
 constexpr int kUssa = 41;
@@ -84,16 +82,7 @@ const FieldRow* RowOf(int field) {
     return field >= 1 && field <= cfFieldCount ? &kFields[static_cast<size_t>(field - 1)] : nullptr;
 }
 
-// The points fields: 21 to 25 and 27 to 31 (26 is the handicap's).
-bool IsPointsField(int field) {
-    return (field >= cfFirstPoints && field <= cfLastPoints) || (field >= 27 && field <= 31);
-}
-
 bool IsMemberList(int list) { return list == 39 || list == 42; }
-
-AnsiString SettingKey(const char* name, int field) {
-    return AnsiString("COMPETITORS_INFO_") + name + std::to_string(field);
-}
 
 // The integer of a field value, 0 when absent or no number.
 int IntOf(const TQXFieldTextMap& values, int field) {
@@ -102,6 +91,10 @@ int IntOf(const TQXFieldTextMap& values, int field) {
 }
 
 } // namespace
+
+bool IsPointsField(int field) {
+    return (field >= cfFirstPoints && field <= cfLastPoints) || (field >= 27 && field <= 31);
+}
 
 TDbCompetitors::TDbCompetitors(bool readOnly, const AnsiString& tableName, TParameters* context,
                                TQXDbParameters* parameters)
@@ -114,7 +107,7 @@ int TDbCompetitors::ListNumber() const {
     return listMode_ ? kListModeList : context_->GetListNumber();
 }
 
-int TDbCompetitors::CurrentYear() const {
+int TDbCompetitors::CurrentYear() {
     uint16_t year = 0, month = 0, day = 0;
     DecodeDateDays(TodayDays(), year, month, day);
     return year;
@@ -252,12 +245,12 @@ WideString TDbCompetitors::Caption(int field) const {
         return DefaultCaption(field);
     if (!IsFieldAvailable(field) && field != FieldCount() + 1)
         return WideString();
-    return parameters_->ReadWideString(SettingKey("NAME", field));
+    return parameters_->ReadWideString(SettingKey(SettingPrefix, "NAME", field));
 }
 
 void TDbCompetitors::SetCaption(int field, const WideString& caption) {
     if (parameters_ && (IsFieldAvailable(field) || field == FieldCount() + 1))
-        parameters_->WriteWideString(SettingKey("NAME", field), caption);
+        parameters_->WriteWideString(SettingKey(SettingPrefix, "NAME", field), caption);
 }
 
 bool TDbCompetitors::CanSwitchField(int field) const {
@@ -266,7 +259,8 @@ bool TDbCompetitors::CanSwitchField(int field) const {
 }
 
 bool TDbCompetitors::ReadActiveFlag(int field) const {
-    return parameters_ && parameters_->ReadBoolRetry(SettingKey("ACTIVE", field), false);
+    return parameters_ &&
+           parameters_->ReadBoolRetry(SettingKey(SettingPrefix, "ACTIVE", field), false);
 }
 
 bool TDbCompetitors::IsFieldActive(int field) const {
@@ -282,13 +276,13 @@ bool TDbCompetitors::IsFieldActive(int field) const {
         return true;
     if (field == cfTicket && context_->GetRegulation() == 0 && context_->GetLevel() == 1)
         return true;
-    return parameters_ && parameters_->ReadBool(SettingKey("ACTIVE", field), false);
+    return parameters_ && parameters_->ReadBool(SettingKey(SettingPrefix, "ACTIVE", field), false);
 }
 
 void TDbCompetitors::SetFieldActive(int field, bool active) {
     if (!parameters_ || (!active && !CanSwitchField(field)))
         return;
-    parameters_->WriteBool(SettingKey("ACTIVE", field), active);
+    parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", field), active);
 }
 
 // A member list (39, 42) shows points and dates instead of the category and
@@ -298,20 +292,22 @@ void TDbCompetitors::AfterCreateTable() {
         return;
     const int list = ListNumber();
     for (int field = 1; field <= cfFieldCount; ++field) {
-        parameters_->WriteWideString(SettingKey("NAME", field), DefaultCaption(field));
-        parameters_->WriteBool(SettingKey("ACTIVE", field),
+        parameters_->WriteWideString(SettingKey(SettingPrefix, "NAME", field),
+                                     DefaultCaption(field));
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", field),
                                IsFieldUsedByList(list, field, context_));
     }
-    parameters_->WriteWideString(SettingKey("NAME", cfJoinedName), DefaultCaption(cfJoinedName));
-    parameters_->WriteBool(SettingKey("ACTIVE", cfNumber), true);
+    parameters_->WriteWideString(SettingKey(SettingPrefix, "NAME", cfJoinedName),
+                                 DefaultCaption(cfJoinedName));
+    parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", cfNumber), true);
     if (IsMemberList(list)) {
-        parameters_->WriteBool(SettingKey("ACTIVE", cfCategory), false);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", cfCategory), false);
         for (int field : {21, 22, 20, 32})
-            parameters_->WriteBool(SettingKey("ACTIVE", field), true);
-        parameters_->WriteBool(SettingKey("ACTIVE", 16), false);
+            parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", field), true);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", 16), false);
     } else {
-        parameters_->WriteBool(SettingKey("ACTIVE", cfCategory), true);
-        parameters_->WriteBool(SettingKey("ACTIVE", 16), true);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", cfCategory), true);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", 16), true);
     }
 }
 
@@ -322,8 +318,9 @@ WideString TDbCompetitors::DefaultValue(int field) const {
     if (listMode_)
         return WideString();
     if (field == cfHandicap)
-        return parameters_ ? parameters_->ReadLines(SettingKey("DEFAULT_VALUE", field))
-                           : WideString();
+        return parameters_
+                   ? parameters_->ReadLines(SettingKey(SettingPrefix, "DEFAULT_VALUE", field))
+                   : WideString();
     const int maxPoints = context_->GetMaxPoints();
     if (maxPoints == 0 || !IsPointsField(field))
         return WideString();
@@ -334,7 +331,7 @@ bool TDbCompetitors::HasDefaultValueSetting(int field) const { return field == c
 
 void TDbCompetitors::SetDefaultValue(int field, const WideString& value) {
     if (parameters_ && HasDefaultValueSetting(field))
-        parameters_->WriteLines(SettingKey("DEFAULT_VALUE", field), value);
+        parameters_->WriteLines(SettingKey(SettingPrefix, "DEFAULT_VALUE", field), value);
 }
 
 WideString TDbCompetitors::NormaliseValue(int field, const WideString& text) const {

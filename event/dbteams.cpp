@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/parameters.h"
+#include "event/parameterstable.h"
 
 #include <cstdio>
 #include <map>
@@ -19,9 +20,7 @@ namespace {
 constexpr int kMaxTeamNumber = 99999;
 constexpr int kMaxMemberValue = 99999999;
 
-AnsiString SettingKey(const char* name, int field) {
-    return AnsiString("TEAMS_INFO_") + name + std::to_string(field);
-}
+constexpr const char* kSettingPrefix = "TEAMS_INFO_";
 
 // "Divers 1", "Concurrent 3": a common text and a number.
 WideString Numbered(int text, const char16_t* defaultText, int n) {
@@ -106,12 +105,12 @@ WideString TDbTeams::Caption(int field) const {
         return DefaultCaption(field);
     if (!IsFieldAvailable(field))
         return WideString();
-    return parameters_->ReadWideString(SettingKey("NAME", field));
+    return parameters_->ReadWideString(SettingKey(kSettingPrefix, "NAME", field));
 }
 
 void TDbTeams::SetCaption(int field, const WideString& caption) {
     if (parameters_ && IsFieldAvailable(field))
-        parameters_->WriteWideString(SettingKey("NAME", field), caption);
+        parameters_->WriteWideString(SettingKey(kSettingPrefix, "NAME", field), caption);
 }
 
 bool TDbTeams::CanSwitchField(int field) const { return field == 8 || field == 9; }
@@ -123,22 +122,23 @@ bool TDbTeams::IsFieldActive(int field) const {
         return true;
     if (IsMemberField(field))
         return field - FirstMemberField + 1 <= context_->GetTeamMemberCount();
-    return parameters_ && parameters_->ReadBool(SettingKey("ACTIVE", field), false);
+    return parameters_ && parameters_->ReadBool(SettingKey(kSettingPrefix, "ACTIVE", field), false);
 }
 
 void TDbTeams::SetFieldActive(int field, bool active) {
     if (!parameters_ || (!active && !CanSwitchField(field)))
         return;
-    parameters_->WriteBool(SettingKey("ACTIVE", field), active);
+    parameters_->WriteBool(SettingKey(kSettingPrefix, "ACTIVE", field), active);
 }
 
 void TDbTeams::AfterCreateTable() {
     if (!parameters_)
         return;
     for (int field = 1; field <= FieldCount(); ++field)
-        parameters_->WriteWideString(SettingKey("NAME", field), DefaultCaption(field));
-    parameters_->WriteBool(SettingKey("ACTIVE", 8), context_->GetLevel() == 0);
-    parameters_->WriteBool(SettingKey("ACTIVE", 9), false);
+        parameters_->WriteWideString(SettingKey(kSettingPrefix, "NAME", field),
+                                     DefaultCaption(field));
+    parameters_->WriteBool(SettingKey(kSettingPrefix, "ACTIVE", 8), context_->GetLevel() == 0);
+    parameters_->WriteBool(SettingKey(kSettingPrefix, "ACTIVE", 9), false);
 }
 
 // ---------------------------------------------------------------------------
