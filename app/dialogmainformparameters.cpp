@@ -51,15 +51,6 @@ WideString CommonText(int number, const char16_t* french) {
     return GetCommonMessageText(number, french);
 }
 
-// A section of the module clipboard, read and written as a model file's.
-class ClipboardSection : public TQXDbParameters {
-public:
-    ClipboardSection(TQXIniFile& ini, const WideString& name)
-        : TQXDbParameters(false, "", WideToAnsi(name)) {
-        SetIniFile(&ini);
-    }
-};
-
 WideString CopySection(int k) { return u"Copy" + DecimalWide(k); }
 
 // The numbers k of the "Copy<k>" sections of the file.
@@ -720,11 +711,11 @@ void TDialogMainFormParameters::BtnCopyClick(TObject*) {
     SelectedModules(first, last);
     TQXIniFile ini(CurrentDirectory() + AsciiToWide(CopyFileName));
     ini.BeginUpdate();
-    ClipboardSection parameters(ini, u"Parameters");
+    TQXDbIniSection parameters(ini, u"Parameters");
     parameters.WriteInteger("COPY_COUNT", std::max(last - first + 1, 0));
     for (int i = first, k = 1; i <= last; ++i, ++k) {
         TDisplayModule* module = Modules().Get(i);
-        ClipboardSection section(ini, CopySection(k));
+        TQXDbIniSection section(ini, CopySection(k));
         section.WriteInteger("COPY_MODULE_TYPE", GetModuleKind(module));
         module->WriteSection(section);
     }
@@ -735,13 +726,13 @@ void TDialogMainFormParameters::BtnCopyClick(TObject*) {
 // present, so a huge number ends at once.
 void TDialogMainFormParameters::BtnPasteClick(TObject*) {
     TQXIniFile ini(CurrentDirectory() + AsciiToWide(CopyFileName));
-    ClipboardSection parameters(ini, u"Parameters");
+    TQXDbIniSection parameters(ini, u"Parameters");
     const int count = parameters.ReadIntegerRetry("COPY_COUNT", 0);
     const std::set<int> present = CopySectionsPresent(ini);
     for (int k : present) {
         if (k > count)
             break;
-        ClipboardSection section(ini, CopySection(k));
+        TQXDbIniSection section(ini, CopySection(k));
         TDisplayModule* module =
             CreateDisplayModule(section.ReadIntegerRetry("COPY_MODULE_TYPE", 0));
         if (!module)

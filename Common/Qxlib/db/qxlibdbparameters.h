@@ -108,3 +108,11 @@ private:
     bool preloadAll_ = false;
     std::map<AnsiString, AnsiString, AnsiLess> cache_;
 };
+
+// One section of an ini file, read and written as a parameters store: the
+// files that keep one section per part (a display model's modules, the
+// modules copied to the clipboard file).
+class TQXDbIniSection : public TQXDbParameters {
+public:
+    TQXDbIniSection(TQXIniFile& ini, const WideString& name);
+};
