@@ -46,7 +46,7 @@ TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int left, int top,
 void SetNumberBounds(TQXEditNum* edit, const TQXDbCompetitors& table, int field) {
     edit->SetDecimal(table.Decimals(field));
     edit->SetMinimum(table.MinValue(field));
-    edit->SetMaximum(FilterEditMaximum(table.MaxValue(field)));
+    edit->SetMaximum(FieldEditMaximum(table.MaxValue(field)));
 }
 
 } // namespace

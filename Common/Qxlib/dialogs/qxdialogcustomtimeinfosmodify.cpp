@@ -11,7 +11,6 @@
 #include "Common/Qxlib/controls/qxupdown.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
-#include "Common/Qxlib/dialogs/qxfilterrules.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
@@ -173,7 +172,7 @@ TQXDialogCustomTimeInfosModify::TQXDialogCustomTimeInfosModify(TComponent* owner
     const int numberField = competitors_->NumberField();
     LabelNum->SetCaption(competitors_->Caption(numberField) + GetLabelSuffix());
     EditNum->SetMinimum(1);
-    EditNum->SetMaximum(FilterEditMaximum(competitors_->MaxValue(numberField)));
+    EditNum->SetMaximum(FieldEditMaximum(competitors_->MaxValue(numberField)));
     flow_.SetMaxBib(EditNum->Maximum());
     const int first = flow_.Bibs().First().value_or(1);
     EditNum->SetValue(first);

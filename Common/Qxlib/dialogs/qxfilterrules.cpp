@@ -11,7 +11,6 @@
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -77,10 +76,6 @@ WideString FilterRangeText(int low, int high) {
 
 int FilterRangeBound(const WideString& value, int n) {
     return StrToIntDef(GetSeparatedFieldWide(value, n, u"|", u"", true), 0);
-}
-
-int FilterEditMaximum(int maxValue) {
-    return maxValue != 0 ? maxValue : std::numeric_limits<int>::max();
 }
 
 int CountAmongSelected(const TQXList2<int>& numbers, const TQXList2<int>& selected) {

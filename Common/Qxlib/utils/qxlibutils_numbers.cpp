@@ -169,3 +169,5 @@ int32_t RandomRange(int32_t a, int32_t b) {
 bool IsUnicodePlatform() { return true; }
 
 int32_t MaxIntValue() { return std::numeric_limits<int32_t>::max(); }
+
+int32_t FieldEditMaximum(int32_t maxValue) { return maxValue != 0 ? maxValue : MaxIntValue(); }

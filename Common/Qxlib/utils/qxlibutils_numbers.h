@@ -77,3 +77,6 @@ int32_t RandomRange(int32_t a, int32_t b);
 bool IsUnicodePlatform();
 // 2147483647: the maximum of a field without upper limit.
 int32_t MaxIntValue();
+// The upper bound of a number edit for a field's MaxValue, where 0 means
+// that the field has none.
+int32_t FieldEditMaximum(int32_t maxValue);

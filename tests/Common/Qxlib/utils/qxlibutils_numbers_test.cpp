@@ -296,4 +296,7 @@ TEST(RandomSeeds, TheSameSeedGivesTheSameValues) {
 TEST(PlatformConstants, Values) {
     EXPECT_TRUE(IsUnicodePlatform());
     EXPECT_EQ(MaxIntValue(), 2147483647);
+    // A field without an upper bound gives the edit none either.
+    EXPECT_EQ(FieldEditMaximum(0), 2147483647);
+    EXPECT_EQ(FieldEditMaximum(100000), 100000);
 }
