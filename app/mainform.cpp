@@ -46,8 +46,6 @@ namespace {
 
 constexpr const char16_t* kSection = u"Parameters";
 constexpr const char16_t* kReferenceLanguageFile = u"fr.qxlg";
-constexpr int kFirstPageDefaultMs = 25000;
-constexpr int kOtherPagesDefaultMs = 20000;
 constexpr int kUserSettingsVersion = 5;
 
 // A name that data or the operator gives, found whatever its letter case; the

@@ -717,10 +717,10 @@ void TMediator::ClearDisplayCache() {
 
 // ------------------------------------------------------------ identity
 
-WideString TMediator::GetProgramName() const { return u"Display-Nivora-Pro"; }
+WideString TMediator::GetProgramName() { return u"Display-Nivora-Pro"; }
 WideString TMediator::GetVersion() const { return u"2.0.00"; }
-WideString TMediator::GetProductName() const { return u"Nivora Pro"; }
-WideString TMediator::GetDefaultEventDirectory() const { return CurrentDirectory() + u"Events/"; }
+WideString TMediator::GetProductName() { return u"Nivora Pro"; }
+WideString TMediator::GetDefaultEventDirectory() { return CurrentDirectory() + u"Events/"; }
 WideString TMediator::GetCopyright() const {
     return u"Copyright (c) Nivora Pro timing suite. All rights reserved.";
 }
