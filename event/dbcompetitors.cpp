@@ -205,17 +205,20 @@ int TDbCompetitors::Decimals(int field) const {
     return field >= 27 && field <= 31 ? 2 : 0;
 }
 
-int TDbCompetitors::MaxValue(int field) const {
+int TDbCompetitors::FieldMaxValue(int field, bool capPoints) {
     if (field == cfNumber)
         return kMaxBib;
     if (field == cfSex)
         return 2;
     if (field == cfYear)
         return CurrentYear();
-    if (!listMode_ && IsPointsField(field))
+    if (capPoints && IsPointsField(field))
         return kMaxPointsValue;
     return MaxIntValue();
 }
+
+// A list's points are not capped.
+int TDbCompetitors::MaxValue(int field) const { return FieldMaxValue(field, !listMode_); }
 
 void TDbCompetitors::ValueList(int field, TQXListRef<int, WideString>& list) const {
     if (field != cfSex)

@@ -158,6 +158,9 @@ protected:
     int ListNumber() const;
     // Today's year: the highest birth year.
     static int CurrentYear();
+    // The highest value of a field: the bib's, 2 for the sex, today's year,
+    // the points' cap where capPoints holds, else no limit.
+    static int FieldMaxValue(int field, bool capPoints);
 
 private:
     bool ReadActiveFlag(int field) const;

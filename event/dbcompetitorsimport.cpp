@@ -70,14 +70,4 @@ WideString TDbCompetitorsImport::DefaultValue(int field) const {
     return WideString();
 }
 
-int TDbCompetitorsImport::MaxValue(int field) const {
-    if (field == cfNumber)
-        return kMaxBib;
-    if (field == cfSex)
-        return 2;
-    if (field == cfYear)
-        return CurrentYear();
-    if (IsPointsField(field))
-        return kMaxPointsValue;
-    return MaxIntValue();
-}
+int TDbCompetitorsImport::MaxValue(int field) const { return FieldMaxValue(field, true); }
