@@ -20,6 +20,7 @@
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "app/mainform.h"
 #include "display/displaymediator.h"
@@ -46,22 +47,11 @@ constexpr int kUserLanguage = 999;
 constexpr int kF5 = VK_F1 + 4;
 constexpr const char16_t* kOnlineDatabase = u"Online.qxdb";
 
-WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
-
 WideString CommonText(int number, const char16_t* french) {
     return GetCommonMessageText(number, french);
 }
 
-// A section of the module clipboard, read and written as a model file's.
-class ClipboardSection : public TQXDbParameters {
-public:
-    ClipboardSection(TQXIniFile& ini, const WideString& name)
-        : TQXDbParameters(false, "", WideToAnsi(name)) {
-        SetIniFile(&ini);
-    }
-};
-
-WideString CopySection(int k) { return u"Copy" + Decimal(k); }
+WideString CopySection(int k) { return u"Copy" + DecimalWide(k); }
 
 // The numbers k of the "Copy<k>" sections of the file.
 std::set<int> CopySectionsPresent(TQXIniFile& ini) {
@@ -142,7 +132,7 @@ TDialogMainFormParameters::TDialogMainFormParameters(TComponent* owner)
     EditTextUser = Make<TQXEditAlpha>(this, GBLogos, 76, 18, 330, 21);
     for (int i = 0; i < 3; ++i) {
         const int top = 46 + i * 26;
-        Make<TLabel>(this, GBLogos, 10, top + 4, 20, 16, Decimal(i + 1) + u".");
+        Make<TLabel>(this, GBLogos, 10, top + 4, 20, 16, DecimalWide(i + 1) + u".");
         EditLogoUser[i] = Make<TQXEditAlpha>(this, GBLogos, 32, top, 300, 21);
         BtnLogo[i] = Make<TQXButton>(this, GBLogos, 336, top - 1, 32, 23, u"...");
         BtnDeleteLogo[i] = Make<TQXButton>(this, GBLogos, 372, top - 1, 32, 23, u"X");
@@ -611,7 +601,7 @@ void TDialogMainFormParameters::GridGetCell(TObject*, int col, int row, WideStri
         return;
     switch (col) {
     case 1:
-        text = Decimal(row);
+        text = DecimalWide(row);
         type = gctCenter;
         break;
     case 2:
@@ -676,7 +666,7 @@ void TDialogMainFormParameters::BtnDeleteClick(TObject*) {
     int first = 0, last = 0;
     SelectedModules(first, last);
     const int count = std::max(last - first + 1, 0);
-    if (!MsgQuestion(u"Delete ? -" + Decimal(count)))
+    if (!MsgQuestion(u"Delete ? -" + DecimalWide(count)))
         return;
     TQXList2<TDisplayModule*>& modules = Modules();
     for (int i = last; i >= first; --i) {
@@ -721,11 +711,11 @@ void TDialogMainFormParameters::BtnCopyClick(TObject*) {
     SelectedModules(first, last);
     TQXIniFile ini(CurrentDirectory() + AsciiToWide(CopyFileName));
     ini.BeginUpdate();
-    ClipboardSection parameters(ini, u"Parameters");
+    TQXDbIniSection parameters(ini, u"Parameters");
     parameters.WriteInteger("COPY_COUNT", std::max(last - first + 1, 0));
     for (int i = first, k = 1; i <= last; ++i, ++k) {
         TDisplayModule* module = Modules().Get(i);
-        ClipboardSection section(ini, CopySection(k));
+        TQXDbIniSection section(ini, CopySection(k));
         section.WriteInteger("COPY_MODULE_TYPE", GetModuleKind(module));
         module->WriteSection(section);
     }
@@ -736,13 +726,13 @@ void TDialogMainFormParameters::BtnCopyClick(TObject*) {
 // present, so a huge number ends at once.
 void TDialogMainFormParameters::BtnPasteClick(TObject*) {
     TQXIniFile ini(CurrentDirectory() + AsciiToWide(CopyFileName));
-    ClipboardSection parameters(ini, u"Parameters");
+    TQXDbIniSection parameters(ini, u"Parameters");
     const int count = parameters.ReadIntegerRetry("COPY_COUNT", 0);
     const std::set<int> present = CopySectionsPresent(ini);
     for (int k : present) {
         if (k > count)
             break;
-        ClipboardSection section(ini, CopySection(k));
+        TQXDbIniSection section(ini, CopySection(k));
         TDisplayModule* module =
             CreateDisplayModule(section.ReadIntegerRetry("COPY_MODULE_TYPE", 0));
         if (!module)

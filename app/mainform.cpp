@@ -46,11 +46,7 @@ namespace {
 
 constexpr const char16_t* kSection = u"Parameters";
 constexpr const char16_t* kReferenceLanguageFile = u"fr.qxlg";
-constexpr int kFirstPageDefaultMs = 25000;
-constexpr int kOtherPagesDefaultMs = 20000;
 constexpr int kUserSettingsVersion = 5;
-
-WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 // A name that data or the operator gives, found whatever its letter case; the
 // path as written when nothing matches.
@@ -170,7 +166,7 @@ void TMainForm::LoadStartModel() {
     const WideString current =
         FindIgnoringCase(startDirectory_ + platform::AsciiToWide(CurrentModelName));
     if (StrToIntDef(ReadUserString("VERSION", u"0"), 0) < kUserSettingsVersion) {
-        IniFile->WriteString(kSection, u"VERSION", Decimal(kUserSettingsVersion));
+        IniFile->WriteString(kSection, u"VERSION", DecimalWide(kUserSettingsVersion));
         if (platform::FileExists(current))
             platform::RenameFile(current, FreeNameBeside(current, u".bak"));
     }
@@ -209,22 +205,22 @@ void TMainForm::WriteUserSettings() {
         IniFile->WriteString(kSection, key, value);
     };
     IniFile->BeginUpdate();
-    write(u"LANGUAGE", Decimal(Language));
+    write(u"LANGUAGE", DecimalWide(Language));
     write(u"MODEL_NAME", ModelName);
-    write(u"LEFT", Decimal(Left()));
-    write(u"TOP", Decimal(Top()));
+    write(u"LEFT", DecimalWide(Left()));
+    write(u"TOP", DecimalWide(Top()));
     write(u"USER_TEXT", UserText);
     write(u"USER_LOGO1", UserLogo[0]);
     write(u"USER_LOGO2", UserLogo[1]);
     write(u"USER_LOGO3", UserLogo[2]);
-    write(u"USER_LOGO_DURATION", Decimal(UserLogoDuration));
+    write(u"USER_LOGO_DURATION", DecimalWide(UserLogoDuration));
     write(u"BORDER", BorderStyle() == platform::bsNone ? u"0" : u"1");
     write(u"ADJUST_ONLINE_DIRECTORY", u"1");
     write(u"ONLINE_DIRECTORY", mediator->GetEventDirectory());
     write(u"SERVER", mediator->GetServerHost());
-    write(u"RANKING_MAX_PAGE", Decimal(maxPage));
-    write(u"RANKING_PAGE1_DURATION", Decimal(firstPage));
-    write(u"RANKING_PAGE_DURATION", Decimal(otherPages));
+    write(u"RANKING_MAX_PAGE", DecimalWide(maxPage));
+    write(u"RANKING_PAGE1_DURATION", DecimalWide(firstPage));
+    write(u"RANKING_PAGE_DURATION", DecimalWide(otherPages));
     write(u"MODE_SPEAKER", mediator->IsSpeakerMode() ? u"1" : u"0");
     IniFile->EndUpdate();
 }

@@ -30,18 +30,6 @@ void TProgramDisplayMediator::GetTextContentKeys(std::map<int, WideString>& keys
     Mediator().GetTextContentKeys(keys);
 }
 
-void TProgramDisplayMediator::GetBitmapContentKeys(std::map<int, WideString>& keys) {
-    Mediator().GetBitmapContentKeys(keys);
-}
-
-int TProgramDisplayMediator::GetBitmapContentVersion() {
-    return Mediator().GetBitmapContentVersion();
-}
-
-WideString TProgramDisplayMediator::GetBitmapContentValue(int key) {
-    return Mediator().GetBitmapContentValue(key);
-}
-
 void TProgramDisplayMediator::ClearDisplayCache() { Mediator().ClearDisplayCache(); }
 
 // ------------------------------------------------------------ grids
@@ -60,13 +48,7 @@ int TProgramDisplayMediator::GetContentVersion(int kind) {
     return Mediator().GetContentVersion(kind);
 }
 
-bool TProgramDisplayMediator::IsGridVisible() { return Mediator().IsGridVisible(); }
-
 bool TProgramDisplayMediator::IsGridScrolled(int kind) { return Mediator().IsGridScrolled(kind); }
-
-bool TProgramDisplayMediator::IsGridScrolledHorizontally() {
-    return Mediator().IsGridScrolledHorizontally();
-}
 
 int TProgramDisplayMediator::GetGridRowCount(int kind) { return Mediator().GetGridRowCount(kind); }
 
@@ -102,16 +84,6 @@ WideString TProgramDisplayMediator::GetGridCellText(int kind, int zone, int row,
 }
 
 // ------------------------------------------------------------ window and loop
-
-WideString TProgramDisplayMediator::GetProgramName() { return Mediator().GetProgramName(); }
-
-WideString TProgramDisplayMediator::GetProductName() { return Mediator().GetProductName(); }
-
-WideString TProgramDisplayMediator::GetDefaultEventDirectory() {
-    return Mediator().GetDefaultEventDirectory();
-}
-
-bool TProgramDisplayMediator::HasServerSetting() { return Mediator().HasServerSetting(); }
 
 bool TProgramDisplayMediator::IsLiveConnected() {
     TQXClientSocket* socket = Mediator().GetLiveSocket();

@@ -3,13 +3,13 @@
 // the display window as the mediator sees it.
 //
 // The display declares what it asks (TDisplayMediator) and the mediator what
-// it needs of the screen (TMediatorDisplay, the bib popup); neither library
-// knows the other. The program joins them here: TProgramDisplayMediator
-// forwards every call of the display to the process's TMediator, whose life
-// it spans (made with the adapter, deleted with it when the main window
-// ends); TMainFormMediatorDisplay answers the mediator from the main window's
-// module list. RegisterMediatorServices registers all three at start-up,
-// before the main window asks for the mediator.
+// it needs of the screen (TMediatorDisplay, the bib popup). The program joins
+// them here: TProgramDisplayMediator forwards the display's calls that depend
+// on the event to the process's TMediator (what does not, the base already
+// answers from the mediator), whose life it spans (made with the adapter,
+// deleted with it when the main window ends); TMainFormMediatorDisplay answers the mediator from
+// the main window's module list. RegisterMediatorServices registers all three at start-up, before
+// the main window asks for the mediator.
 
 #include "display/displaymediator.h"
 #include "mediator/mediator.h"
@@ -28,18 +28,13 @@ public:
 
     WideString GetTextContentValue(int key) override;
     void GetTextContentKeys(std::map<int, WideString>& keys) override;
-    void GetBitmapContentKeys(std::map<int, WideString>& keys) override;
-    int GetBitmapContentVersion() override;
-    WideString GetBitmapContentValue(int key) override;
     void ClearDisplayCache() override;
 
     void GetGridContentKeys(std::map<int, WideString>& keys) override;
     void SetGridRowsPerPage(int kind, int rows) override;
     int GetLayoutVersion() override;
     int GetContentVersion(int kind) override;
-    bool IsGridVisible() override;
     bool IsGridScrolled(int kind) override;
-    bool IsGridScrolledHorizontally() override;
     int GetGridRowCount(int kind) override;
     int GetZoneCount(int kind) override;
     int GetZoneWidth(int kind, int zone) override;
@@ -51,10 +46,6 @@ public:
     WideString GetGridCellText(int kind, int zone, int row, const platform::TRect& rect,
                                platform::TCanvas& canvas) override;
 
-    WideString GetProgramName() override;
-    WideString GetProductName() override;
-    WideString GetDefaultEventDirectory() override;
-    bool HasServerSetting() override;
     bool IsLiveConnected() override;
     void SetEventDirectoryAndServer(const WideString& folder, const WideString& host) override;
     WideString GetEventDirectory() override;

@@ -9,6 +9,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilterslist.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
 
@@ -104,7 +105,7 @@ void TDialogRankingParameters::BtnModifyFiltersListClick() {
     editor->SetLeft(FiltersEditorLeft);
     editor->SetTop(FiltersEditorTop);
     ShowDialogModal(this, editor.get());
-    LabelInfoNumberOfFilter->SetCaption(u"  " + AsciiToWide(std::to_string(filters_.Count())));
+    LabelInfoNumberOfFilter->SetCaption(u"  " + DecimalWide(filters_.Count()));
     ShowFilterLight();
 }
 

@@ -57,19 +57,9 @@ bool ReadsAsModel(TQXIniFile& ini) {
     return StrToIntDef(ini.ReadString(u"Parameters", u"MODULE_COUNT", WideString()), -1) >= 0;
 }
 
-WideString ModuleSection(int i) { return u"Module" + platform::AsciiToWide(std::to_string(i)); }
+WideString ModuleSection(int i) { return u"Module" + DecimalWide(i); }
 
 AnsiString ModuleKey(int i) { return "MODULE_" + std::to_string(i); }
-
-// A section of the plain model, read and written through the key and value
-// store, as every setting of the program is.
-class ModelSection : public TQXDbParameters {
-public:
-    ModelSection(TQXIniFile& ini, const WideString& name)
-        : TQXDbParameters(false, "", platform::WideToAnsi(name)) {
-        SetIniFile(&ini);
-    }
-};
 
 void FillPictureList(TQXImageList* list, int count, int width, int height) {
     list->SetWidth(width);
@@ -132,7 +122,7 @@ bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
         }
         ClearModules();
         ini.BeginUpdate();
-        ModelSection parameters(ini, u"Parameters");
+        TQXDbIniSection parameters(ini, u"Parameters");
         SetClientWidth(parameters.ReadInteger("WIDTH", 0));
         SetClientHeight(parameters.ReadInteger("HEIGHT", 0));
         SetColor(parameters.ReadColor("COLOR"));
@@ -142,7 +132,7 @@ bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
             TDisplayModule* module = CreateDisplayModule(parameters.ReadInteger(ModuleKey(i), 0));
             if (module) {
                 module->AttachTo(this);
-                ModelSection section(ini, ModuleSection(i));
+                TQXDbIniSection section(ini, ModuleSection(i));
                 module->ReadSection(section);
                 module->ShowModule();
                 ModuleList.Add(module);
@@ -171,7 +161,7 @@ bool TDisplayForm::SaveModel(const WideString& fileName) {
         written = ini.IsOpen();
         if (written) {
             ini.BeginUpdate();
-            ModelSection parameters(ini, u"Parameters");
+            TQXDbIniSection parameters(ini, u"Parameters");
             const int count = ModuleList.Count();
             try {
                 parameters.WriteInteger("WIDTH", ClientWidth());
@@ -183,7 +173,7 @@ bool TDisplayForm::SaveModel(const WideString& fileName) {
                     const int kind = GetModuleKind(module);
                     parameters.WriteInteger(ModuleKey(i), kind);
                     if (kind != dmkNone) {
-                        ModelSection section(ini, ModuleSection(i));
+                        TQXDbIniSection section(ini, ModuleSection(i));
                         module->WriteSection(section);
                     }
                 }

@@ -1,6 +1,6 @@
 #include "display/displaymediator.h"
 
-#include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "mediator/mediator.h"
 
 #include <utility>
 
@@ -22,11 +22,21 @@ WideString TDisplayMediator::GetTextContentValue(int key) { return (void)key, Wi
 
 void TDisplayMediator::GetTextContentKeys(std::map<int, WideString>& keys) { (void)keys; }
 
-void TDisplayMediator::GetBitmapContentKeys(std::map<int, WideString>& keys) { (void)keys; }
+void TDisplayMediator::GetBitmapContentKeys(std::map<int, WideString>& keys) {
+    TMediator::GetBitmapContentKeys(keys);
+}
 
-int TDisplayMediator::GetBitmapContentVersion() { return 0; }
+int TDisplayMediator::GetBitmapContentVersion() { return TMediator::GetBitmapContentVersion(); }
 
-WideString TDisplayMediator::GetBitmapContentValue(int key) { return (void)key, WideString(); }
+WideString TDisplayMediator::GetBitmapContentValue(int key) {
+    return TMediator::GetBitmapContentValue(key);
+}
+
+bool TDisplayMediator::IsGridVisible() { return TMediator::IsGridVisible(); }
+
+bool TDisplayMediator::IsGridScrolledHorizontally() {
+    return TMediator::IsGridScrolledHorizontally();
+}
 
 WideString TDisplayMediator::GetGridHeaderText(int kind, int zone, const platform::TRect& rect,
                                                platform::TCanvas& canvas) {
@@ -41,9 +51,15 @@ WideString TDisplayMediator::GetGridCellText(int kind, int zone, int row,
     return WideString();
 }
 
-WideString TDisplayMediator::GetProgramName() { return u"Display-Nivora-Pro"; }
+WideString TDisplayMediator::GetProgramName() { return TMediator::GetProgramName(); }
 
-WideString TDisplayMediator::GetDefaultEventDirectory() { return CurrentDirectory() + u"Events/"; }
+WideString TDisplayMediator::GetProductName() { return TMediator::GetProductName(); }
+
+WideString TDisplayMediator::GetDefaultEventDirectory() {
+    return TMediator::GetDefaultEventDirectory();
+}
+
+bool TDisplayMediator::HasServerSetting() { return TMediator::HasServerSetting(); }
 
 void TDisplayMediator::SetEventDirectoryAndServer(const WideString& folder,
                                                   const WideString& host) {

@@ -8,7 +8,10 @@
 // registered at start-up (SetDisplayMediatorMaker). Every answer of this base
 // class is neutral (no text, no picture, nothing loaded), which is also what
 // the program shows while no mediator is registered. Tests register a
-// scripted one.
+// scripted one. What never depends on the event (the program's identity, the
+// default events folder, the data images the program has none of, a grid
+// always shown and never scrolled sideways) is the mediator's own answer
+// here, so the program's adapter has nothing to forward for it.
 
 #include "platform/core/text.h"
 #include "platform/gui/graphics.h"
@@ -17,6 +20,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+// The page durations of a ranking while the settings hold none.
+constexpr int kFirstPageDefaultMs = 25000;
+constexpr int kOtherPagesDefaultMs = 20000;
 
 class TDisplayMediator {
 public:
@@ -48,10 +55,10 @@ public:
     virtual int GetLayoutVersion() { return 0; }
     // A grid of the kind repaints when this changes.
     virtual int GetContentVersion(int kind) { return (void)kind, 0; }
-    virtual bool IsGridVisible() { return true; }
+    virtual bool IsGridVisible();
     // Speaker mode: the grid holds every row and scrolls.
     virtual bool IsGridScrolled(int kind) { return (void)kind, false; }
-    virtual bool IsGridScrolledHorizontally() { return false; }
+    virtual bool IsGridScrolledHorizontally();
     // The rows of a scrolled grid.
     virtual int GetGridRowCount(int kind) { return (void)kind, 0; }
     // Columns ("zones", numbered from 1): count, width weight, alignment
@@ -73,12 +80,12 @@ public:
 
     // ---- the main window's settings and loop
     virtual WideString GetProgramName();
-    // The product's short name ("Nivora Pro") and the folder of events used
-    // when none is set.
-    virtual WideString GetProductName() { return u"Nivora Pro"; }
+    // The product's short name and the folder of events used when none is
+    // set.
+    virtual WideString GetProductName();
     virtual WideString GetDefaultEventDirectory();
     // Whether the timing computer's host is a setting of the display.
-    virtual bool HasServerSetting() { return true; }
+    virtual bool HasServerSetting();
     // Whether the live link to the timing computer is up.
     virtual bool IsLiveConnected() { return false; }
     // Stores both and opens the event database of the folder.
@@ -98,7 +105,7 @@ public:
 
 private:
     WideString eventDirectory_, serverHost_;
-    int maxPage_ = 0, firstPageMs_ = 25000, otherPagesMs_ = 20000;
+    int maxPage_ = 0, firstPageMs_ = kFirstPageDefaultMs, otherPagesMs_ = kOtherPagesDefaultMs;
     bool speakerMode_ = false;
 };
 

@@ -74,8 +74,6 @@ constexpr std::array<FieldRow, cfFieldCount> kFields{{
 // no column, and a caption or flag stored for them changes nothing.
 constexpr int kLastUsableNumber = 41;
 constexpr int kJoinedNameWidth = 24;
-constexpr int kMaxBib = 99999;
-constexpr int kMaxPointsValue = 9999999;
 constexpr int kListModeList = 11;
 constexpr int kSnowboard = 41;
 constexpr int kUssa = 41;
@@ -84,18 +82,7 @@ const FieldRow* RowOf(int field) {
     return field >= 1 && field <= cfFieldCount ? &kFields[static_cast<size_t>(field - 1)] : nullptr;
 }
 
-// The points fields: 21 to 25 and 27 to 31 (26 is the handicap's).
-bool IsPointsField(int field) {
-    return (field >= cfFirstPoints && field <= cfLastPoints) || (field >= 27 && field <= 31);
-}
-
 bool IsMemberList(int list) { return list == 39 || list == 42; }
-
-WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
-AnsiString SettingKey(const char* name, int field) {
-    return AnsiString("COMPETITORS_INFO_") + name + std::to_string(field);
-}
 
 // The integer of a field value, 0 when absent or no number.
 int IntOf(const TQXFieldTextMap& values, int field) {
@@ -104,6 +91,10 @@ int IntOf(const TQXFieldTextMap& values, int field) {
 }
 
 } // namespace
+
+bool IsPointsField(int field) {
+    return (field >= cfFirstPoints && field <= cfLastPoints) || (field >= 27 && field <= 31);
+}
 
 TDbCompetitors::TDbCompetitors(bool readOnly, const AnsiString& tableName, TParameters* context,
                                TQXDbParameters* parameters)
@@ -116,7 +107,7 @@ int TDbCompetitors::ListNumber() const {
     return listMode_ ? kListModeList : context_->GetListNumber();
 }
 
-int TDbCompetitors::CurrentYear() const {
+int TDbCompetitors::CurrentYear() {
     uint16_t year = 0, month = 0, day = 0;
     DecodeDateDays(TodayDays(), year, month, day);
     return year;
@@ -214,17 +205,20 @@ int TDbCompetitors::Decimals(int field) const {
     return field >= 27 && field <= 31 ? 2 : 0;
 }
 
-int TDbCompetitors::MaxValue(int field) const {
+int TDbCompetitors::FieldMaxValue(int field, bool capPoints) {
     if (field == cfNumber)
         return kMaxBib;
     if (field == cfSex)
         return 2;
     if (field == cfYear)
         return CurrentYear();
-    if (!listMode_ && IsPointsField(field))
+    if (capPoints && IsPointsField(field))
         return kMaxPointsValue;
     return MaxIntValue();
 }
+
+// A list's points are not capped.
+int TDbCompetitors::MaxValue(int field) const { return FieldMaxValue(field, !listMode_); }
 
 void TDbCompetitors::ValueList(int field, TQXListRef<int, WideString>& list) const {
     if (field != cfSex)
@@ -254,12 +248,12 @@ WideString TDbCompetitors::Caption(int field) const {
         return DefaultCaption(field);
     if (!IsFieldAvailable(field) && field != FieldCount() + 1)
         return WideString();
-    return parameters_->ReadWideString(SettingKey("NAME", field));
+    return parameters_->ReadWideString(SettingKey(SettingPrefix, "NAME", field));
 }
 
 void TDbCompetitors::SetCaption(int field, const WideString& caption) {
     if (parameters_ && (IsFieldAvailable(field) || field == FieldCount() + 1))
-        parameters_->WriteWideString(SettingKey("NAME", field), caption);
+        parameters_->WriteWideString(SettingKey(SettingPrefix, "NAME", field), caption);
 }
 
 bool TDbCompetitors::CanSwitchField(int field) const {
@@ -268,7 +262,8 @@ bool TDbCompetitors::CanSwitchField(int field) const {
 }
 
 bool TDbCompetitors::ReadActiveFlag(int field) const {
-    return parameters_ && parameters_->ReadBoolRetry(SettingKey("ACTIVE", field), false);
+    return parameters_ &&
+           parameters_->ReadBoolRetry(SettingKey(SettingPrefix, "ACTIVE", field), false);
 }
 
 bool TDbCompetitors::IsFieldActive(int field) const {
@@ -284,13 +279,13 @@ bool TDbCompetitors::IsFieldActive(int field) const {
         return true;
     if (field == cfTicket && context_->GetRegulation() == 0 && context_->GetLevel() == 1)
         return true;
-    return parameters_ && parameters_->ReadBool(SettingKey("ACTIVE", field), false);
+    return parameters_ && parameters_->ReadBool(SettingKey(SettingPrefix, "ACTIVE", field), false);
 }
 
 void TDbCompetitors::SetFieldActive(int field, bool active) {
     if (!parameters_ || (!active && !CanSwitchField(field)))
         return;
-    parameters_->WriteBool(SettingKey("ACTIVE", field), active);
+    parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", field), active);
 }
 
 // A member list (39, 42) shows points and dates instead of the category and
@@ -300,20 +295,22 @@ void TDbCompetitors::AfterCreateTable() {
         return;
     const int list = ListNumber();
     for (int field = 1; field <= cfFieldCount; ++field) {
-        parameters_->WriteWideString(SettingKey("NAME", field), DefaultCaption(field));
-        parameters_->WriteBool(SettingKey("ACTIVE", field),
+        parameters_->WriteWideString(SettingKey(SettingPrefix, "NAME", field),
+                                     DefaultCaption(field));
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", field),
                                IsFieldUsedByList(list, field, context_));
     }
-    parameters_->WriteWideString(SettingKey("NAME", cfJoinedName), DefaultCaption(cfJoinedName));
-    parameters_->WriteBool(SettingKey("ACTIVE", cfNumber), true);
+    parameters_->WriteWideString(SettingKey(SettingPrefix, "NAME", cfJoinedName),
+                                 DefaultCaption(cfJoinedName));
+    parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", cfNumber), true);
     if (IsMemberList(list)) {
-        parameters_->WriteBool(SettingKey("ACTIVE", cfCategory), false);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", cfCategory), false);
         for (int field : {21, 22, 20, 32})
-            parameters_->WriteBool(SettingKey("ACTIVE", field), true);
-        parameters_->WriteBool(SettingKey("ACTIVE", 16), false);
+            parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", field), true);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", 16), false);
     } else {
-        parameters_->WriteBool(SettingKey("ACTIVE", cfCategory), true);
-        parameters_->WriteBool(SettingKey("ACTIVE", 16), true);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", cfCategory), true);
+        parameters_->WriteBool(SettingKey(SettingPrefix, "ACTIVE", 16), true);
     }
 }
 
@@ -324,19 +321,20 @@ WideString TDbCompetitors::DefaultValue(int field) const {
     if (listMode_)
         return WideString();
     if (field == cfHandicap)
-        return parameters_ ? parameters_->ReadLines(SettingKey("DEFAULT_VALUE", field))
-                           : WideString();
+        return parameters_
+                   ? parameters_->ReadLines(SettingKey(SettingPrefix, "DEFAULT_VALUE", field))
+                   : WideString();
     const int maxPoints = context_->GetMaxPoints();
     if (maxPoints == 0 || !IsPointsField(field))
         return WideString();
-    return Decimal(maxPoints);
+    return DecimalWide(maxPoints);
 }
 
 bool TDbCompetitors::HasDefaultValueSetting(int field) const { return field == cfHandicap; }
 
 void TDbCompetitors::SetDefaultValue(int field, const WideString& value) {
     if (parameters_ && HasDefaultValueSetting(field))
-        parameters_->WriteLines(SettingKey("DEFAULT_VALUE", field), value);
+        parameters_->WriteLines(SettingKey(SettingPrefix, "DEFAULT_VALUE", field), value);
 }
 
 WideString TDbCompetitors::NormaliseValue(int field, const WideString& text) const {
@@ -345,7 +343,7 @@ WideString TDbCompetitors::NormaliseValue(int field, const WideString& text) con
     if (text.empty() && field == cfHandicap)
         return DefaultValue(field);
     if (text.empty() && IsPointsField(field))
-        return Decimal(context_->GetMaxPoints());
+        return DecimalWide(context_->GetMaxPoints());
     return TQXDbCompetitors::NormaliseValue(field, text);
 }
 
@@ -377,7 +375,7 @@ void TDbCompetitors::BeforeDelete(int key) {
     if (!codes)
         return;
     std::unique_ptr<TQXCompetitorsFilter> filter(NewFilter());
-    filter->AddCondition(codes->CompetitorField(), cfoEqual, Decimal(key));
+    filter->AddCondition(codes->CompetitorField(), cfoEqual, DecimalWide(key));
     TQXList2<int> keys;
     codes->Select(keys, TQXList2<int>(), filter.get());
     for (int i = 1; i <= keys.Count(); ++i)

@@ -56,6 +56,13 @@ enum TCompetitorField : int {
     cfJoinedName = 38, // name and first name together; no column
 };
 
+// The highest bib, and the highest value of a points field.
+inline constexpr int kMaxBib = 99999;
+inline constexpr int kMaxPointsValue = 9999999;
+
+// The points fields: 21 to 25 and 27 to 31 (26 is the handicap's).
+bool IsPointsField(int field);
+
 class TDbCompetitors : public TQXDbCompetitors {
 public:
     // The parameters table is not owned (see AttachParametersTable).
@@ -81,6 +88,9 @@ public:
     int RoleField2() const override { return cfShotPenalty; }
     int RoleField3() const override { return cfTicket; }
     int RoleField4() const override { return cfHandicap; }
+
+    // The prefix of the field settings' keys in the parameters table.
+    static constexpr const char* SettingPrefix = "COMPETITORS_INFO_";
 
     TQXDbParameters* ParametersTable() const override { return parameters_.Get(); }
     // Not owned.
@@ -146,9 +156,13 @@ public:
 protected:
     // The event's federation list, or 11 in list mode.
     int ListNumber() const;
+    // Today's year: the highest birth year.
+    static int CurrentYear();
+    // The highest value of a field: the bib's, 2 for the sex, today's year,
+    // the points' cap where capPoints holds, else no limit.
+    static int FieldMaxValue(int field, bool capPoints);
 
 private:
-    int CurrentYear() const;
     bool ReadActiveFlag(int field) const;
     void WriteFormatVersion(const WideString& version);
     // Whether the table's columns are those of the current layout.

@@ -53,10 +53,6 @@ std::map<int, int> Map200To203() {
     return map;
 }
 
-AnsiString SettingKey(const char* name, int field) {
-    return AnsiString("COMPETITORS_INFO_") + name + std::to_string(field);
-}
-
 // SQLite keeps the declared type: INTEGER columns against text columns.
 bool IsIntegerType(const AnsiString& declared) {
     return UpperCaseAnsi(declared).rfind("INT", 0) == 0;
@@ -103,8 +99,10 @@ void TDbCompetitors::RebuildWithMap(const std::map<int, int>& newFieldOf) {
     std::map<int, bool> activeOf;
     std::map<int, bool> optionOf;
     for (int old = 1; old <= cfFieldCount; ++old) {
-        captionOf[old] = parameters_->ReadWideStringChecked(SettingKey("NAME", old)).OrThrow();
-        activeOf[old] = parameters_->ReadBoolChecked(SettingKey("ACTIVE", old), false).OrThrow();
+        captionOf[old] =
+            parameters_->ReadWideStringChecked(SettingKey(SettingPrefix, "NAME", old)).OrThrow();
+        activeOf[old] =
+            parameters_->ReadBoolChecked(SettingKey(SettingPrefix, "ACTIVE", old), false).OrThrow();
         optionOf[old] = true;
     }
     RebuildTable(newFieldOf, captionOf, activeOf, optionOf);

@@ -1,7 +1,6 @@
 #include "event/dbcompetitorsimport.h"
 
 #include "Common/Qxlib/db/qxlibdbparameters.h"
-#include "Common/Qxlib/utils/qxlibutils_dates.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/listfields.h"
 #include "event/parameters.h"
@@ -10,9 +9,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kMaxBib = 99999;
-constexpr int kMaxPointsValue = 9999999;
 
 TListImporter& ListImporter() {
     static TListImporter importer;
@@ -23,10 +19,6 @@ TListImporter& ListImporter() {
 bool& CalendarImported() {
     static bool imported = false;
     return imported;
-}
-
-bool IsPointsField(int field) {
-    return (field >= cfFirstPoints && field <= cfLastPoints) || (field >= 27 && field <= 31);
 }
 
 } // namespace
@@ -70,24 +62,12 @@ bool TDbCompetitorsImport::IsFieldActive(int field) const {
 // fields: with "0" (the competitor table leaves them empty).
 WideString TDbCompetitorsImport::DefaultValue(int field) const {
     if (field == cfHandicap)
-        return ParametersTable() ? ParametersTable()->ReadLines("COMPETITORS_INFO_DEFAULT_VALUE26")
+        return ParametersTable() ? ParametersTable()->ReadLines(
+                                       SettingKey(SettingPrefix, "DEFAULT_VALUE", cfHandicap))
                                  : WideString();
     if (IsPointsField(field))
-        return platform::AsciiToWide(std::to_string(Context()->GetMaxPoints()));
+        return DecimalWide(Context()->GetMaxPoints());
     return WideString();
 }
 
-int TDbCompetitorsImport::MaxValue(int field) const {
-    if (field == cfNumber)
-        return kMaxBib;
-    if (field == cfSex)
-        return 2;
-    if (field == cfYear) {
-        uint16_t year = 0, month = 0, day = 0;
-        DecodeDateDays(TodayDays(), year, month, day);
-        return year;
-    }
-    if (IsPointsField(field))
-        return kMaxPointsValue;
-    return MaxIntValue();
-}
+int TDbCompetitorsImport::MaxValue(int field) const { return FieldMaxValue(field, true); }

@@ -19,8 +19,6 @@ constexpr std::array<const char*, 5> kColumns{
     "C_COMP_IDX", "C_DATE", "C_USED_BY_HEAT", "C_TIC_CODE", "C_TIC_TYPE",
 };
 
-WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
 } // namespace
 
 TDbLicenceCodes::TDbLicenceCodes(bool readOnly, const AnsiString& tableName, TParameters* context,
@@ -83,7 +81,7 @@ void TDbLicenceCodes::BeforeDelete(int key) {
     if (competitor == 0)
         return;
     std::unique_ptr<TQXCompetitorsFilter> filter(NewFilter());
-    filter->AddCondition(CompetitorField(), cfoEqual, Decimal(competitor));
+    filter->AddCondition(CompetitorField(), cfoEqual, DecimalWide(competitor));
     TQXList2<int> keys;
     if (!ReadListBounded([&] { QuerySelect(keys, TQXList2<int>(), filter.get()); }))
         return;
@@ -93,8 +91,8 @@ void TDbLicenceCodes::BeforeDelete(int key) {
 
 WideString TDbLicenceCodes::GetTicketCode(int competitor, int type) {
     std::unique_ptr<TQXCompetitorsFilter> filter(NewFilter());
-    filter->AddCondition(CompetitorField(), cfoEqual, Decimal(competitor));
-    filter->AddCondition(TicketTypeField(), cfoEqual, Decimal(type));
+    filter->AddCondition(CompetitorField(), cfoEqual, DecimalWide(competitor));
+    filter->AddCondition(TicketTypeField(), cfoEqual, DecimalWide(type));
     TQXList2<int> keys;
     Select(keys, TQXList2<int>(), filter.get());
     if (keys.Count() == 0)

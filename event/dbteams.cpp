@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/parameters.h"
+#include "event/parameterstable.h"
 
 #include <cstdio>
 #include <map>
@@ -19,15 +20,11 @@ namespace {
 constexpr int kMaxTeamNumber = 99999;
 constexpr int kMaxMemberValue = 99999999;
 
-WideString Decimal(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
-AnsiString SettingKey(const char* name, int field) {
-    return AnsiString("TEAMS_INFO_") + name + std::to_string(field);
-}
+constexpr const char* kSettingPrefix = "TEAMS_INFO_";
 
 // "Divers 1", "Concurrent 3": a common text and a number.
 WideString Numbered(int text, const char16_t* defaultText, int n) {
-    return GetCommonMessageText(text, defaultText) + u" " + Decimal(n);
+    return GetCommonMessageText(text, defaultText) + u" " + DecimalWide(n);
 }
 
 } // namespace
@@ -108,12 +105,12 @@ WideString TDbTeams::Caption(int field) const {
         return DefaultCaption(field);
     if (!IsFieldAvailable(field))
         return WideString();
-    return parameters_->ReadWideString(SettingKey("NAME", field));
+    return parameters_->ReadWideString(SettingKey(kSettingPrefix, "NAME", field));
 }
 
 void TDbTeams::SetCaption(int field, const WideString& caption) {
     if (parameters_ && IsFieldAvailable(field))
-        parameters_->WriteWideString(SettingKey("NAME", field), caption);
+        parameters_->WriteWideString(SettingKey(kSettingPrefix, "NAME", field), caption);
 }
 
 bool TDbTeams::CanSwitchField(int field) const { return field == 8 || field == 9; }
@@ -125,22 +122,23 @@ bool TDbTeams::IsFieldActive(int field) const {
         return true;
     if (IsMemberField(field))
         return field - FirstMemberField + 1 <= context_->GetTeamMemberCount();
-    return parameters_ && parameters_->ReadBool(SettingKey("ACTIVE", field), false);
+    return parameters_ && parameters_->ReadBool(SettingKey(kSettingPrefix, "ACTIVE", field), false);
 }
 
 void TDbTeams::SetFieldActive(int field, bool active) {
     if (!parameters_ || (!active && !CanSwitchField(field)))
         return;
-    parameters_->WriteBool(SettingKey("ACTIVE", field), active);
+    parameters_->WriteBool(SettingKey(kSettingPrefix, "ACTIVE", field), active);
 }
 
 void TDbTeams::AfterCreateTable() {
     if (!parameters_)
         return;
     for (int field = 1; field <= FieldCount(); ++field)
-        parameters_->WriteWideString(SettingKey("NAME", field), DefaultCaption(field));
-    parameters_->WriteBool(SettingKey("ACTIVE", 8), context_->GetLevel() == 0);
-    parameters_->WriteBool(SettingKey("ACTIVE", 9), false);
+        parameters_->WriteWideString(SettingKey(kSettingPrefix, "NAME", field),
+                                     DefaultCaption(field));
+    parameters_->WriteBool(SettingKey(kSettingPrefix, "ACTIVE", 8), context_->GetLevel() == 0);
+    parameters_->WriteBool(SettingKey(kSettingPrefix, "ACTIVE", 9), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -155,7 +153,7 @@ WideString TDbTeams::NormaliseValue(int field, const WideString& text) const {
     int record = competitors->FindByField(competitors->CodeField(), text);
     if (record == 0)
         record = competitors->FindByField(competitors->FieldCount() + 1, text);
-    return Decimal(record);
+    return DecimalWide(record);
 }
 
 WideString TDbTeams::QueryFieldDisplayText(int key, int field) {
@@ -176,7 +174,7 @@ int TDbTeams::FindByCode(const AnsiString& code) {
     if (record == 0)
         return 0;
     for (int field = FirstMemberField; field < FirstMemberField + MemberSlots; ++field)
-        if (const int team = FindByField(field, Decimal(record)); team != 0)
+        if (const int team = FindByField(field, DecimalWide(record)); team != 0)
             return team;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/db/qxlibdbscorerecords.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/parameters.h"
 
 namespace {
@@ -31,7 +32,7 @@ WideString TDbTimeInfos::FieldCaption(int field) const {
     case FieldRun1 + 1:
     case FieldRun1 + 2:
         return GetMessageText("CommonSnowboard", "Run", u"Run") + u" " +
-               platform::AsciiToWide(std::to_string(field - FieldGate));
+               DecimalWide(field - FieldGate);
     case FieldTelemarkGate:
         return GetMessageText("CommonSki", "TelemarkGate", u"Porte");
     case FieldTelemarkJump:

@@ -20,8 +20,6 @@
 
 namespace {
 
-WideString Decimal(int n) { return platform::AnsiToWide(std::to_string(n)); }
-
 // The fraction of the field that a knock-out level counts from the final:
 // level 2 the semi-finals ("1/2"), level 3 the quarter-finals ("1/4"), ...
 constexpr std::array<const char16_t*, 8> kLevelFractions{
@@ -158,10 +156,10 @@ WideString TParameters::GetHeatName(int heat, bool withCount) {
     if (!withCount)
         return name;
     const WideString defaultName =
-        StringReplaceAllWide(GetCommonMessageText(707, u"Manche %d"), u"%d", Decimal(heat));
+        StringReplaceAllWide(GetCommonMessageText(707, u"Manche %d"), u"%d", DecimalWide(heat));
     if (name == defaultName)
-        return name + u" / " + Decimal(heatCount);
-    return name + u" (" + Decimal(heat) + u" / " + Decimal(heatCount) + u")";
+        return name + u" / " + DecimalWide(heatCount);
+    return name + u" (" + DecimalWide(heat) + u" / " + DecimalWide(heatCount) + u")";
 }
 
 WideString TParameters::GetKnockoutLevelName(int level) {

@@ -163,7 +163,7 @@ constexpr int kLastPointsField = 26;
 // with every "%d" replaced by n.
 WideString NumberedName(int textNumber, const char16_t* defaultText, int n) {
     return StringReplaceAllWide(GetCommonMessageText(textNumber, defaultText), u"%d",
-                                platform::AnsiToWide(std::to_string(n)));
+                                DecimalWide(n));
 }
 
 // The integer of a stored text; false for an empty text or one that is no

@@ -38,8 +38,6 @@ constexpr const char* kTableNameCharacters =
 
 constexpr uint32_t kLoadPauseMs = 80;
 
-AnsiString Decimal(int n) { return std::to_string(n); }
-
 // Loads a table just made: repeated 80 ms apart while the file is busy or
 // locked, within the writers' bounds. A table that is missing, or a file
 // that answers with another error, unbinds the table; a give-up leaves it
@@ -97,7 +95,7 @@ AnsiString TParameters::CodexSuffix() {
     AnsiString category = modeParallel_->GetCategory();
     if (category == "*")
         category.clear();
-    return "_" + category + "_" + Decimal(modeParallel_->GetSex());
+    return "_" + category + "_" + std::to_string(modeParallel_->GetSex());
 }
 
 bool TParameters::HeatTableName(THeatTable table, int heat, int run, AnsiString& name) {
@@ -113,18 +111,18 @@ bool TParameters::HeatTableName(THeatTable table, int heat, int run, AnsiString&
         const int level = modeParallel_->GetFinalCount() - heat + 1;
         if (level < 1)
             return false;
-        raw = prefix + (parallel ? "_PARF_HEAT" : "_SC_HEAT") + Decimal(level);
+        raw = prefix + (parallel ? "_PARF_HEAT" : "_SC_HEAT") + std::to_string(level);
         if (parallel && table == THeatTable::TimeInfos && run != 0) {
             // "_RUN-1" would lose its sign to the filter and name run 1.
             if (run < 0)
                 return false;
-            raw += "_RUN" + Decimal(run);
+            raw += "_RUN" + std::to_string(run);
         }
         raw += CodexSuffix();
     } else if (IsParallelQualifDiscipline(discipline) && table == THeatTable::StartList) {
-        raw = prefix + "_PARQ_HEAT" + Decimal(heat);
+        raw = prefix + "_PARQ_HEAT" + std::to_string(heat);
     } else {
-        raw = prefix + "_HEAT" + Decimal(heat);
+        raw = prefix + "_HEAT" + std::to_string(heat);
     }
     name = KeepCharsAnsi(raw, kTableNameCharacters);
     return true;
@@ -157,7 +155,7 @@ TDbTimeInfos* TParameters::OpenTimeInfos(int heat, int run) {
 
 TQXDbScoreRecords* TParameters::OpenScoreRecords(int heat) {
     const bool named = IsEventOpen() && heat >= 1;
-    const AnsiString name = named ? "TSCORERECORDS_HEAT" + Decimal(heat) : AnsiString();
+    const AnsiString name = named ? "TSCORERECORDS_HEAT" + std::to_string(heat) : AnsiString();
     auto table = std::make_unique<TQXDbScoreRecords>(false, name);
     if (named)
         PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
@@ -244,9 +242,9 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
             int n = 0;
             for (const TZone& zone : zones) {
                 ++n;
-                timing.WriteInteger("PANOVIS_ZONE" + Decimal(n), zone.content);
-                timing.WriteInteger("PANOVIS_ZONE_WIDTH" + Decimal(n), zone.width);
-                timing.WriteInteger("PANOVIS_ZONE_ALIGN" + Decimal(n), zone.align);
+                timing.WriteInteger("PANOVIS_ZONE" + std::to_string(n), zone.content);
+                timing.WriteInteger("PANOVIS_ZONE_WIDTH" + std::to_string(n), zone.width);
+                timing.WriteInteger("PANOVIS_ZONE_ALIGN" + std::to_string(n), zone.align);
             }
             timing.WriteInteger("PANOVIS_ZONE_COUNT", n);
         });

@@ -2,6 +2,12 @@
 
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 
+#include <string>
+
+AnsiString SettingKey(const char* prefix, const char* name, int field) {
+    return AnsiString(prefix) + name + std::to_string(field);
+}
+
 TParametersTableHolder::~TParametersTableHolder() {
     if (owned_)
         delete table_;

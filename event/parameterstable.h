@@ -3,7 +3,14 @@
 // event context or handed over with the table, as an imported list's own
 // table is: an owned table goes when it is replaced and with its holder.
 
+#include "platform/core/text.h"
+
 class TQXDbParameters;
+
+// The key of a field's setting in a record table's parameters table: the
+// table's prefix, the setting's name and the field number ("COMPETITORS_INFO_",
+// "NAME" and 4 give "COMPETITORS_INFO_NAME4").
+AnsiString SettingKey(const char* prefix, const char* name, int field);
 
 class TParametersTableHolder {
 public:

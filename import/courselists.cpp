@@ -13,6 +13,7 @@
 // course, is reported as "ImportError05" and leaves the table as it was.
 
 #include "event/dbcompetitorsimport.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/regulations.h"
 #include "import/importframe.h"
 #include "import/listimporters.h"
@@ -56,11 +57,11 @@ TQXFieldTextMap CourseRecord(const platform::TXmlElement& course, TListImportFra
             break;
         case CourseValue::Altitude:
             record[attribute.field] =
-                DecimalText(ScaledRoundHalfUp(platform::WideToAnsi(value), 0));
+                DecimalWide(ScaledRoundHalfUp(platform::WideToAnsi(value), 0));
             break;
         case CourseValue::Date:
             if (const int days = ListDateDays(value); days != 0)
-                record[attribute.field] = DecimalText(days);
+                record[attribute.field] = DecimalWide(days);
             else if (value.find_first_not_of(u" \t") != WideString::npos)
                 frame.CountUnreadDate(); // a blank one is simply no date
             break;

@@ -42,7 +42,7 @@ bool ReadDbfRecords(TListImportFrame& frame, TDbfReader& reader, const WideStrin
 
 WideString Text(std::string_view bytes) { return platform::AnsiToWide(bytes); }
 
-WideString Points(std::string_view column) { return DecimalText(PointsHundredths(column)); }
+WideString Points(std::string_view column) { return DecimalWide(PointsHundredths(column)); }
 
 // A code of the record, every space removed; empty for a record to skip
 // (blank, or the code that marks no competitor).
@@ -113,8 +113,8 @@ TQXFieldTextMap SwissSkiRecord(std::string_view record, const AnsiString& code,
         values[21] = Points(DbfField(record, layout.pointsAt, kSwissSkiPointsLength));
     } else {
         const int a = points(kNordicColumnA);
-        values[21] = DecimalText(std::min(a, points(kNordicColumnB)));
-        values[22] = DecimalText(std::min(a, points(kNordicColumnC)));
+        values[21] = DecimalWide(std::min(a, points(kNordicColumnB)));
+        values[22] = DecimalWide(std::min(a, points(kNordicColumnC)));
     }
     return values;
 }
@@ -159,7 +159,7 @@ TQXFieldTextMap OesvRecord(std::string_view record, const AnsiString& code,
         {9, Text(KeepCharsAnsi(DbfField(record, 60, 4), "0123456789"))},
     };
     const WideString date = Text(DbfField(record, 64, 8));
-    values[19] = DecimalText(DateDaysAt(date, 1, 5, 7));
+    values[19] = DecimalWide(DateDaysAt(date, 1, 5, 7));
     if (values[9].empty())
         values[9] = date.substr(0, 4);
     if (auto club = clubs.find(StrToIntDef(code.substr(0, kOesvClubDigits), 0));
@@ -175,7 +175,7 @@ TQXFieldTextMap OesvRecord(std::string_view record, const AnsiString& code,
         const int field = kOesvPointsFields[i];
         // A blank combined column is no points at all, where a blank other
         // column reads as 0.
-        values[field] = field == 25 && TrimRightBlanksAnsi(column).empty() ? DecimalText(maxPoints)
+        values[field] = field == 25 && TrimRightBlanksAnsi(column).empty() ? DecimalWide(maxPoints)
                                                                            : Points(column);
     }
     return values;

@@ -155,7 +155,7 @@ struct CalendarFile {
 // Writes each body to a temporary file of the folder, then renames them all
 // over the old files; on a failure before the renames nothing has changed.
 bool ReplaceCalendarFiles(const WideString& folder, const std::vector<CalendarFile>& files) {
-    const WideString suffix = u"." + DecimalText(::getpid()) + u".download";
+    const WideString suffix = u"." + DecimalWide(::getpid()) + u".download";
     std::vector<WideString> staged;
     bool written = true;
     for (const CalendarFile& file : files) {
@@ -302,7 +302,7 @@ int ImportCalendarFiles(TListImportFrame& frame, const WideString& eventsPath,
                        {14, info.organiser},
                        {16, info.delegateCode},
                        {17, info.delegateName},
-                       {19, DecimalText(date)},
+                       {19, DecimalWide(date)},
                        {32, info.title},
                        {33, text(22)},
                        {34, text(11)},

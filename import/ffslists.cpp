@@ -193,11 +193,11 @@ int ImportFfsNationalList(TDbCompetitorsImport& table, int listNumber, int editi
             {9, BirthYearText(column(5))},
             {12, column(6)},
             {13, column(7)},
-            {20, DecimalText(DateDaysAt(column(9), 1, 6, 9))},
+            {20, DecimalWide(DateDaysAt(column(9), 1, 6, 9))},
         };
         for (size_t k = 0; k < maps.size(); ++k) {
             auto it = maps[k].find(code);
-            record[kMapFields[k]] = DecimalText(it != maps[k].end() ? it->second : noPoints);
+            record[kMapFields[k]] = DecimalWide(it != maps[k].end() ? it->second : noPoints);
         }
         const int club = ListInt(column(8));
         if (const WideString* name = Find(clubNames, club))
@@ -236,18 +236,18 @@ int ImportFfsSlopeList(TDbCompetitorsImport& table, int listNumber, int edition,
         TQXFieldTextMap record{
             {1, column(2)}, {4, column(7)}, {5, column(10)}, {16, frame.EditionText()}};
         if (nordic) {
-            record[21] = DecimalText(height(18));
-            record[22] = DecimalText(height(19));
-            record[23] = DecimalText(height(22));
-            record[24] = DecimalText(height(21));
+            record[21] = DecimalWide(height(18));
+            record[22] = DecimalWide(height(19));
+            record[23] = DecimalWide(height(22));
+            record[24] = DecimalWide(height(21));
             record[33] = TrimLeftBlanksWide(column(20));
             record[34] = TrimLeftBlanksWide(column(16));
         } else {
             record[10] = column(11);
             record[11] = column(12);
             // The start is the finish altitude plus the vertical drop.
-            record[21] = DecimalText(int64_t(height(19)) + height(21));
-            record[22] = DecimalText(height(19));
+            record[21] = DecimalWide(int64_t(height(19)) + height(21));
+            record[22] = DecimalWide(height(19));
             record[33] = TrimLeftBlanksWide(column(16));
             record[34] = TrimLeftBlanksWide(column(14));
         }
@@ -284,24 +284,24 @@ int ImportSkiOpenMembers(TDbCompetitorsImport& table, int listNumber, int editio
             {6, codes[j - 1]},
             {4, column(2)},
             {5, column(3)},
-            {9, DecimalText(birth.empty() ? ListInt(column(5)) : ListInt(BirthYearText(birth)))},
+            {9, DecimalWide(birth.empty() ? ListInt(column(5)) : ListInt(BirthYearText(birth)))},
             {33, column(8)},
             {34, column(9)},
             {17, column(10)},
             {35, column(11)},
             {36, column(12)},
             {37, column(13)},
-            {21, DecimalText(PointsHundredths(column(17)))},
+            {21, DecimalWide(PointsHundredths(column(17)))},
             {16, frame.EditionText()},
         };
         if (!birth.empty())
-            record[19] = DecimalText(DateDaysAt(birth, 1, 6, 9));
+            record[19] = DecimalWide(DateDaysAt(birth, 1, 6, 9));
         const WideString sex = column(7);
         if (sex == u"M" || sex == u"F")
             record[8] = sex == u"M" ? u"1" : u"2";
         const WideString ranking = column(18);
         if (!ranking.empty())
-            record[22] = DecimalText(IsInteger(ranking) ? ListInt(ranking) : frame.MaxPoints());
+            record[22] = DecimalWide(IsInteger(ranking) ? ListInt(ranking) : frame.MaxPoints());
         frame.Add(record);
         frame.Step(static_cast<int>(j));
     }
@@ -332,8 +332,8 @@ int ImportEsfInstructors(TDbCompetitorsImport& table, int listNumber, int editio
             {4, column(3)},
             {5, column(4)},
             {15, secondSchool.empty() ? school : school + u"|" + secondSchool},
-            {19, DecimalText(DateDaysAt(birth, 7, 4, 1))},
-            {9, DecimalText(ListInt(
+            {19, DecimalWide(DateDaysAt(birth, 7, 4, 1))},
+            {9, DecimalWide(ListInt(
                     std::u16string_view(birth).substr(std::min<size_t>(6, birth.size()), 4)))},
             {16, frame.EditionText()},
         };

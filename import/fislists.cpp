@@ -4,6 +4,7 @@
 // file set of the FFS (points, competitors, clubs and team members).
 
 #include "event/dbcompetitorsimport.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/parameters.h"
 #include "import/importframe.h"
 #include "import/listimporters.h"
@@ -55,7 +56,7 @@ int SlotOf(const FisPointsRow& row, std::u16string_view code) {
 template <typename Key>
 WideString PointsOr(const std::unordered_map<Key, int>& points, const Key& key, int none) {
     auto it = points.find(key);
-    return DecimalText(it != points.end() ? it->second : none);
+    return DecimalWide(it != points.end() ? it->second : none);
 }
 
 // ---- FIS lists for the FFS ----
@@ -156,7 +157,7 @@ int ImportFisListForFfs(TDbCompetitorsImport& table, int listNumber, int edition
                 {4, ListField(line, 2, u";")},
                 {5, ListField(line, 3, u";")},
                 {8, SexCode(ListField(line, 4, u";"))},
-                {9, DecimalText(birth.empty() ? 0 : ListInt(BirthYearText(birth)))},
+                {9, DecimalWide(birth.empty() ? 0 : ListInt(BirthYearText(birth)))},
                 {12, ListField(line, 6, u";")},
                 {16, frame.EditionText()},
             };
@@ -305,10 +306,10 @@ int ImportFisTelemarkLists(TDbCompetitorsImport& table, int listNumber, int edit
     frame.BeginRefill();
     for (size_t p = 1; p <= competitors.size(); ++p) {
         const Competitor& c = competitors[p - 1];
-        frame.Add({{6, DecimalText(c.code)},
+        frame.Add({{6, DecimalWide(c.code)},
                    {4, c.lastName},
                    {5, c.firstName},
-                   {8, DecimalText(c.sex)},
+                   {8, DecimalWide(c.sex)},
                    {12, c.nation},
                    {21, PointsOr(classic, p, maxPoints)},
                    {22, PointsOr(sprint, p, maxPoints)},

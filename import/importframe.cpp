@@ -37,7 +37,7 @@ WideString ReplaceEach(std::u16string_view text, std::u16string_view placeholder
 }
 
 WideString Padded(int n, size_t width) {
-    WideString digits = DecimalText(n < 0 ? -int64_t(n) : n);
+    WideString digits = DecimalWide(n < 0 ? -int64_t(n) : n);
     if (digits.size() < width)
         digits.insert(0, width - digits.size(), u'0');
     return n < 0 ? u"-" + digits : digits;
@@ -152,8 +152,6 @@ AnsiString ListFieldAnsi(std::string_view line, int n, std::string_view separato
 }
 
 int ListInt(std::u16string_view text) { return StrToIntDef(text, 0); }
-
-WideString DecimalText(int64_t n) { return platform::AsciiToWide(std::to_string(n)); }
 
 int DigitsInt(std::u16string_view text) {
     return StrToIntDef(KeepDigitsAnsi(platform::WideToAnsi(text)), 0);
@@ -457,6 +455,6 @@ int TListImportFrame::Finish() {
     if (unreadDates_ > 0)
         MsgWarning(ReplaceEach(GetMessageText("CommonSki", "ImportUnreadDates",
                                               u"Dates illisibles, laiss\u00E9es vides : %d"),
-                               u"%d", DecimalText(unreadDates_)));
+                               u"%d", DecimalWide(unreadDates_)));
     return 1;
 }

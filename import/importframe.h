@@ -20,6 +20,7 @@
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "import/importprogress.h"
 #include "platform/core/text.h"
 
@@ -80,7 +81,6 @@ WideString ListField(std::u16string_view line, int n, std::u16string_view separa
 AnsiString ListFieldAnsi(std::string_view line, int n, std::string_view separator);
 // The integer of a text (no blanks); 0 when it is none.
 int ListInt(std::u16string_view text);
-WideString DecimalText(int64_t n);
 // The integer that the digits of a text form, ignoring every other
 // character ("01-2345" gives 12345); 0 when it has none.
 int DigitsInt(std::u16string_view text);
@@ -127,7 +127,7 @@ public:
     TParameters& Context();
     int ListNumber() const { return listNumber_; }
     int Edition() const { return edition_; }
-    WideString EditionText() const { return DecimalText(edition_); }
+    WideString EditionText() const { return DecimalWide(edition_); }
     // The points of a competitor without points, read when the frame began.
     int MaxPoints() const { return maxPoints_; }
 

@@ -1,6 +1,7 @@
 #include "import/listcatalogue.h"
 
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/parameters.h"
 #include "event/regulations.h"
 #include "import/importframe.h"
@@ -160,7 +161,7 @@ WideString ImportListTitle(int listNumber, int edition, bool& numbered, bool fed
     }
     if (!title.empty() && edition != 0 && numbered)
         title += u" n\u00B0" + (listNumber == 29 ? platform::AnsiToWide(FormatOesvEdition(edition))
-                                                 : DecimalText(edition));
+                                                 : DecimalWide(edition));
     return title;
 }
 

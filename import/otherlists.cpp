@@ -16,7 +16,7 @@ int ImportFaeList(TDbCompetitorsImport& table, int listNumber, int edition,
         const AnsiString& line = lines[j - 1];
         auto column = [&](int n) { return ListFieldAnsi(line, n, "|"); };
         auto text = [&](int n) { return platform::AnsiToWide(column(n)); };
-        auto points = [&](int n) { return DecimalText(PointsHundredths(column(n))); };
+        auto points = [&](int n) { return DecimalWide(PointsHundredths(column(n))); };
         const AnsiString code = RemoveBlanksAnsi(column(1));
         if (code.empty())
             continue;
@@ -29,7 +29,7 @@ int ImportFaeList(TDbCompetitorsImport& table, int listNumber, int edition,
             {6, platform::AnsiToWide(code)},
             {4, TextBeforeLastBlank(name)},
             {5, TextAfterLastBlank(name)},
-            {9, DecimalText(year)},
+            {9, DecimalWide(year)},
             {10, text(6)},
             {13, text(7)},
             {14, text(8)},
@@ -60,7 +60,7 @@ int ImportAcaList(TDbCompetitorsImport& table, int listNumber, int edition,
         const AnsiString& line = lines[j - 1];
         auto text = [&](int n) { return platform::AnsiToWide(ListFieldAnsi(line, n, ",")); };
         auto points = [&](int n) {
-            return DecimalText(PointsHundredths(ListFieldAnsi(line, n, ",")));
+            return DecimalWide(PointsHundredths(ListFieldAnsi(line, n, ",")));
         };
         frame.Step(static_cast<int>(j));
         frame.Add({

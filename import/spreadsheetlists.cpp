@@ -41,7 +41,7 @@ WideString Trimmed(std::u16string_view text) {
     return TrimLeftBlanksWide(TrimRightBlanksWide(text));
 }
 
-WideString PointsText(std::string_view text) { return DecimalText(PointsHundredths(text)); }
+WideString PointsText(std::string_view text) { return DecimalWide(PointsHundredths(text)); }
 
 // Converts the workbook into the text; when it cannot, the box goes and
 // "ImportError05" follows the converter's own message.
@@ -84,8 +84,8 @@ constexpr int kRfediProgressStep = 11;
 // A template filled with the two parts of the edition: "%d1" first, then
 // "%d2"; every other "%" sequence stays as it is.
 WideString RfediName(std::u16string_view pattern, int d1, int d2) {
-    return StringReplaceAllWide(StringReplaceAllWide(pattern, u"%d1", DecimalText(d1)), u"%d2",
-                                DecimalText(d2));
+    return StringReplaceAllWide(StringReplaceAllWide(pattern, u"%d1", DecimalWide(d1)), u"%d2",
+                                DecimalWide(d2));
 }
 
 // The text a plain name is converted into: the name's ".xlsx" becomes ".txt"
@@ -205,7 +205,7 @@ int ImportNskivList(TDbCompetitorsImport& table, int listNumber, int edition,
                 comma + 1, next == WideString::npos ? WideString::npos : next - comma - 1));
         }
         frame.Add({
-            {6, DecimalText(id)},
+            {6, DecimalWide(id)},
             {26, Cell(line, 2)},
             {4, lastName},
             {5, firstName},
@@ -286,15 +286,15 @@ int ImportRfediLists(TDbCompetitorsImport& table, int listNumber, int edition,
         frame.Add({
             {4, c.lastName},
             {5, c.firstName},
-            {6, DecimalText(c.code)},
+            {6, DecimalWide(c.code)},
             {8, c.sex},
-            {9, DecimalText(c.year)},
+            {9, DecimalWide(c.year)},
             {10, c.category},
             {13, c.committee},
             {14, c.club},
             {15, c.team},
             {16, frame.EditionText()},
-            {21, DecimalText(c.points)},
+            {21, DecimalWide(c.points)},
         });
         frame.Step(static_cast<int>(j));
     }
@@ -328,7 +328,7 @@ int ImportFisCrossCountryListForUssa(TDbCompetitorsImport& table, int listNumber
         const int code = StrToIntDef(ListFieldAnsi(line, 2, "\t"), 0);
         if (code != 0) {
             frame.Add({
-                {6, DecimalText(code)},
+                {6, DecimalWide(code)},
                 {8, SexCode(Cell(line, 1))},
                 {4, Trimmed(Cell(line, 3))},
                 {5, Trimmed(Cell(line, 4))},

@@ -33,7 +33,7 @@ void PutFixedPoints(TQXFieldTextMap& record, const char16_t* text) {
 // A points column: its text when not empty, in hundredths; the fixed text of
 // the list when empty.
 WideString PointsOrFixed(std::string_view column, const char16_t* none) {
-    return column.empty() ? WideString(none) : DecimalText(PointsHundredths(column));
+    return column.empty() ? WideString(none) : DecimalWide(PointsHundredths(column));
 }
 
 // The side of the points update that the caller did not give: the list as
@@ -78,14 +78,14 @@ int ImportFisAlpineListForUssa(TDbCompetitorsImport& table, int listNumber, int 
                 {4, trimmed(name.substr(0, comma))},
                 {5, trimmed(name.substr(comma + 1))},
                 {12, text(column(2))},
-                {6, DecimalText(StrToIntDef(column(3), 0))},
+                {6, DecimalWide(StrToIntDef(column(3), 0))},
                 {8, SexCode(text(column(4)))},
                 {9, BirthYearText(text(column(5)))},
-                {21, DecimalText(PointsHundredths(column(6)))},
-                {24, DecimalText(PointsHundredths(column(7)))},
-                {23, DecimalText(PointsHundredths(column(8)))},
-                {22, DecimalText(PointsHundredths(column(9)))},
-                {25, DecimalText(PointsHundredths(column(10)))},
+                {21, DecimalWide(PointsHundredths(column(6)))},
+                {24, DecimalWide(PointsHundredths(column(7)))},
+                {23, DecimalWide(PointsHundredths(column(8)))},
+                {22, DecimalWide(PointsHundredths(column(9)))},
+                {25, DecimalWide(PointsHundredths(column(10)))},
                 {13, text(column(12))},
                 {7, text(column(12) + TrimLeftBlanksAnsi(column(11)))},
                 {16, frame.EditionText()},
@@ -133,7 +133,7 @@ void UpdatePointsFromFederationLists(TImportProgress& progress, TDbCompetitorsIm
     fisTable->QuerySelect(fisKeys, TQXList2<int>(), withUssaId.get());
 
     const WideString editions =
-        DecimalText(fisEdition) + u" (USSA:" + DecimalText(ussaEdition) + u")";
+        DecimalWide(fisEdition) + u" (USSA:" + DecimalWide(ussaEdition) + u")";
     TQXDbTransactionGuard guard;
     guard.Begin(fisTable);
     progress.SetMax(fisKeys.Count());

@@ -51,8 +51,6 @@ TMediator*& Instance() {
     return mediator;
 }
 
-AnsiString Decimal(int n) { return std::to_string(n); }
-
 // A copy of a filter that its owner may delete at any time, made by the
 // table the mediator ranks with.
 std::unique_ptr<TQXCompetitorsFilter> CloneFilter(TQXDbCompetitors& table,
@@ -419,7 +417,7 @@ void TMediator::LoadClassificationSettings() {
             if (!filter)
                 continue;
             filter->LoadFromText(
-                heatParameters_->ReadLinesRetry("TIMING_FILTER_INDEX" + Decimal(n)));
+                heatParameters_->ReadLinesRetry("TIMING_FILTER_INDEX" + std::to_string(n)));
             filters_.Add(filter.get());
             ownedFilters_.push_back(std::move(filter));
         }
@@ -636,7 +634,7 @@ void TMediator::SetGridRowsPerPage(int kind, int rows) {
 int TMediator::ZoneValue(const char* prefix, int zone) {
     if (!heatParameters_)
         return 0;
-    return heatParameters_->ReadIntegerRetry(AnsiString(prefix) + Decimal(zone), 0);
+    return heatParameters_->ReadIntegerRetry(AnsiString(prefix) + std::to_string(zone), 0);
 }
 
 int TMediator::GetZoneCount(int /*kind*/) {
@@ -722,10 +720,10 @@ void TMediator::ClearDisplayCache() {
 
 // ------------------------------------------------------------ identity
 
-WideString TMediator::GetProgramName() const { return u"Display-Nivora-Pro"; }
+WideString TMediator::GetProgramName() { return u"Display-Nivora-Pro"; }
 WideString TMediator::GetVersion() const { return u"2.0.00"; }
-WideString TMediator::GetProductName() const { return u"Nivora Pro"; }
-WideString TMediator::GetDefaultEventDirectory() const { return CurrentDirectory() + u"Events/"; }
+WideString TMediator::GetProductName() { return u"Nivora Pro"; }
+WideString TMediator::GetDefaultEventDirectory() { return CurrentDirectory() + u"Events/"; }
 WideString TMediator::GetCopyright() const {
     return u"Copyright (c) Nivora Pro timing suite. All rights reserved.";
 }

@@ -185,7 +185,7 @@ public:
     void SetEventDirectoryAndServer(const WideString& folder, const WideString& host);
     WideString GetEventDirectory() const { return eventDirectory_; }
     WideString GetServerHost() const;
-    bool HasServerSetting() const { return true; }
+    static bool HasServerSetting() { return true; }
     // Opens "Online.qxdb" while it is closed (the next database poll loads
     // the event); once open, loads the event it names and reopens the live
     // link. A load that gives up under the timing program's lock, whole or
@@ -255,17 +255,17 @@ public:
     // empty for an unknown key and for what the event shown lacks.
     WideString GetTextContentValue(int key);
     // The display offers no live pictures.
-    void GetBitmapContentKeys(std::map<int, WideString>& keys) const { (void)keys; }
-    int GetBitmapContentVersion() const { return 0; }
-    WideString GetBitmapContentValue(int key) const { return (void)key, WideString(); }
+    static void GetBitmapContentKeys(std::map<int, WideString>& keys) { (void)keys; }
+    static int GetBitmapContentVersion() { return 0; }
+    static WideString GetBitmapContentValue(int key) { return (void)key, WideString(); }
 
     // ---- Grid layout ----
     // Sets the caption of the grid kinds a grid may show (the others stay).
     void GetGridContentKeys(std::map<int, WideString>& keys) const;
-    bool IsGridVisible() const { return true; }
+    static bool IsGridVisible() { return true; }
     // Speaker mode scrolls the ranking and start-list grids only.
     bool IsGridScrolled(int kind) const;
-    bool IsGridScrolledHorizontally() const { return false; }
+    static bool IsGridScrolledHorizontally() { return false; }
     // The data rows of a scrolled grid (speaker mode); 0 for the grids that
     // never scroll and before an event is loaded. A ranking shown in filter
     // groups is left unfiltered: the cells apply each group's filter.
@@ -354,11 +354,11 @@ public:
     int GetFinishWindow() const { return finishWindowMs_; }
 
     // ---- The program's identity ----
-    WideString GetProgramName() const;
+    static WideString GetProgramName();
     WideString GetVersion() const;
-    WideString GetProductName() const;
+    static WideString GetProductName();
     // The working folder followed by "Events/".
-    WideString GetDefaultEventDirectory() const;
+    static WideString GetDefaultEventDirectory();
     WideString GetCopyright() const;
     int GetBuildDate() const;
 

@@ -11,6 +11,7 @@
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
@@ -110,8 +111,6 @@ constexpr int gridQualifStartList = 10;
 // A speaker-mode grid never holds fewer rows than this.
 constexpr int minScrolledRows = 20;
 
-WideString Decimal(int n) { return platform::AsciiToWide(std::to_string(n)); }
-
 WideString CommonText(int number, const char16_t* french) {
     return GetCommonMessageText(number, french);
 }
@@ -129,7 +128,7 @@ WideString OneLine(const WideString& text) { return StringReplaceAllWide(text, u
 } // namespace
 
 WideString TMediator::NumberedText(const WideString& pattern, int n) {
-    return StringReplaceAllWide(pattern, u"%d", Decimal(n));
+    return StringReplaceAllWide(pattern, u"%d", DecimalWide(n));
 }
 
 // ------------------------------------------------------------ text content
@@ -181,17 +180,17 @@ WideString TMediator::GetTextContentValue(int key) {
 
     switch (key) {
     case keyDnsCount:
-        return timeInfos_ ? Decimal(timeInfos_->CountWithStatus(statusDns)) : WideString();
+        return timeInfos_ ? DecimalWide(timeInfos_->CountWithStatus(statusDns)) : WideString();
     case keyDnfCount:
-        return timeInfos_ ? Decimal(timeInfos_->CountWithStatus(statusDnf)) : WideString();
+        return timeInfos_ ? DecimalWide(timeInfos_->CountWithStatus(statusDnf)) : WideString();
     case keyDsqCount:
-        return timeInfos_ ? Decimal(timeInfos_->CountWithStatus(statusDsq) +
-                                    timeInfos_->CountWithStatus(statusDic))
+        return timeInfos_ ? DecimalWide(timeInfos_->CountWithStatus(statusDsq) +
+                                        timeInfos_->CountWithStatus(statusDic))
                           : WideString();
     case keyClassifiedCount:
-        return ranking_ ? Decimal(GetClassificationRowCount()) : WideString();
+        return ranking_ ? DecimalWide(GetClassificationRowCount()) : WideString();
     case keyListCount:
-        return startList_ ? Decimal(startList_->Count()) : WideString();
+        return startList_ ? DecimalWide(startList_->Count()) : WideString();
     default:
         return WideString();
     }

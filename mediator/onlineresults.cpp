@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "event/parameters.h"
 #include "mediator/mediator.h"
@@ -14,8 +15,6 @@ namespace {
 AnsiString NarrowValue(TQXDbParameters& parameters, const char* key) {
     return platform::WideToAnsi(parameters.ReadWideStringRetry(key));
 }
-
-AnsiString Decimal(int value) { return std::to_string(value); }
 
 } // namespace
 
@@ -39,11 +38,11 @@ void TOnlineResults::FillEventFields(TQXOnlineFields& fields) {
     TQXDbParameters& event = *context_.GetDbParameters();
     fields.Add("title1", NarrowValue(event, "TITLE1"));
     fields.Add("title2", NarrowValue(event, "TITLE2"));
-    fields.Add("date_start", Decimal(event.ReadIntegerRetry("DATE", 0)));
+    fields.Add("date_start", std::to_string(event.ReadIntegerRetry("DATE", 0)));
     fields.Add("date_end", "0");
     fields.Add("organisation", NarrowValue(event, "ORGANISATION"));
     fields.Add("nation", NarrowValue(event, "ORGA_NATION"));
-    fields.Add("codex", Decimal(event.ReadIntegerRetry("CODEX", 0)));
+    fields.Add("codex", std::to_string(event.ReadIntegerRetry("CODEX", 0)));
     fields.Add("location", NarrowValue(event, "LOCATION"));
     fields.Add("comite", NarrowValue(event, "COMMITTEE"));
     fields.Add("respchrono", NarrowValue(event, "TIMING_BY"));
@@ -53,16 +52,16 @@ void TOnlineResults::FillEventFields(TQXOnlineFields& fields) {
 }
 
 void TOnlineResults::FillEventTypeFields(TQXOnlineFields& fields) {
-    fields.Add("event_type_1", Decimal(context_.GetLevel()));
-    fields.Add("event_type_2", Decimal(context_.GetDisciplineType()));
-    fields.Add("event_type_3", Decimal(context_.GetDiscipline()));
-    fields.Add("heat_number", Decimal(context_.GetHeatNumber()));
-    fields.Add("intermediate", Decimal(context_.GetInterNumber()));
+    fields.Add("event_type_1", std::to_string(context_.GetLevel()));
+    fields.Add("event_type_2", std::to_string(context_.GetDisciplineType()));
+    fields.Add("event_type_3", std::to_string(context_.GetDiscipline()));
+    fields.Add("heat_number", std::to_string(context_.GetHeatNumber()));
+    fields.Add("intermediate", std::to_string(context_.GetInterNumber()));
 }
 
 void TOnlineResults::FillHeatFields(TQXOnlineFields& fields, int heat) {
-    const WideString name = StringReplaceAllWide(context_.GetHeatName(heat, true), u"%d",
-                                                 platform::AsciiToWide(Decimal(heat)));
+    const WideString name =
+        StringReplaceAllWide(context_.GetHeatName(heat, true), u"%d", DecimalWide(heat));
     fields.Add("title", "  " + platform::WideToAnsi(name));
 }
 

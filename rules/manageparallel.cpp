@@ -7,17 +7,12 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "rules/startlisteditor.h"
 
 #include <algorithm>
 #include <string>
-
-namespace {
-
-WideString DecimalText(int value) { return platform::AsciiToWide(std::to_string(value)); }
-
-} // namespace
 
 TQXManageParallel::TQXManageParallel() = default;
 
@@ -180,8 +175,8 @@ WideString TQXManageParallel::GetResultText(int bib) {
         }
         const int gap = classification_->GetTime(bib) - classification_->GetTimeAt(1);
         if (gap < 1)
-            return u"(" + DecimalText(rank) + u")";
-        return u"+" + GapText(gap) + u" (" + DecimalText(rank) + u")";
+            return u"(" + DecimalWide(rank) + u")";
+        return u"+" + GapText(gap) + u" (" + DecimalWide(rank) + u")";
     }
     const int opponent = GetOpponent(bib);
     if (opponent == 0)

@@ -5,6 +5,7 @@
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/db/qxlibdbtimeinfos.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "rules/startlisteditor.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ int TQXManageSkicross::GetBibAtPlace(int heat, int place) {
 
 WideString TQXManageSkicross::GetResultText(int bib) {
     if (const int place = GetPlace(bib); place > 0)
-        return platform::AsciiToWide(std::to_string(place));
+        return DecimalWide(place);
     if (const int status = GetStatus(bib); status > 0 && timeInfos_)
         return timeInfos_->StatusText(status);
     return WideString();

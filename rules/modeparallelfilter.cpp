@@ -5,6 +5,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/modeparallel.h"
 #include "event/parameters.h"
 #include "rules/modefederation.h"
@@ -40,8 +41,7 @@ void TModeParallel::BuildCompetitorFilter(TQXDbCompetitors* competitors,
     filters.Clear();
     if (sex == 1 || sex == 2) {
         std::unique_ptr<TQXCompetitorsFilter> bySex(competitors->NewFilter());
-        bySex->AddCondition(competitors->SexField(), cfoEqual,
-                            platform::AsciiToWide(std::to_string(sex)));
+        bySex->AddCondition(competitors->SexField(), cfoEqual, DecimalWide(sex));
         filters.Add(bySex.release(), true);
     }
     if (!cache.values.empty() && cache.values != u"*") {

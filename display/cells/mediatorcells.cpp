@@ -37,8 +37,6 @@ constexpr int LastHeatResultCode = 909;
 // results show the heat's status.
 constexpr int DisciplineRankingAll = 41;
 
-WideString Decimal(int n) { return platform::AsciiToWide(std::to_string(n)); }
-
 // The status words of the time infos ("DNS", "DNF", "DSQ", "DIC", not
 // translated); empty for a valid competitor.
 WideString StatusText(const TDbTimeInfos* timeInfos, int status) {
@@ -230,7 +228,7 @@ bool TMediatorCells::CompetitorCell(int bib, int code, const TRect& rect, TCanva
     if (code == table->NumberField()) {
         if (bib == Mediator().GetSearchedBib())
             canvas.Brush.Color = SearchedBibBrush;
-        text = Decimal(bib);
+        text = DecimalWide(bib);
         return true;
     }
     if (code < 1 || code > 99)
@@ -280,14 +278,14 @@ WideString TMediatorCells::RankingCell(int kind, int code, int bib, TCanvas& can
     if (code == 101 && kind == TMediator::GridStartList) {
         TQXDbStartList* list = Mediator().GetStartList();
         const int line = list ? list->LineOf(bib) : 0;
-        return line != 0 ? Decimal(line) : WideString();
+        return line != 0 ? DecimalWide(line) : WideString();
     }
     TQXClassification* ranking = Mediator().GetRanking();
     if (!ranking)
         return {};
     if (code == 101) {
         const int rank = ranking->RankOf(bib);
-        return rank != 0 ? Decimal(rank) : WideString();
+        return rank != 0 ? DecimalWide(rank) : WideString();
     }
     if (IsTimeRankingCode(code)) {
         if (ranking->IsTimeRanking())
@@ -318,7 +316,7 @@ WideString TMediatorCells::TimeRankingCell(int kind, int code, int bib, TQXClass
             if (kind == TMediator::GridStartList) {
                 const int rank = ranking.RankOf(bib);
                 if (rank != 0)
-                    text += u" (" + Decimal(rank) + u")";
+                    text += u" (" + DecimalWide(rank) + u")";
             }
             return text;
         }
@@ -463,7 +461,7 @@ WideString TMediatorCells::SpeedRankingCell(int kind, int code, int bib,
             WideString text = SpeedText(speed);
             const int rank = ranking.RankOf(bib);
             if (kind == TMediator::GridStartList && rank != 0)
-                text += u" (" + Decimal(rank) + u")";
+                text += u" (" + DecimalWide(rank) + u")";
             return text;
         }
         switch (timeInfos ? timeInfos->StatusOf(bib) : 0) {
@@ -502,7 +500,7 @@ WideString TMediatorCells::CommonRankingCell(int kind, int code, int bib,
     if (code == 161 || code == 162) {
         canvas.Font.SetSize(canvas.Font.Size() - 2);
         const int rank = code == 161 ? m.GetCategoryRank(bib) : m.GetSexRank(bib);
-        return rank != 0 ? Decimal(rank) : WideString();
+        return rank != 0 ? DecimalWide(rank) : WideString();
     }
     if (!timeInfos)
         return {};
@@ -588,7 +586,7 @@ WideString TMediatorCells::KnockoutCell(int kind, int code, int row, const TRect
             return GetMessageText("CommonParallel", "Final", u"Finale");
         if (lastHeat && block == 2)
             return GetMessageText("CommonParallel", "SmallFinal", u"Petite Finale");
-        return GetMessageText("CommonParallel", "Serie", u"Série") + u" " + Decimal(block);
+        return GetMessageText("CommonParallel", "Serie", u"Série") + u" " + DecimalWide(block);
     }
 
     const int bib = place > per ? 0

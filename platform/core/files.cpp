@@ -1,6 +1,7 @@
 #include "platform/core/files.h"
 
 #include "platform/core/casemap.h"
+#include "platform/core/fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,27 +27,6 @@ bool IsEntry(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
-
-// Closes a descriptor when the scope ends.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -93,7 +73,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
 }
@@ -124,7 +104,7 @@ bool WriteBeside(const std::string& target, mode_t mode, Fill fill, Place place,
         return false;
     const std::string folder = FolderOf(target);
     std::string temp = folder + "/.qxtmp-XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     const bool filled = fill(fd.get()) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0 &&
@@ -155,7 +135,7 @@ bool CopyNative(const std::string& source, const std::string& target, bool overw
     if (StatFollow(target, dst) && (!overwrite || S_ISDIR(dst.st_mode) ||
                                     (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)))
         return false;
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return false;
     auto fill = [&](int out) { return CopyContents(in.get(), out); };
@@ -271,7 +251,7 @@ bool ReadWholeFile(std::u16string_view path, std::string& bytes, FileStamp& stam
     const std::string p = NativePath(path);
     if (p.empty())
         return false;
-    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;

@@ -101,6 +101,18 @@ TXmlLoadError ReadBounded(std::u16string_view path, std::size_t maxBytes, std::s
     return TXmlLoadError::None;
 }
 
+// The text content of a node (an attribute's value); empty without one.
+WideString ContentOf(xmlNode* node) {
+    if (!node)
+        return {};
+    xmlChar* value = xmlNodeGetContent(node);
+    if (!value)
+        return {};
+    WideString text = Utf8ToUtf16(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
 } // namespace
 
 WideString TXmlElement::Name() const {
@@ -130,28 +142,9 @@ _xmlNode* TXmlElement::Find(std::string_view name) const {
 
 bool TXmlElement::HasAttribute(std::string_view name) const { return Find(name) != nullptr; }
 
-WideString TXmlElement::Attribute(std::string_view name) const {
-    xmlNode* attr = Find(name);
-    if (!attr)
-        return {};
-    xmlChar* value = xmlNodeGetContent(attr);
-    if (!value)
-        return {};
-    WideString text = Utf8ToUtf16(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
-}
+WideString TXmlElement::Attribute(std::string_view name) const { return ContentOf(Find(name)); }
 
-WideString TXmlElement::Text() const {
-    if (!node_)
-        return {};
-    xmlChar* value = xmlNodeGetContent(node_);
-    if (!value)
-        return {};
-    WideString text = Utf8ToUtf16(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
-}
+WideString TXmlElement::Text() const { return ContentOf(node_); }
 
 TXmlDocument::TXmlDocument() { InitOnce(); }
 

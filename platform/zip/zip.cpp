@@ -1,6 +1,7 @@
 #include "platform/zip/zip.h"
 
 #include "platform/core/files.h"
+#include "platform/core/fd.h"
 
 #include <unzip.h>
 #include <zlib.h>
@@ -21,35 +22,6 @@ constexpr uLong kFlagEncrypted = 0x1;
 constexpr uLong kFlagUtf8Name = 0x800;
 constexpr int kHostUnix = 3;
 constexpr uLong kDosFolderAttribute = 0x10;
-
-// A descriptor closed when the scope ends.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(-1); }
-    Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            Reset(other.fd_);
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    void Reset(int fd) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int fd_;
-};
 
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
@@ -96,15 +68,15 @@ bool ReadEntryInfo(unzFile zip, TZipEntryInfo& entry, unz_file_info64& info) {
 
 // Opens (making it when missing) each folder of the path below the root,
 // refusing a link or anything but a folder on the way.
-Fd OpenFolders(int root, const std::vector<WideString>& folders) {
-    Fd current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+FileDescriptor OpenFolders(int root, const std::vector<WideString>& folders) {
+    FileDescriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
     for (const WideString& folder : folders) {
         if (current.get() < 0)
             break;
         const std::string name = Utf16ToUtf8(folder);
         if (::mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
-            return Fd();
-        current = Fd(
+            return FileDescriptor();
+        current = FileDescriptor(
             ::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     }
     return current;
@@ -112,13 +84,14 @@ Fd OpenFolders(int root, const std::vector<WideString>& folders) {
 
 // A temporary file of a unique name in the folder, created for this writer
 // alone.
-Fd CreateTemporary(int folder, std::string& name) {
+FileDescriptor CreateTemporary(int folder, std::string& name) {
     static std::mt19937_64 generator{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char text[32];
         std::snprintf(text, sizeof text, ".qxunzip-%016llx",
                       static_cast<unsigned long long>(generator()));
-        Fd fd(::openat(folder, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        FileDescriptor fd(
+            ::openat(folder, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (fd.get() >= 0) {
             name = text;
             return fd;
@@ -126,7 +99,7 @@ Fd CreateTemporary(int folder, std::string& name) {
         if (errno != EEXIST)
             break;
     }
-    return Fd();
+    return FileDescriptor();
 }
 
 enum class Inflated { Ok, TooLarge, Failed };
@@ -207,7 +180,7 @@ TZipExtraction ExtractZip(std::u16string_view archive, std::u16string_view folde
     const std::string folderPath = Utf16ToUtf8(SlashPath(folder));
     if (archivePath.empty() || folderPath.empty())
         return result;
-    Fd root(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor root(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (root.get() < 0)
         return result;
     Archive zip(archivePath);
@@ -250,9 +223,10 @@ TZipExtraction ExtractZip(std::u16string_view archive, std::u16string_view folde
         }
         const std::string name = Utf16ToUtf8(folders.back());
         folders.pop_back();
-        Fd target = OpenFolders(root.get(), folders);
+        FileDescriptor target = OpenFolders(root.get(), folders);
         std::string tempName;
-        Fd temp = target.get() >= 0 ? CreateTemporary(target.get(), tempName) : Fd();
+        FileDescriptor temp =
+            target.get() >= 0 ? CreateTemporary(target.get(), tempName) : FileDescriptor();
         File out(temp.get() >= 0 ? ::fdopen(temp.get(), "wb") : nullptr);
         if (!out) {
             if (temp.get() >= 0)

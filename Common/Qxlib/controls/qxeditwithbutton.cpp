@@ -1,5 +1,7 @@
 #include "Common/Qxlib/controls/qxeditwithbutton.h"
 
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
+
 #include <algorithm>
 #include <string>
 
@@ -51,7 +53,7 @@ TRect EditPreviewArea(int width, int height, int buttonWidth) {
 }
 
 WideString FontPreviewText(const TFont& font) {
-    return AnsiToWide(font.Name()) + u" - " + AsciiToWide(std::to_string(font.Size()));
+    return AnsiToWide(font.Name()) + u" - " + DecimalWide(font.Size());
 }
 
 void PaintColorSwatch(TCanvas* canvas, const TRect& area, TColor color) {

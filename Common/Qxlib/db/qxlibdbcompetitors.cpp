@@ -2,15 +2,13 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
-#include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
-
-using qxcompetitors::Decimal;
 
 namespace {
 
@@ -23,10 +21,6 @@ TQXFilterDialogMaker& FilterDialogMaker() {
 
 TQXFilterDialogMaker SetFilterDialogMaker(TQXFilterDialogMaker maker) {
     return std::exchange(FilterDialogMaker(), std::move(maker));
-}
-
-WideString qxcompetitors::Decimal(int64_t value) {
-    return platform::AsciiToWide(std::to_string(value));
 }
 
 WideString ScrambleFieldText(const WideString& text) {
@@ -118,17 +112,17 @@ WideString TQXDbCompetitors::NormaliseValue(int field, const WideString& text) c
         ValueList(field, list);
         for (int p = 1; p <= list.Count(); ++p)
             if (list.GetValueAt(p) == text)
-                return Decimal(list.GetKey(p));
+                return DecimalWide(list.GetKey(p));
         return text;
     }
     case qftDecimal: {
         const int decimals = Decimals(field);
         const double scale = decimals > 0 ? std::pow(10.0, decimals) : 1.0;
         const double value = StrToFloatAny(platform::WideToAnsi(text), false) * scale;
-        return Decimal(Bounded(RoundToInt(value), MinValue(field), MaxValue(field)));
+        return DecimalWide(Bounded(RoundToInt(value), MinValue(field), MaxValue(field)));
     }
     case qftDate:
-        return Decimal(ParseDateText(text));
+        return DecimalWide(ParseDateText(text));
     case qftBoolean: {
         static const WideString yes[] = {u"1", u"Y", u"y", u"O", u"o", u"X", u"x"};
         for (const WideString& y : yes)

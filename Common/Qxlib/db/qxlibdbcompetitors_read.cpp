@@ -2,10 +2,10 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
-#include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
 #include "Common/Qxlib/db/qxlibdbfilter.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <charconv>
 #include <climits>
@@ -149,7 +149,7 @@ int TQXDbCompetitors::QueryFindByNumber(int number) {
             return it->second;
     }
     const int field = NumberField();
-    const int key = field != 0 ? QueryFindByField(field, qxcompetitors::Decimal(number)) : 0;
+    const int key = field != 0 ? QueryFindByField(field, DecimalWide(number)) : 0;
     if (cacheOn_)
         numberCache_[number] = key;
     return key;
@@ -196,7 +196,7 @@ int TQXDbCompetitors::FindByTwoFields(int field1, const WideString& value1, int 
 }
 
 int TQXDbCompetitors::FindLikeNumber(int number, TQXCompetitorsFilter* filter) {
-    return QueryFindLike(NumberField(), qxcompetitors::Decimal(number), filter);
+    return QueryFindLike(NumberField(), DecimalWide(number), filter);
 }
 
 int TQXDbCompetitors::QueryFindLike(int field, const WideString& prefix,

@@ -2,11 +2,11 @@
 
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 
-#include "Common/Qxlib/db/qxlibdbcompetitors_detail.h"
 #include "Common/Qxlib/db/qxlibdbtablesync.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
 
@@ -214,8 +214,7 @@ int TQXDbCompetitors::ReassignTransponder(int key, const AnsiString& code) {
                 633, u"Le transpondeur %d est affecté au numéro %d. Voulez vous l'affecter au "
                      u"numéro %d ?");
             for (const WideString& part :
-                 {platform::AnsiToWide(code), qxcompetitors::Decimal(holderNumber),
-                  qxcompetitors::Decimal(keyNumber)})
+                 {platform::AnsiToWide(code), DecimalWide(holderNumber), DecimalWide(keyNumber)})
                 question = StringReplaceFirstWide(question, u"%d", part);
             if (!MsgQuestion(question))
                 return 0;

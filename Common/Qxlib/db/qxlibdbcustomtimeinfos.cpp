@@ -16,8 +16,6 @@ TQXTimeInfosEditorMaker& EditorMaker() {
     return maker;
 }
 
-AnsiString Decimal(int value) { return std::to_string(value); }
-
 void CountStatus(TQXList2<int>& counts, int status, int delta) {
     if (status >= 1 && status <= kLastCountedStatus)
         counts.Set(status, counts.Get(status) + delta);
@@ -48,7 +46,8 @@ bool TQXDbCustomTimeInfos::CreateTable() {
     AnsiString statement = "CREATE TABLE " + tableName_ + " (C_NUM INTEGER NOT NULL";
     for (int i = 1; i <= fieldCount_; ++i) {
         if (FieldKind(i) == KindText)
-            statement += ", " + FieldName(i) + " VARCHAR(" + Decimal(2 * FieldLength(i)) + ")";
+            statement +=
+                ", " + FieldName(i) + " VARCHAR(" + std::to_string(2 * FieldLength(i)) + ")";
         else
             statement += ", " + FieldName(i) + " INTEGER";
     }
@@ -160,14 +159,14 @@ void TQXDbCustomTimeInfos::NoteCacheWrite(bool databaseTookIt) {
 }
 
 AnsiString TQXDbCustomTimeInfos::BibCondition(int bib) const {
-    return " WHERE C_NUM = '" + Decimal(bib) + "'";
+    return " WHERE C_NUM = '" + std::to_string(bib) + "'";
 }
 
 bool TQXDbCustomTimeInfos::InsertRow(int bib) {
     const AnsiString found = QueryValue("SELECT C_NUM FROM " + tableName_ + BibCondition(bib));
     if (StrToIntDef(found, 0) == bib)
         return false;
-    AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" + Decimal(bib) + "'";
+    AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" + std::to_string(bib) + "'";
     for (int i = 1; i <= fieldCount_; ++i)
         statement += ",'" + QuoteSql(DefaultText(i)) + "'";
     statement += ")";
@@ -246,7 +245,7 @@ void TQXDbCustomTimeInfos::SetValues(int bib, const TQXFieldValues& values) {
 
 void TQXDbCustomTimeInfos::SetValueInt(int bib, int field, int value) {
     if (bib != 0)
-        SetValue(bib, field, Decimal(value));
+        SetValue(bib, field, std::to_string(value));
 }
 
 void TQXDbCustomTimeInfos::SetValueWide(int bib, int field, const WideString& text) {
@@ -365,11 +364,11 @@ AnsiString TQXDbCustomTimeInfos::PrepareValue(int field, const AnsiString& text)
         return text.substr(0, text.find('\0'));
     const int value = std::clamp(StrToIntDef(text, 0), FieldMin(field),
                                  std::max(FieldMin(field), FieldMax(field)));
-    return Decimal(value);
+    return std::to_string(value);
 }
 
 AnsiString TQXDbCustomTimeInfos::DefaultText(int field) const {
-    return FieldKind(field) == KindText ? AnsiString() : Decimal(FieldDefault(field));
+    return FieldKind(field) == KindText ? AnsiString() : std::to_string(FieldDefault(field));
 }
 
 bool TQXDbCustomTimeInfos::IsEmptyValue(int field, const AnsiString& text) const {

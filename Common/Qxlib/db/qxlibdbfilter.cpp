@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/utils/qxlibutils.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 
 #include <string>
 #include <vector>
@@ -12,8 +13,6 @@ namespace {
 const WideString kLineEnd = u"\r\n";
 
 WideString WithoutLineBreaks(std::u16string_view text) { return RemoveCharsWide(text, "\r\n"); }
-
-WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 int ReadInt(std::u16string_view text) { return StrToIntDef(text, 0); }
 

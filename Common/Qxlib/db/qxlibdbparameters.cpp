@@ -27,6 +27,11 @@ TQXDbParameters::TQXDbParameters(bool readOnly, const AnsiString& tableName,
 
 TQXDbParameters::~TQXDbParameters() = default;
 
+TQXDbIniSection::TQXDbIniSection(TQXIniFile& ini, const WideString& name)
+    : TQXDbParameters(false, "", platform::WideToAnsi(name)) {
+    SetIniFile(&ini);
+}
+
 AnsiString TQXDbParameters::Table() const { return QuoteSqlName(tableName_); }
 
 AnsiString TQXDbParameters::KeyCondition(const AnsiString& key) const {

@@ -122,3 +122,11 @@ struct TQXDbParameters::Cache {
     std::map<AnsiString, AnsiString, AnsiLess> values;
     TQXDbMemorySync sync;
 };
+
+// One section of an ini file, read and written as a parameters store: the
+// files that keep one section per part (a display model's modules, the
+// modules copied to the clipboard file).
+class TQXDbIniSection : public TQXDbParameters {
+public:
+    TQXDbIniSection(TQXIniFile& ini, const WideString& name);
+};

@@ -4,12 +4,6 @@
 
 #include <string>
 
-namespace {
-
-AnsiString Decimal(int value) { return std::to_string(value); }
-
-} // namespace
-
 TQXDbStartList::TQXDbStartList(bool readOnly, const AnsiString& tableName)
     : TQXDbCustomAccess(readOnly), tableName_(tableName) {}
 
@@ -63,7 +57,7 @@ void TQXDbStartList::WriteCounted(const std::function<void()>& statements) {
 }
 
 AnsiString TQXDbStartList::LineCondition(int line) const {
-    return " WHERE C_LINE='" + Decimal(line) + "'";
+    return " WHERE C_LINE='" + std::to_string(line) + "'";
 }
 
 // Memory names the new line; the table's line comes from its row count read
@@ -77,8 +71,8 @@ void TQXDbStartList::Add(int bib, int start) {
     int tableLine = line;
     WriteCounted([&] {
         tableLine = StrToIntDef(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0) + 1;
-        Exec("INSERT INTO " + tableName_ + " VALUES('" + Decimal(tableLine) + "','" + Decimal(bib) +
-             "','" + Decimal(start) + "')");
+        Exec("INSERT INTO " + tableName_ + " VALUES('" + std::to_string(tableLine) + "','" +
+             std::to_string(bib) + "','" + std::to_string(start) + "')");
     });
     if (tableLine != line)
         sync_.MarkDiverged();
@@ -92,7 +86,8 @@ void TQXDbStartList::SetNumber(int line, int bib) {
     if (!IsLine(line) || (bib != 0 && lineOfBib_.count(bib) != 0))
         return;
     WriteCounted([&] {
-        Exec("UPDATE " + tableName_ + " SET C_NUM='" + Decimal(bib) + "'" + LineCondition(line));
+        Exec("UPDATE " + tableName_ + " SET C_NUM='" + std::to_string(bib) + "'" +
+             LineCondition(line));
     });
     const int previous = bibs_.Get(line);
     bibs_.Set(line, bib);
@@ -107,7 +102,7 @@ void TQXDbStartList::SetStart(int line, int start) {
     if (!IsLine(line))
         return;
     WriteCounted([&] {
-        Exec("UPDATE " + tableName_ + " SET C_START='" + Decimal(start) + "'" +
+        Exec("UPDATE " + tableName_ + " SET C_START='" + std::to_string(start) + "'" +
              LineCondition(line));
     });
     starts_.Set(line, start);
@@ -119,10 +114,10 @@ void TQXDbStartList::Exchange(int line1, int line2) {
     const int bib1 = NumberAt(line1);
     const int bib2 = NumberAt(line2);
     WriteCounted([&] {
-        Exec("UPDATE " + tableName_ + " SET C_NUM = '" + Decimal(bib2) + "' WHERE C_LINE = '" +
-             Decimal(line1) + "'");
-        Exec("UPDATE " + tableName_ + " SET C_NUM = '" + Decimal(bib1) + "' WHERE C_LINE = '" +
-             Decimal(line2) + "'");
+        Exec("UPDATE " + tableName_ + " SET C_NUM = '" + std::to_string(bib2) +
+             "' WHERE C_LINE = '" + std::to_string(line1) + "'");
+        Exec("UPDATE " + tableName_ + " SET C_NUM = '" + std::to_string(bib1) +
+             "' WHERE C_LINE = '" + std::to_string(line2) + "'");
     });
     bibs_.Set(line1, bib2);
     bibs_.Set(line2, bib1);

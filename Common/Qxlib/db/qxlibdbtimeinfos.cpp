@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/utils/qxlibparameters.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <string>
@@ -29,8 +30,7 @@ bool IsData(int field) {
 
 // A numbered caption: the language text with its "%d" replaced by n.
 WideString NumberedCaption(int number, const WideString& defaultText, int n) {
-    return StringReplaceAllWide(GetCommonMessageText(number, defaultText), u"%d",
-                                platform::AsciiToWide(std::to_string(n)));
+    return StringReplaceAllWide(GetCommonMessageText(number, defaultText), u"%d", DecimalWide(n));
 }
 
 void NoteCompetitor(int bib) {
@@ -83,7 +83,7 @@ WideString TQXDbTimeInfos::FieldCaption(int field) const {
     if (IsSpeed(field))
         return NumberedCaption(612, u"Vitesse %d", field - FieldFirstSpeed + 1);
     if (IsData(field))
-        return u"Data" + platform::AsciiToWide(std::to_string(field - FieldFirstData + 1));
+        return u"Data" + DecimalWide(field - FieldFirstData + 1);
     return WideString();
 }
 

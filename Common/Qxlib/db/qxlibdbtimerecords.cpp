@@ -7,8 +7,6 @@
 
 namespace {
 
-AnsiString Decimal(int value) { return std::to_string(value); }
-
 bool InRange(int n, int first, int last) { return n >= first && n <= last; }
 
 } // namespace
@@ -83,11 +81,11 @@ void TQXDbCustomTimeRecords::NoteMemoryWrite() {
 }
 
 AnsiString TQXDbCustomTimeRecords::LineCondition(int line) const {
-    return " WHERE C_LINE='" + Decimal(line) + "'";
+    return " WHERE C_LINE='" + std::to_string(line) + "'";
 }
 
 void TQXDbCustomTimeRecords::RenumberLine(int from, int to) {
-    Exec("UPDATE " + tableName_ + " SET C_LINE='" + Decimal(to) + "'" + LineCondition(from));
+    Exec("UPDATE " + tableName_ + " SET C_LINE='" + std::to_string(to) + "'" + LineCondition(from));
 }
 
 // Memory names the new line; the table's line comes from its row count read
@@ -103,8 +101,8 @@ int TQXDbCustomTimeRecords::Add(int number, const TQXColumnValues& values) {
     if (WritesDatabase()) {
         WriteCounted([&] {
             tableLine = Count() + 1;
-            AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" + Decimal(tableLine) +
-                                   "','" + Decimal(number) + "'";
+            AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" +
+                                   std::to_string(tableLine) + "','" + std::to_string(number) + "'";
             for (int c = 1; c <= columnCount_; ++c)
                 statement += ",'" + QuoteSql(valueOf(c)) + "'";
             Exec(statement + ")");
@@ -176,7 +174,7 @@ void TQXDbCustomTimeRecords::SetValues(int line, const TQXColumnValues& values) 
 void TQXDbCustomTimeRecords::SetNumber(int line, int number) {
     if (WritesDatabase())
         WriteCounted([&] {
-            Exec("UPDATE " + tableName_ + " SET C_NUM='" + Decimal(number) + "'" +
+            Exec("UPDATE " + tableName_ + " SET C_NUM='" + std::to_string(number) + "'" +
                  LineCondition(line));
         });
     if (!WritesMemory())

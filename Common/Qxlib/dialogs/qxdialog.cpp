@@ -3,45 +3,27 @@
 #include "Common/Qxlib/controls/qxbutton.h"
 #include "Common/Qxlib/controls/qxpictures.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 
 using namespace platform;
 
-namespace donotuse {
+namespace {
 
-// A form that is never shown: it only carries the pictures of the standard
-// buttons, as the buttons of a designed form would.
-class TQXDialogRes : public TForm {
-public:
-    TQXDialogRes() : TForm(nullptr) {
-        SetClientWidth(208);
-        SetClientHeight(84);
-        BtnOk = AddButton(TQXStockPicture::Ok);
-        BtnCancel = AddButton(TQXStockPicture::Cancel);
-    }
-    TQXButton* BtnOk;
-    TQXButton* BtnCancel;
+void AssignStockPicture(TQXStockPicture which, TPngImage* to) {
+    TPngImage picture;
+    LoadStockPicture(which, picture);
+    to->Assign(picture);
+}
 
-private:
-    TQXButton* AddButton(TQXStockPicture which) {
-        auto* button = new TQXButton(this);
-        button->SetParent(this);
-        TPngImage picture;
-        LoadStockPicture(which, picture);
-        button->SetPngImage(&picture);
-        return button;
-    }
-};
-
-} // namespace donotuse
+} // namespace
 
 void GetDialogButtonImages(TPngImage* ok, TPngImage* cancel) {
-    donotuse::TQXDialogRes res;
     if (ok)
-        ok->Assign(res.BtnOk->PngImage());
+        AssignStockPicture(TQXStockPicture::Ok, ok);
     if (cancel)
-        cancel->Assign(res.BtnCancel->PngImage());
+        AssignStockPicture(TQXStockPicture::Cancel, cancel);
 }
 
 TQXDialog::TQXDialog(TComponent* owner, bool fitWidth, bool fitHeight)
@@ -71,15 +53,13 @@ TQXDialog::TQXDialog(TComponent* owner, bool fitWidth, bool fitHeight, int desig
 // The hook goes first, so that no key reaches a half-destroyed dialog.
 TQXDialog::~TQXDialog() { ShortCutEvents = SmartPtr<TApplicationEvents>(); }
 
-TQXButton* TQXDialog::AddButton(TWinControl* parent, int rightOffset, int captionNumber,
-                                const WideString& caption, int modalResult,
-                                const TPngImage& picture) {
-    auto* button = new TQXButton(parent);
-    button->SetParent(parent);
-    button->SetBounds(parent->ClientWidth() - rightOffset, parent->ClientHeight() - 44, 100, 30);
+TQXButton* TQXDialog::AddModalButton(TWinControl* parent, int rightOffset, int captionNumber,
+                                     const WideString& caption, int modalResult,
+                                     const TPngImage& picture) {
+    TQXButton* button =
+        AddButton(parent, parent, parent->ClientWidth() - rightOffset, parent->ClientHeight() - 44,
+                  100, 30, GetCommonMessageText(captionNumber, caption));
     button->SetAnchors(akRight | akBottom);
-    button->AutoLoadMessage = false;
-    button->SetCaption(GetCommonMessageText(captionNumber, caption));
     button->SetModalResult(modalResult);
     button->OnClick = [this](TObject* sender) { DefaultBtnClick(sender); };
     button->SetPngImage(&picture);
@@ -91,7 +71,7 @@ void TQXDialog::AddOkButton(TWinControl* parent, bool isDefault, bool escCloses)
         return;
     TPngImage ok;
     GetDialogButtonImages(&ok, nullptr);
-    DefaultBtnOk = AddButton(parent, 124, 1, u"Ok", mrOk, ok);
+    DefaultBtnOk = AddModalButton(parent, 124, 1, u"Ok", mrOk, ok);
     DefaultBtnOk->SetDefault(isDefault);
     EscEnabled = escCloses;
     EscResult = mrOk;
@@ -102,11 +82,11 @@ void TQXDialog::AddOkCancelButtons(TWinControl* parent, bool okIsDefault, bool e
         return;
     TPngImage ok, cancel;
     GetDialogButtonImages(&ok, &cancel);
-    DefaultBtnOk = AddButton(parent, 232, 1, u"Ok", mrOk, ok);
+    DefaultBtnOk = AddModalButton(parent, 232, 1, u"Ok", mrOk, ok);
     DefaultBtnOk->SetName("DefaultBtnOk");
     DefaultBtnOk->SetDefault(okIsDefault);
     // The Cancel button answers 3, which no caller takes for acceptance.
-    DefaultBtnCancel = AddButton(parent, 124, 2, u"Annuler", 3, cancel);
+    DefaultBtnCancel = AddModalButton(parent, 124, 2, u"Annuler", 3, cancel);
     DefaultBtnCancel->SetName("DefaultBtnCancel");
     EscEnabled = escCancels;
     EscResult = mrCancel;

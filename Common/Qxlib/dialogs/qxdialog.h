@@ -60,9 +60,9 @@ protected:
 
 private:
     void ApplicationEventsShortCut(platform::TWMKey& message, bool& handled);
-    TQXButton* AddButton(platform::TWinControl* parent, int rightOffset, int captionNumber,
-                         const WideString& caption, int modalResult,
-                         const platform::TPngImage& picture);
+    TQXButton* AddModalButton(platform::TWinControl* parent, int rightOffset, int captionNumber,
+                              const WideString& caption, int modalResult,
+                              const platform::TPngImage& picture);
 };
 
 // The base of the parameter dialogs.

@@ -31,8 +31,6 @@ namespace {
 constexpr int kRowsTop = 22;
 constexpr int kRowPitch = 32;
 
-WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
-
 TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int left, int top,
                       const WideString& caption) {
     auto* label = new TQXLabel(owner);
@@ -48,7 +46,7 @@ TQXLabel* AddRowLabel(TComponent* owner, TWinControl* parent, int left, int top,
 void SetNumberBounds(TQXEditNum* edit, const TQXDbCompetitors& table, int field) {
     edit->SetDecimal(table.Decimals(field));
     edit->SetMinimum(table.MinValue(field));
-    edit->SetMaximum(FilterEditMaximum(table.MaxValue(field)));
+    edit->SetMaximum(FieldEditMaximum(table.MaxValue(field)));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilter.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
@@ -14,6 +15,7 @@
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/actnlist.h"
 
 #include <algorithm>
@@ -24,30 +26,6 @@
 using namespace platform;
 
 namespace {
-
-WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
-
-TQXButton* AddListButton(TComponent* owner, TWinControl* parent, int left, int top, int width,
-                         int height) {
-    auto* button = new TQXButton(owner);
-    button->SetParent(parent);
-    button->SetBounds(left, top, width, height);
-    return button;
-}
-
-// A menu item that runs the action and shows its caption; null adds a
-// separator.
-void AddMenuItem(TComponent* owner, TQXPopupMenu* menu, TAction* action) {
-    auto* item = new TMenuItem(owner);
-    if (action) {
-        item->SetCaption(action->Caption());
-        item->SetVisible(action->Visible());
-        item->OnClick = [action](TObject*) { action->Execute(); };
-    } else {
-        item->SetCaption(u"-");
-    }
-    menu->Items()->Add(item);
-}
 
 // The texts of the filters' current forms.
 TQXList2<WideString> FilterTexts(const TQXFilterList& filters) {
@@ -93,17 +71,17 @@ TQXDialogCompetitorsFiltersList::TQXDialogCompetitorsFiltersList(TComponent* own
     Grid->OnDblClickCell = [this](TObject*, int, int) { GridDblClickCell(); };
 
     CreateActions();
-    BtnNew = AddListButton(this, this, 4, 5, 109, 30);
+    BtnNew = AddControl<TQXButton>(this, this, 4, 5, 109, 30);
     BtnNew->SetAction(ActionNew);
-    BtnModify = AddListButton(this, this, 4, 37, 109, 30);
+    BtnModify = AddControl<TQXButton>(this, this, 4, 37, 109, 30);
     BtnModify->SetAction(ActionModify);
-    BtnDelete = AddListButton(this, this, 4, 69, 109, 30);
+    BtnDelete = AddControl<TQXButton>(this, this, 4, 69, 109, 30);
     BtnDelete->SetAction(ActionDelete);
-    BtnOptions = AddListButton(this, this, 4, 121, 109, 30);
+    BtnOptions = AddControl<TQXButton>(this, this, 4, 121, 109, 30);
     BtnOptions->SetCaption(GetCommonMessageText(40, u"Options"));
     BtnOptions->OnClick = [this](TObject*) { BtnOptionsClick(); };
-    QXButton2 = AddListButton(this, this, 86, 177, 27, 25);
-    QXButton3 = AddListButton(this, this, 86, 203, 27, 25);
+    QXButton2 = AddControl<TQXButton>(this, this, 86, 177, 27, 25);
+    QXButton3 = AddControl<TQXButton>(this, this, 86, 203, 27, 25);
     for (auto [button, action, picture] :
          {std::tuple{QXButton2, ActionUp, TQXStockPicture::ArrowUpBlue},
           std::tuple{QXButton3, ActionDown, TQXStockPicture::ArrowDownBlue}}) {
@@ -115,10 +93,10 @@ TQXDialogCompetitorsFiltersList::TQXDialogCompetitorsFiltersList(TComponent* own
         LoadStockPicture(picture, image);
         button->SetPngImage(&image);
     }
-    BtnLoadFilters = AddListButton(this, this, 13, 282, 108, 30);
+    BtnLoadFilters = AddControl<TQXButton>(this, this, 13, 282, 108, 30);
     BtnLoadFilters->SetCaption(GetCommonMessageText(4, u"Charger"));
     BtnLoadFilters->OnClick = [this](TObject*) { BtnLoadFiltersClick(); };
-    BtnSaveFilters = AddListButton(this, this, 125, 282, 108, 30);
+    BtnSaveFilters = AddControl<TQXButton>(this, this, 125, 282, 108, 30);
     BtnSaveFilters->SetAction(ActionSave);
 
     // The counts grow with the list; a loaded list is counted as it loads.

@@ -6,6 +6,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/extctrls.h"
 #include "platform/gui/stdctrls.h"
 
@@ -26,7 +27,7 @@ TQXDialogCompetitorsOrders::TQXDialogCompetitorsOrders(TComponent* owner, TQXDbC
         label->SetParent(GroupBox1);
         label->SetLeft(32);
         label->SetTop(top);
-        label->SetCaption(AsciiToWide(std::to_string(row + 1) + "."));
+        label->SetCaption(DecimalWide(row + 1) + u".");
         Labels[static_cast<size_t>(row)] = label;
 
         auto* box = new TQXComboBox(this);

@@ -11,9 +11,9 @@
 #include "Common/Qxlib/controls/qxupdown.h"
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
-#include "Common/Qxlib/dialogs/qxfilterrules.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/extctrls.h"
 
 #include <string>
@@ -27,8 +27,6 @@ namespace {
 // The reads of a record: three attempts 75 ms apart while the file is busy.
 constexpr int kLoadAttempts = 3;
 constexpr int kLoadPauseMs = 75;
-
-WideString DecimalWide(int value) { return AsciiToWide(std::to_string(value)); }
 
 // The kinds of control that a DBIndex binds; any other control never is.
 using TBoundControl =
@@ -174,7 +172,7 @@ TQXDialogCustomTimeInfosModify::TQXDialogCustomTimeInfosModify(TComponent* owner
     const int numberField = competitors_->NumberField();
     LabelNum->SetCaption(competitors_->Caption(numberField) + GetLabelSuffix());
     EditNum->SetMinimum(1);
-    EditNum->SetMaximum(FilterEditMaximum(competitors_->MaxValue(numberField)));
+    EditNum->SetMaximum(FieldEditMaximum(competitors_->MaxValue(numberField)));
     flow_.SetMaxBib(EditNum->Maximum());
     const int first = flow_.Bibs().First().value_or(1);
     EditNum->SetValue(first);

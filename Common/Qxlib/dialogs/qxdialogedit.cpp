@@ -10,6 +10,7 @@
 #include "Common/Qxlib/controls/qxpictures.h"
 #include "Common/Qxlib/controls/qxupdown.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/utils/gui/qxlibcanvastext.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
@@ -31,17 +32,12 @@ template <typename Edit> Edit* AddEditor(donotuse::TQXDialogEdit* form, TWinCont
     return edit;
 }
 
-TQXButton* AddButton(donotuse::TQXDialogEdit* form, TWinControl* parent, int left, int width,
-                     int captionNumber, const WideString& caption, TQXStockPicture picture) {
-    auto* button = new TQXButton(form);
-    button->SetParent(parent);
-    button->SetBounds(left, 49, width, 22);
+// The popup's buttons, at its bottom right.
+TQXButton* AddPopupButton(donotuse::TQXDialogEdit* form, TWinControl* parent, int left, int width,
+                          int captionNumber, const WideString& caption, TQXStockPicture picture) {
+    TQXButton* button = AddButton(form, parent, left, 49, width, 22,
+                                  GetCommonMessageText(captionNumber, caption), picture);
     button->SetAnchors(akRight | akBottom);
-    button->AutoLoadMessage = false;
-    button->SetCaption(GetCommonMessageText(captionNumber, caption));
-    TPngImage image;
-    LoadStockPicture(picture, image);
-    button->SetPngImage(&image);
     return button;
 }
 
@@ -163,10 +159,10 @@ TQXDialogEdit::TQXDialogEdit(TComponent* owner) : TForm(owner) {
     UpDown->SetAssociateEdit(EditNum);
     UpDown->SetVisible(false);
 
-    BtnOk = AddButton(this, Panel, 56, 76, 1, u"Ok", TQXStockPicture::OkSmall);
+    BtnOk = AddPopupButton(this, Panel, 56, 76, 1, u"Ok", TQXStockPicture::OkSmall);
     BtnOk->SetDefault(true);
     BtnOk->OnClick = [this](TObject*) { CloseWith(mrOk); };
-    BtnCancel = AddButton(this, Panel, 136, 80, 2, u"Annuler", TQXStockPicture::CancelSmall);
+    BtnCancel = AddPopupButton(this, Panel, 136, 80, 2, u"Annuler", TQXStockPicture::CancelSmall);
     BtnCancel->OnClick = [this](TObject*) { CloseWith(mrCancel); };
 
     ApplicationEvents = SmartPtr<TApplicationEvents>(new TApplicationEvents(nullptr));

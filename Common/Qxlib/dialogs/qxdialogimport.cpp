@@ -13,11 +13,13 @@
 #include "Common/Qxlib/controls/qxupdown.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/dialogs/qximportrules.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_listfiles.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_spreadsheet.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/gui/clipbrd.h"
@@ -36,42 +38,19 @@ constexpr int kDetailsHeight = 130;
 // The name of the text a workbook becomes, in the private temporary folder.
 constexpr const char16_t* kConvertedName = u"qxtmp.txt";
 
-template <typename T>
-T* Place(TComponent* owner, TWinControl* parent, int left, int top, int width, int height) {
-    auto* control = new T(owner);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 // A caption followed by the language's colon, its text ending at x = right.
 TQXLabel* AddCaption(TComponent* owner, TWinControl* parent, int right, int top, int number,
                      const WideString& text) {
-    auto* label = Place<TQXLabel>(owner, parent, 8, top, right - 8, 13);
+    auto* label = AddControl<TQXLabel>(owner, parent, 8, top, right - 8, 13);
     label->SetAutoSize(false);
     label->SetAlignment(taRightJustify);
     label->SetCaption(GetCommonMessageText(number, text) + GetLabelSuffix());
     return label;
 }
 
-TQXButton* AddImportButton(TComponent* owner, TWinControl* parent, int left, int top, int width,
-                           int height, const WideString& caption, const TQXStockPicture* picture) {
-    auto* button = Place<TQXButton>(owner, parent, left, top, width, height);
-    button->AutoLoadMessage = false;
-    button->SetCaption(caption);
-    if (picture) {
-        TPngImage png;
-        LoadStockPicture(*picture, png);
-        button->SetPngImage(&png);
-    }
-    return button;
-}
-
-WideString Decimal(int n) { return AsciiToWide(std::to_string(n)); }
-
 WideString IgnoreText(int column) {
     return StringReplaceAllWide(GetCommonMessageText(342, u"Ignorer le champ %d"), u"%d",
-                                Decimal(column));
+                                DecimalWide(column));
 }
 
 } // namespace
@@ -83,50 +62,49 @@ TQXDialogImport::TQXDialogImport(TComponent* owner, TQXDbParameters* parameters)
     const TQXStockPicture arrow = TQXStockPicture::ArrowRightBlue;
     const TQXStockPicture ok = TQXStockPicture::Ok;
 
-    GroupBoxFile = Place<TQXGroupBox>(this, this, 8, 4, 524, 52);
+    GroupBoxFile = AddControl<TQXGroupBox>(this, this, 8, 4, 524, 52);
     GroupBoxFile->SetCaption(GetCommonMessageText(100, u"Fichier"));
-    EditFile = Place<TQXEditAlpha>(this, GroupBoxFile, 10, 20, 378, 21);
+    EditFile = AddControl<TQXEditAlpha>(this, GroupBoxFile, 10, 20, 378, 21);
     EditFile->OnChange = [this](TObject*) { EditFileChange(); };
-    BtnFile = AddImportButton(this, GroupBoxFile, 392, 18, 30, 25, u"", &sheet);
+    BtnFile = AddButton(this, GroupBoxFile, 392, 18, 30, 25, u"", sheet);
     BtnFile->OnClick = [this](TObject*) { BtnFileClick(); };
-    BtnPaste = AddImportButton(this, GroupBoxFile, 428, 18, 86, 25,
-                               GetCommonMessageText(16, u"Coller"), nullptr);
+    BtnPaste = AddButton(this, GroupBoxFile, 428, 18, 86, 25, GetCommonMessageText(16, u"Coller"));
     BtnPaste->OnClick = [this](TObject*) { BtnPasteClick(); };
 
-    GroupBoxFormat = Place<TQXGroupBox>(this, this, 8, 60, 524, 100);
+    GroupBoxFormat = AddControl<TQXGroupBox>(this, this, 8, 60, 524, 100);
     GroupBoxFormat->SetCaption(GetCommonMessageText(160, u"Format"));
     LabelCodage = AddCaption(this, GroupBoxFormat, 130, 22, 151, u"Codage fichier");
-    CBCodage = Place<TQXComboBox>(this, GroupBoxFormat, 134, 18, 110, 21);
+    CBCodage = AddControl<TQXComboBox>(this, GroupBoxFormat, 134, 18, 110, 21);
     for (const TQXImportChoice& choice : kImportEncodings)
         CBCodage->SetItem(choice.Value, choice.Text);
     CBCodage->OnSelect = [this](TObject*) { AdjustColumns(); };
     LabelSep = AddCaption(this, GroupBoxFormat, 400, 22, 143, u"Séparateur de champ");
-    ComboBoxFieldSeparator = Place<TQXComboBox>(this, GroupBoxFormat, 404, 18, 80, 21);
+    ComboBoxFieldSeparator = AddControl<TQXComboBox>(this, GroupBoxFormat, 404, 18, 80, 21);
     for (const TQXImportChoice& choice : kImportSeparators)
         ComboBoxFieldSeparator->SetItem(choice.Value, choice.Text);
     ComboBoxFieldSeparator->SetValue(0);
     ComboBoxFieldSeparator->OnSelect = [this](TObject*) { AdjustColumns(); };
     LabelDel = AddCaption(this, GroupBoxFormat, 130, 49, 144, u"Délimiteur de champ");
-    CheckBoxFieldDelimitor = Place<TQXCheckBox>(this, GroupBoxFormat, 134, 47, 20, 17);
+    CheckBoxFieldDelimitor = AddControl<TQXCheckBox>(this, GroupBoxFormat, 134, 47, 20, 17);
     CheckBoxFieldDelimitor->SetChecked(false);
     CheckBoxFieldDelimitor->OnClick = [this](TObject*) { AdjustColumns(); };
     LabelHeader = AddCaption(this, GroupBoxFormat, 400, 49, 145, u"Lignes entête");
-    EditLinesHeader = Place<TQXEditNum>(this, GroupBoxFormat, 404, 45, 40, 21);
+    EditLinesHeader = AddControl<TQXEditNum>(this, GroupBoxFormat, 404, 45, 40, 21);
     EditLinesHeader->SetMaximum(99);
     EditLinesHeader->SetValue(0);
     EditLinesHeader->OnChange = [this](TObject*) { AdjustColumns(); };
-    UpDownLinesHeader = Place<TQXUpDown>(this, GroupBoxFormat, 444, 45, 16, 21);
+    UpDownLinesHeader = AddControl<TQXUpDown>(this, GroupBoxFormat, 444, 45, 16, 21);
     UpDownLinesHeader->SetAssociateEdit(EditLinesHeader);
 
-    GroupBoxField = Place<TQXGroupBox>(this, this, 8, 164, 524, 48);
+    GroupBoxField = AddControl<TQXGroupBox>(this, this, 8, 164, 524, 48);
     GroupBoxField->SetCaption(GetCommonMessageText(146, u"Correspondance des données"));
     LabelField = AddCaption(this, GroupBoxField, 130, 22, 340, u"Champ");
-    ComboBoxField = Place<TQXComboBox>(this, GroupBoxField, 134, 18, 250, 21);
+    ComboBoxField = AddControl<TQXComboBox>(this, GroupBoxField, 134, 18, 250, 21);
     ComboBoxField->SetDropDownCount(16);
     ComboBoxField->SetItem(0, IgnoreText(1));
     ComboBoxField->OnSelect = [this](TObject*) { ComboBoxFieldSelect(); };
 
-    Grid = Place<TQXStringGrid>(this, this, 8, 216, 524, 168);
+    Grid = AddControl<TQXStringGrid>(this, this, 8, 216, 524, 168);
     Grid->SetColCount(kImportColumns);
     Grid->SetRowCount(kImportPreviewRows + 1);
     Grid->SetFixedCols(0);
@@ -144,21 +122,20 @@ TQXDialogImport::TQXDialogImport(TComponent* owner, TQXDbParameters* parameters)
     Grid->OnClickTitle = [this](TObject*, int column) { SelectColumn(column); };
     Grid->OnClickCell = [this](TObject*, int column, int) { SelectColumn(column); };
 
-    LabelInfos = Place<TQXLabelInfo>(this, this, 8, 396, 210, 30);
-    BtnDetails = AddImportButton(this, this, 222, 398, 96, 25,
-                                 GetCommonMessageText(42, u"Détails") + u"  >>", nullptr);
+    LabelInfos = AddControl<TQXLabelInfo>(this, this, 8, 396, 210, 30);
+    BtnDetails =
+        AddButton(this, this, 222, 398, 96, 25, GetCommonMessageText(42, u"Détails") + u"  >>");
     BtnDetails->OnClick = [this](TObject*) { BtnDetailsClick(); };
-    ProgressBar = Place<TProgressBar>(this, this, 8, 400, 310, 20);
+    ProgressBar = AddControl<TProgressBar>(this, this, 8, 400, 310, 20);
     ProgressBar->SetMin(0);
     ProgressBar->SetMax(100);
-    BtnImport = AddImportButton(this, this, 326, 392, 100, 36,
-                                GetCommonMessageText(140, u"Importer"), &arrow);
+    BtnImport =
+        AddButton(this, this, 326, 392, 100, 36, GetCommonMessageText(140, u"Importer"), arrow);
     BtnImport->OnClick = [this](TObject*) { BtnImportClick(); };
-    BtnClose =
-        AddImportButton(this, this, 432, 392, 100, 36, GetCommonMessageText(3, u"Fermer"), &ok);
+    BtnClose = AddButton(this, this, 432, 392, 100, 36, GetCommonMessageText(3, u"Fermer"), ok);
     BtnClose->OnClick = [this](TObject*) { BtnCloseClick(); };
     // Below the designed client area: seen only while the dialog is grown.
-    MemoInfos = Place<TMemo>(this, this, 8, 440, 524, kDetailsHeight - 10);
+    MemoInfos = AddControl<TMemo>(this, this, 8, 440, 524, kDetailsHeight - 10);
     MemoInfos->SetScrollBars(ssVertical);
     MemoInfos->SetReadOnly(true);
     MemoInfos->SetTabStop(false);
@@ -421,7 +398,7 @@ void TQXDialogImport::BtnImportClick() {
     }
 
     LabelInfos->SetCaption(GetCommonMessageText(141, u"Importation") + GetLabelSuffix() + u" " +
-                           Decimal(taken) + u"/" + Decimal(withData));
+                           DecimalWide(taken) + u"/" + DecimalWide(withData));
     ProgressBar->SetVisible(false);
     LabelInfos->SetVisible(true);
     BtnDetails->SetVisible(MemoInfos->LineCount() >= 1);

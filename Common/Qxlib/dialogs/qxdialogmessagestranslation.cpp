@@ -10,11 +10,13 @@
 #include "Common/Qxlib/controls/qxstringgrid.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogopensave.h"
 #include "Common/Qxlib/dialogs/qxtranslationrules.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_colors.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/gui/actnlist.h"
 #include "platform/gui/extctrls.h"
@@ -43,22 +45,6 @@ constexpr TLanguageFile kLanguageFiles[] = {
 constexpr TColor kRed = RGBColor(255, 0, 0);
 constexpr TColor kYellow = RGBColor(255, 255, 0);
 
-TQXButton* AddButton(TComponent* owner, TWinControl* parent, int left, int top, int width,
-                     int height, const WideString& caption) {
-    auto* button = new TQXButton(owner);
-    button->SetParent(parent);
-    button->SetBounds(left, top, width, height);
-    button->AutoLoadMessage = false;
-    button->SetCaption(caption);
-    return button;
-}
-
-void SetPicture(TQXButton* button, TQXStockPicture which) {
-    TPngImage picture;
-    LoadStockPicture(which, picture);
-    button->SetPngImage(&picture);
-}
-
 // A label whose text ends at x = right.
 TLabel* AddRightLabel(TComponent* owner, TWinControl* parent, int right, int top) {
     auto* label = new TLabel(owner);
@@ -72,9 +58,7 @@ TLabel* AddRightLabel(TComponent* owner, TWinControl* parent, int right, int top
 }
 
 TQXEditAlpha* AddEdit(TComponent* owner, TWinControl* parent, int top) {
-    auto* edit = new TQXEditAlpha(owner);
-    edit->SetParent(parent);
-    edit->SetBounds(344, top, 373, 21);
+    auto* edit = AddControl<TQXEditAlpha>(owner, parent, 344, top, 373, 21);
     edit->SetAnchors(akLeft | akTop | akRight);
     return edit;
 }
@@ -103,8 +87,7 @@ TQXDialogMessagesTranslation::TQXDialogMessagesTranslation(TComponent* owner, TA
     SetClientWidth(775);
     SetClientHeight(542);
 
-    BtnApply = AddButton(this, this, 9, 9, 119, 42, u"Apply");
-    SetPicture(BtnApply, TQXStockPicture::ArrowLeftGrey);
+    BtnApply = AddButton(this, this, 9, 9, 119, 42, u"Apply", TQXStockPicture::ArrowLeftGrey);
     BtnApply->SetHint(u"Note: It is often necessary to reinitialize (close and then reopen) "
                       u"certain windows for them to work properly.");
     BtnApply->SetShowHint(true);
@@ -162,8 +145,8 @@ TQXDialogMessagesTranslation::TQXDialogMessagesTranslation(TComponent* owner, TA
     LabelNumber->SetBounds(0, 0, 80, 21);
     LabelNumber->SetLight(true);
     LabelNumber->SetCaption(u"    999 / 999");
-    BtnDestFile = AddButton(this, PanelDestMessage, 80, 0, 28, 21, u"");
-    SetPicture(BtnDestFile, TQXStockPicture::ArrowDownBlue);
+    BtnDestFile =
+        AddButton(this, PanelDestMessage, 80, 0, 28, 21, u"", TQXStockPicture::ArrowDownBlue);
     BtnDestFile->SetTabStop(false);
     BtnDestFile->OnClick = [this](TObject*) { BtnDestFileClick(); };
 
@@ -328,8 +311,7 @@ void TQXDialogMessagesTranslation::UpdateCounter() {
         translated += !Translations.Get(row).empty();
     const int rows = Sections.Count();
     LabelNumber->SetLightColor(TranslationCounterColor(rows - translated));
-    LabelNumber->SetCaption(u"    " + AsciiToWide(std::to_string(translated)) + u" / " +
-                            AsciiToWide(std::to_string(rows)));
+    LabelNumber->SetCaption(u"    " + DecimalWide(translated) + u" / " + DecimalWide(rows));
 }
 
 void TQXDialogMessagesTranslation::Search(const WideString& text, int column, int row) {

@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/controls/qxtoolkit.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "platform/core/clock.h"
@@ -117,9 +118,7 @@ TImage* TQXDialogMsg::AddImage(const TBitmap& picture) {
 }
 
 TBitBtn* TQXDialogMsg::AddButton(int left, const WideString& caption, int modalResult) {
-    auto* button = new TBitBtn(this);
-    button->SetParent(Panel2);
-    button->SetBounds(left, 1, 80, 27);
+    auto* button = AddControl<TBitBtn>(this, Panel2, left, 1, 80, 27);
     SetToolkitFont(button);
     button->SetCaption(caption);
     button->SetModalResult(modalResult);

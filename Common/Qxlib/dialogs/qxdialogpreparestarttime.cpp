@@ -6,7 +6,7 @@
 #include "Common/Qxlib/controls/qxlabel.h"
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
-#include "Common/Qxlib/dialogs/qxdialoglayout.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxstartlistrules.h"
 #include "Common/Qxlib/utils/qxlibparameters.h"
 #include "platform/gui/extctrls.h"
@@ -20,9 +20,7 @@ constexpr int kContextTypeCount = 9;
 constexpr int kLabelWidth = 192;
 
 TQXEditTime* AddTimeEdit(TComponent* owner, TWinControl* parent, int top) {
-    auto* edit = new TQXEditTime(owner);
-    edit->SetParent(parent);
-    edit->SetBounds(206, top, 90, 21);
+    auto* edit = AddControl<TQXEditTime>(owner, parent, 206, top, 90, 21);
     edit->SetTimeFormat("HHMMSS");
     return edit;
 }

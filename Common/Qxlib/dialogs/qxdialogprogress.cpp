@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/controls/qxlabelinfo.h"
 #include "Common/Qxlib/dialogs/qxdialogrules.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/comctrls.h"
 
 #include <string>
@@ -17,8 +18,6 @@ TQXLabelInfo* AddLabel(TQXDialogProgress* box, int width) {
     label->SetWidth(width);
     return label;
 }
-
-WideString Decimal(int64_t n) { return platform::Utf8ToUtf16(std::to_string(n)); }
 
 } // namespace
 
@@ -79,9 +78,9 @@ void TQXDialogProgress::SetPosition(int32_t n) {
 
 void TQXDialogProgress::Refresh() {
     if (std::optional<int> percent = ProgressPercent(ProgressBar->Position(), ProgressBar->Max())) {
-        LabelPerCent->SetCaption(Decimal(*percent) + u"%");
+        LabelPerCent->SetCaption(DecimalWide(*percent) + u"%");
         if (LabelNumber->Visible())
-            LabelNumber->SetCaption(Decimal(ProgressBar->Position()));
+            LabelNumber->SetCaption(DecimalWide(ProgressBar->Position()));
     }
     Application()->ProcessMessages();
 }

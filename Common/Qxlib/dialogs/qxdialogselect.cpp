@@ -7,6 +7,7 @@
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "Common/Qxlib/utils/qxliblistpicker.h"
 #include "Common/Qxlib/utils/qxlibutils_dates.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "platform/gui/extctrls.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ void TQXDialogSelect::GridGetCell(int col, int row, WideString& text, TQXGridCol
         canvas->Font.SetName("Arial");
         canvas->Font.SetHeight(-13);
         canvas->Font.SetStyle(fsBold);
-        text = platform::AsciiToWide(std::to_string(entry));
+        text = DecimalWide(entry);
         break;
     case 2:
         type = gctLinesLeftImageRight;

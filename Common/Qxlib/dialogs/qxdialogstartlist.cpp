@@ -20,7 +20,7 @@
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsorders.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsselectfield.h"
 #include "Common/Qxlib/dialogs/qxdialogimportinfo.h"
-#include "Common/Qxlib/dialogs/qxdialoglayout.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogpreparestarttime.h"
 #include "Common/Qxlib/dialogs/qxdialogprogress.h"
 #include "Common/Qxlib/dialogs/qxdialogstartlistprepare.h"
@@ -67,25 +67,6 @@ TPanel* AddPanel(TComponent* owner, TWinControl* parent, TAlign align, int size)
         panel->SetHeight(size);
     panel->SetAlign(align);
     return panel;
-}
-
-TQXButton* AddPictureButton(TComponent* owner, TWinControl* parent, int left, int top,
-                            TQXStockPicture which) {
-    auto* button = new TQXButton(owner);
-    button->SetParent(parent);
-    button->SetBounds(left, top, 27, 25);
-    SetStockPicture(button, which);
-    return button;
-}
-
-TMenuItem* AddMenuItem(TComponent* owner, TQXPopupMenu* menu, const WideString& caption,
-                       std::function<void()> click) {
-    auto* item = new TMenuItem(owner);
-    item->SetCaption(caption);
-    if (click)
-        item->OnClick = [click = std::move(click)](TObject*) { click(); };
-    menu->Items()->Add(item);
-    return item;
 }
 
 void AddSeparator(TComponent* owner, TQXPopupMenu* menu) {
@@ -194,9 +175,9 @@ void TQXDialogStartList::CreateControls() {
     AddOkCancelButtons(PanelOkCancel, false, true);
 
     Panel2 = AddPanel(this, this, alLeft, 41);
-    BtnAdd = AddPictureButton(this, Panel2, 7, 0, TQXStockPicture::ArrowRightBlue);
+    BtnAdd = AddButton(this, Panel2, 7, 0, 27, 25, u"", TQXStockPicture::ArrowRightBlue);
     BtnAdd->OnClick = [this](TObject*) { OptionInsertClick(); };
-    QXButton1 = AddPictureButton(this, Panel2, 7, 27, TQXStockPicture::CancelSmall);
+    QXButton1 = AddButton(this, Panel2, 7, 27, 27, 25, u"", TQXStockPicture::CancelSmall);
     QXButton1->OnClick = [this](TObject*) { OptionDeleteClick(); };
 
     QXImageList1 = new TQXImageList(this);
@@ -474,7 +455,7 @@ WideString TQXDialogStartList::GetCellText(int column, int row) {
         break;
     case kColNumber:
         if (number != 0) {
-            text = AsciiToWide(std::to_string(number));
+            text = DecimalWide(number);
             if (numbers_.IndexOf(number, 1) != numbers_.LastIndexOf(number))
                 text += u"+BITMAP0"; // the duplicate mark
         }

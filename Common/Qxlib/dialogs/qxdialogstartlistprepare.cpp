@@ -13,12 +13,13 @@
 #include "Common/Qxlib/db/qxlibmessages.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilter.h"
 #include "Common/Qxlib/dialogs/qxdialogcompetitorsfilterslist.h"
-#include "Common/Qxlib/dialogs/qxdialoglayout.h"
+#include "Common/Qxlib/dialogs/qxdialogbuild.h"
 #include "Common/Qxlib/dialogs/qxdialogstartlist.h"
 #include "Common/Qxlib/dialogs/qxstartlistrules.h"
 #include "Common/Qxlib/utils/gui/qxlibdialogmodal.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibparameters.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <memory>
@@ -32,37 +33,20 @@ constexpr int kLabelWidth = 150;
 
 TQXGroupBox* AddGroupBox(TComponent* owner, TWinControl* parent, int top, int height,
                          const WideString& caption) {
-    auto* box = new TQXGroupBox(owner);
-    box->SetParent(parent);
-    box->SetBounds(8, top, 355, height);
+    auto* box = AddControl<TQXGroupBox>(owner, parent, 8, top, 355, height);
     box->SetCaption(caption);
     return box;
 }
 
 TQXLabelInfo* AddCount(TComponent* owner, TWinControl* parent, int top) {
-    auto* info = new TQXLabelInfo(owner);
-    info->SetParent(parent);
-    info->SetBounds(164, top, 60, 20);
+    auto* info = AddControl<TQXLabelInfo>(owner, parent, 164, top, 60, 20);
     return info;
 }
 
 TQXEditNum* AddNumber(TComponent* owner, TWinControl* parent, int top) {
-    auto* edit = new TQXEditNum(owner);
-    edit->SetParent(parent);
-    edit->SetBounds(164, top, 60, 21);
+    auto* edit = AddControl<TQXEditNum>(owner, parent, 164, top, 60, 21);
     return edit;
 }
-
-TQXButton* AddCaptionButton(TComponent* owner, TWinControl* parent, int left, int top, int width,
-                            const WideString& caption) {
-    auto* button = new TQXButton(owner);
-    button->SetParent(parent);
-    button->SetBounds(left, top, width, 30);
-    button->SetCaption(caption);
-    return button;
-}
-
-WideString Decimal(int value) { return AsciiToWide(std::to_string(value)); }
 
 } // namespace
 
@@ -82,11 +66,10 @@ TQXDialogStartListPrepare::TQXDialogStartListPrepare(TComponent* owner, TQXDialo
     LabelSelected =
         AddColonLabel(this, GroupBox1, 46, kLabelWidth, GetCommonMessageText(669, u"Sélectionnés"));
     LabelInfoSelected = AddCount(this, GroupBox1, 46);
-    BtnFilter =
-        AddCaptionButton(this, GroupBox1, 236, 20, 109, GetCommonMessageText(380, u"Filtre"));
+    BtnFilter = AddButton(this, GroupBox1, 236, 20, 109, 30, GetCommonMessageText(380, u"Filtre"));
     SetStockPicture(BtnFilter, TQXStockPicture::Sheet);
     BtnFilter->OnClick = [this](TObject*) { BtnFilterClick(); };
-    BtnFilters = AddCaptionButton(this, GroupBox1, 236, 56, 109, WideString());
+    BtnFilters = AddButton(this, GroupBox1, 236, 56, 109, 30, WideString());
     SetStockPicture(BtnFilters, TQXStockPicture::Sheet);
     BtnFilters->OnClick = [this](TObject*) { BtnFiltersClick(); };
 
@@ -102,11 +85,11 @@ TQXDialogStartListPrepare::TQXDialogStartListPrepare(TComponent* owner, TQXDialo
     CheckBoxAddAfter->SetCaption(GetCommonMessageText(10, u"Ajouter à la suite"));
     CheckBoxAddAfter->SetChecked(true);
 
-    BtnSave = AddCaptionButton(this, this, 155, 231, 100, GetCommonMessageText(9, u"Ajouter"));
+    BtnSave = AddButton(this, this, 155, 231, 100, 30, GetCommonMessageText(9, u"Ajouter"));
     BtnSave->SetAnchors(akRight | akBottom);
     SetStockPicture(BtnSave, TQXStockPicture::ArrowRightBlue);
     BtnSave->OnClick = [this](TObject*) { BtnSaveClick(); };
-    BtnCancel = AddCaptionButton(this, this, 263, 231, 100, GetCommonMessageText(3, u"Fermer"));
+    BtnCancel = AddButton(this, this, 263, 231, 100, 30, GetCommonMessageText(3, u"Fermer"));
     BtnCancel->SetAnchors(akRight | akBottom);
     SetStockPicture(BtnCancel, TQXStockPicture::Cancel);
     BtnCancel->SetModalResult(mrOk);
@@ -129,8 +112,8 @@ TQXDialogStartListPrepare::~TQXDialogStartListPrepare() {
 void TQXDialogStartListPrepare::SetRanks(const std::map<int, int>& ranks) { ranks_ = ranks; }
 
 void TQXDialogStartListPrepare::UpdateCounts() {
-    LabelInfoRanked->SetCaption(Decimal(candidates_.Count()));
-    LabelInfoSelected->SetCaption(Decimal(selection_.Count()));
+    LabelInfoRanked->SetCaption(DecimalWide(candidates_.Count()));
+    LabelInfoSelected->SetCaption(DecimalWide(selection_.Count()));
     EditQualified->SetValue(selection_.Count());
 }
 
@@ -175,5 +158,5 @@ void TQXDialogStartListPrepare::BtnSaveClick() {
     if (IsBiboTie(selection_, counts.reversed, ranks_))
         MsgWarning(StringReplaceAllWide(
             GetCommonMessageText(703, u"Attention aux égalités à la place %d pour le bibo"), u"%d",
-            Decimal(counts.reversed)));
+            DecimalWide(counts.reversed)));
 }

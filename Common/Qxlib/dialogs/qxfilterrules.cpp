@@ -11,7 +11,6 @@
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -28,8 +27,6 @@ int OperatorOfCaption(const WideString& caption) {
             return operation;
     return -1;
 }
-
-WideString DecimalWide(int value) { return platform::AsciiToWide(std::to_string(value)); }
 
 AnsiString CountKey(const AnsiString& prefix) { return prefix + "_COUNT"; }
 AnsiString IndexKey(const AnsiString& prefix, int i) {
@@ -79,10 +76,6 @@ WideString FilterRangeText(int low, int high) {
 
 int FilterRangeBound(const WideString& value, int n) {
     return StrToIntDef(GetSeparatedFieldWide(value, n, u"|", u"", true), 0);
-}
-
-int FilterEditMaximum(int maxValue) {
-    return maxValue != 0 ? maxValue : std::numeric_limits<int>::max();
 }
 
 int CountAmongSelected(const TQXList2<int>& numbers, const TQXList2<int>& selected) {

@@ -29,9 +29,6 @@ TQXCompetitorsFilterOperation FilterOperationOfCaption(const WideString& caption
 WideString FilterRangeText(int low, int high);
 // Bound 1 or 2 of a range text as an integer; 0 when it is no number.
 int FilterRangeBound(const WideString& value, int n);
-// The upper bound of a number edit for a field's MaxValue, where 0 means
-// that the field has none.
-int FilterEditMaximum(int maxValue);
 
 // How many entries of the numbers are among the selected ones; an entry
 // given twice counts twice.

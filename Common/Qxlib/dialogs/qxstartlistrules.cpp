@@ -49,7 +49,7 @@ int StartListGroupOf(int row, int groupSize) {
 WideString StartListOrderText(int row, int groupSize) {
     if ((row - 1) % StartListGroupSize(groupSize) != 0)
         return WideString();
-    return platform::AsciiToWide(std::to_string(StartListGroupOf(row, groupSize)));
+    return DecimalWide(StartListGroupOf(row, groupSize));
 }
 
 bool IsStartListShadedRow(int row, int groupSize) {

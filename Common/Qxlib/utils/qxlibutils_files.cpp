@@ -1,5 +1,6 @@
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/files.h"
 #include "platform/core/internet.h"
@@ -115,7 +116,7 @@ bool RenameFileWide(const WideString& from, const WideString& to) {
 WideString FreeNameBeside(const WideString& path, const WideString& suffix) {
     WideString name = path + suffix;
     for (int n = 2; platform::FileExists(name) || platform::DirectoryExists(name); ++n)
-        name = path + suffix + platform::AsciiToWide(std::to_string(n));
+        name = path + suffix + DecimalWide(n);
     return name;
 }
 

@@ -76,6 +76,13 @@ int32_t RoundToInt(double x) {
     return Saturate(n);
 }
 
+WideString DecimalWide(int64_t value) {
+    char digits[24];
+    const char* begin = digits;
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return WideString(begin, end);
+}
+
 AnsiString DecimalSeparatorText() {
     return AnsiString(1, platform::GetLocaleSettings().decimalSeparator);
 }
@@ -162,3 +169,5 @@ int32_t RandomRange(int32_t a, int32_t b) {
 bool IsUnicodePlatform() { return true; }
 
 int32_t MaxIntValue() { return std::numeric_limits<int32_t>::max(); }
+
+int32_t FieldEditMaximum(int32_t maxValue) { return maxValue != 0 ? maxValue : MaxIntValue(); }

@@ -21,6 +21,10 @@ int32_t RoundToInt(double x);
 // The program's decimal separator as a one-character text.
 AnsiString DecimalSeparatorText();
 
+// The decimal text of an integer, as a wide text: "-42", no leading zeros or
+// "+", no separator. (A narrow text is std::to_string's.)
+WideString DecimalWide(int64_t value);
+
 // The value divided by 10^precision, written with precision decimals and the
 // program's decimal separator: 12345 with precision 2 gives "123.45". The
 // digits are computed exactly in 64 bits, so -2147483648 and precisions of 10
@@ -73,3 +77,6 @@ int32_t RandomRange(int32_t a, int32_t b);
 bool IsUnicodePlatform();
 // 2147483647: the maximum of a field without upper limit.
 int32_t MaxIntValue();
+// The upper bound of a number edit for a field's MaxValue, where 0 means
+// that the field has none.
+int32_t FieldEditMaximum(int32_t maxValue);

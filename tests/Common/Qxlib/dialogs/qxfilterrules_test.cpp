@@ -80,9 +80,6 @@ TEST(FilterRules, RangeTextsAndBounds) {
         EXPECT_EQ(FilterRangeBound(c.value, 1), c.low) << platform::Utf16ToUtf8(c.value);
         EXPECT_EQ(FilterRangeBound(c.value, 2), c.high) << platform::Utf16ToUtf8(c.value);
     }
-    // A field without an upper bound gives the edit none either.
-    EXPECT_EQ(FilterEditMaximum(0), 2147483647);
-    EXPECT_EQ(FilterEditMaximum(100000), 100000);
 }
 
 TEST(FilterRules, CountingTakesEveryEntryOfTheNumbersThatIsSelected) {

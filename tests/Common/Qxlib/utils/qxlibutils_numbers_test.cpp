@@ -47,6 +47,16 @@ TEST(RoundToInt, HalvesGoUpAndHugeValuesSaturate) {
         EXPECT_EQ(RoundToInt(c.x), c.n) << c.x;
 }
 
+// The widest integers fit: a digit cut off at either end would show a wrong
+// count or key.
+TEST(DecimalWide, WritesEveryIntegerWhole) {
+    EXPECT_EQ(DecimalWide(0), u"0");
+    EXPECT_EQ(DecimalWide(-42), u"-42");
+    EXPECT_EQ(DecimalWide(kMin), u"-2147483648");
+    EXPECT_EQ(DecimalWide(std::numeric_limits<int64_t>::min()), u"-9223372036854775808");
+    EXPECT_EQ(DecimalWide(std::numeric_limits<int64_t>::max()), u"9223372036854775807");
+}
+
 TEST(FormatScaledInt, ExactDigitsWithTheDecimalSeparator) {
     LocaleSettingsGuard guard('.', "dd/mm/yyyy");
     struct Case {
@@ -286,4 +296,7 @@ TEST(RandomSeeds, TheSameSeedGivesTheSameValues) {
 TEST(PlatformConstants, Values) {
     EXPECT_TRUE(IsUnicodePlatform());
     EXPECT_EQ(MaxIntValue(), 2147483647);
+    // A field without an upper bound gives the edit none either.
+    EXPECT_EQ(FieldEditMaximum(0), 2147483647);
+    EXPECT_EQ(FieldEditMaximum(100000), 100000);
 }
