@@ -1,5 +1,6 @@
 #include "platform/xml/xmldoc.h"
 
+#include "platform/core/fd.h"
 #include "platform/core/files.h"
 
 #include <libxml/parser.h>
@@ -68,36 +69,46 @@ bool NameIs(const xmlNs* ns, const xmlChar* name, std::string_view wanted) {
            wanted[prefix.size()] == ':' && wanted.ends_with(local);
 }
 
-// Reads at most maxBytes + 1 bytes, so that a file over the cap is known
-// without reading it whole; devices and pipes are bounded alike.
-TXmlLoadError ReadBounded(std::u16string_view path, std::size_t maxBytes, std::string& bytes) {
-    const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+// Opens a file to read, refusing at once one whose size is over the cap
+// (devices and pipes report none: their reads are bounded instead).
+TXmlLoadError OpenWithinCap(std::u16string_view path, std::size_t maxBytes,
+                            platform::FileDescriptor& fd) {
+    fd = platform::FileDescriptor(::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
         return TXmlLoadError::CannotOpen;
     const int64_t size = FileSize(path);
-    if (size > 0 && static_cast<uint64_t>(size) > maxBytes) {
-        ::close(fd);
+    if (size > 0 && static_cast<uint64_t>(size) > maxBytes)
         return TXmlLoadError::TooLarge;
+    return TXmlLoadError::None;
+}
+
+// One read of at most a chunk, again when a signal cut it short.
+ssize_t ReadChunk(int fd, char* chunk, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
     }
+}
+
+// Reads at most maxBytes + 1 bytes, so that a file over the cap is known
+// without reading it whole.
+TXmlLoadError ReadBounded(std::u16string_view path, std::size_t maxBytes, std::string& bytes) {
+    platform::FileDescriptor fd;
+    if (const TXmlLoadError error = OpenWithinCap(path, maxBytes, fd); error != TXmlLoadError::None)
+        return error;
     bytes.clear();
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
+        const ssize_t got = ReadChunk(fd.get(), chunk, sizeof chunk);
+        if (got < 0)
             return TXmlLoadError::CannotOpen;
-        }
         if (got == 0)
             break;
-        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
-            ::close(fd);
+        if (bytes.size() + static_cast<std::size_t>(got) > maxBytes)
             return TXmlLoadError::TooLarge;
-        }
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     return TXmlLoadError::None;
 }
 
@@ -301,14 +312,9 @@ WideString TXmlStartTag::Attribute(std::string_view name) const {
 TXmlLoadError ScanXmlFile(std::u16string_view path, const TXmlStartTagVisitor& visitor,
                           std::size_t maxBytes) {
     InitOnce();
-    const int fd = ::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return TXmlLoadError::CannotOpen;
-    const int64_t size = FileSize(path);
-    if (size > 0 && static_cast<uint64_t>(size) > maxBytes) {
-        ::close(fd);
-        return TXmlLoadError::TooLarge;
-    }
+    platform::FileDescriptor fd;
+    if (const TXmlLoadError error = OpenWithinCap(path, maxBytes, fd); error != TXmlLoadError::None)
+        return error;
     xmlSAXHandler handler{};
     handler.initialized = XML_SAX2_MAGIC;
     handler.startElementNs = OnStartTag;
@@ -316,10 +322,8 @@ TXmlLoadError ScanXmlFile(std::u16string_view path, const TXmlStartTagVisitor& v
     handler.entityDecl = RefuseEntityDecl;
     handler.unparsedEntityDecl = RefuseUnparsedEntityDecl;
     xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr);
-    if (!ctxt) {
-        ::close(fd);
+    if (!ctxt)
         return TXmlLoadError::Malformed;
-    }
     ScanState state;
     state.visitor = &visitor;
     xmlCtxtUseOptions(ctxt, kParseOptions);
@@ -329,9 +333,7 @@ TXmlLoadError ScanXmlFile(std::u16string_view path, const TXmlStartTagVisitor& v
     std::size_t total = 0;
     char chunk[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReadChunk(fd.get(), chunk, sizeof chunk);
         if (got < 0) {
             error = TXmlLoadError::CannotOpen;
             break;
@@ -349,7 +351,7 @@ TXmlLoadError ScanXmlFile(std::u16string_view path, const TXmlStartTagVisitor& v
         if (state.stopped || state.declaresEntity || !ctxt->wellFormed || got == 0)
             break;
     }
-    ::close(fd);
+    fd.Close();
     if (error == TXmlLoadError::None && !state.stopped) {
         if (state.declaresEntity)
             error = TXmlLoadError::DeclaresEntities;
