@@ -21,6 +21,7 @@ namespace {
 constexpr int kSendPatienceMs = 2000;
 // How often the server thread looks for new connections and closed ones.
 constexpr int kPollMs = 20;
+constexpr int kPortPatienceMs = 1000;
 
 // A socket of 127.0.0.1 bound to the port (0: one the system picks), not
 // listening yet.
@@ -57,6 +58,19 @@ int ListenOn(int port, std::string* error) {
         return -1;
     }
     return fd;
+}
+
+// The port again, tried for a while: the connections just closed on it may
+// keep it from a new socket for a moment (a bind then says "in use").
+int RetryOnPort(int port, int (*open)(int, std::string*)) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kPortPatienceMs);
+    for (;;) {
+        const int fd = open(port, nullptr);
+        if (fd >= 0 || errno != EADDRINUSE || std::chrono::steady_clock::now() >= deadline)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int BoundPort(int fd) {
@@ -259,7 +273,7 @@ void TFakeTimingComputer::Pause() {
     const bool wasListening = state_->listenFd >= 0;
     state_->CloseListenerLocked();
     if (wasListening && state_->holdFd < 0)
-        state_->holdFd = BindOn(state_->port, nullptr);
+        state_->holdFd = RetryOnPort(state_->port, BindOn);
 }
 
 bool TFakeTimingComputer::Resume() {
@@ -273,7 +287,7 @@ bool TFakeTimingComputer::Resume() {
         return true;
     }
     state_->CloseHolderLocked();
-    state_->listenFd = ListenOn(state_->port, nullptr);
+    state_->listenFd = RetryOnPort(state_->port, ListenOn);
     return state_->listenFd >= 0;
 }
 
