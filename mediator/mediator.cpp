@@ -331,24 +331,20 @@ int TMediator::GetKnockoutRowCount() const {
     return 0;
 }
 
-namespace {
-
-// The knock-out ranking of the shown ranking, null for any other.
-TEventParallelClassification* KnockoutRanking(TQXClassification* ranking) {
+TEventParallelClassification* TMediator::KnockoutRanking() const {
+    TQXClassification* ranking = ranking_.get();
     return ranking && ranking->HoldsRecordKeys()
                ? dynamic_cast<TEventParallelClassification*>(ranking)
                : nullptr;
 }
 
-} // namespace
-
 int TMediator::GetRankingEntry(int bib) const {
-    const TEventParallelClassification* knockout = KnockoutRanking(ranking_.get());
+    const TEventParallelClassification* knockout = KnockoutRanking();
     return knockout ? knockout->KeyOfBib(bib) : bib;
 }
 
 int TMediator::GetRankingBib(int entry) const {
-    const TEventParallelClassification* knockout = KnockoutRanking(ranking_.get());
+    const TEventParallelClassification* knockout = KnockoutRanking();
     return knockout ? knockout->BibOfKey(entry) : entry;
 }
 
@@ -450,7 +446,7 @@ void TMediator::LoadClassificationSettings() {
     }
     if (ranking_) {
         ranking_->SetTimeInfos(timeInfos_.get());
-        if (TEventParallelClassification* knockout = KnockoutRanking(ranking_.get())) {
+        if (TEventParallelClassification* knockout = KnockoutRanking()) {
             // The round on course is read through the display's own manager,
             // on the tables that the live lines write; a ranking kept follows
             // the settings and the rounds the timing program wrote since.
@@ -527,7 +523,7 @@ void TMediator::ApplyFilter(TQXCompetitorsFilter* filter) {
     }
     TQXList2<int>* bibs = nullptr;
     if (ranking_ && FilterSelection(filter, bibs)) {
-        if (const TEventParallelClassification* knockout = KnockoutRanking(ranking_.get())) {
+        if (const TEventParallelClassification* knockout = KnockoutRanking()) {
             TQXList2<int> keys;
             for (int i = 1; i <= bibs->Count(); ++i)
                 if (const int key = knockout->KeyOfBib(bibs->Get(i)); key != 0)

@@ -53,6 +53,7 @@
 #include <unordered_set>
 #include <vector>
 
+class TEventParallelClassification;
 class TExternQualifClassification;
 class TParameters;
 class TQXClassification;
@@ -390,6 +391,8 @@ private:
     // The start list a start-list grid shows: a ski-cross event's
     // qualification list, else the heat's; null before an event is loaded.
     TQXDbStartList* ShownStartList() const;
+    // The shown ranking as a knock-out final ranking; null for any other.
+    TEventParallelClassification* KnockoutRanking() const;
     // Whether a live line may bring the bib: within the bib range, and a
     // competitor's, or one of no competitor seen before or within the
     // margin. Counts the bibs refused.

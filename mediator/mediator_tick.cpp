@@ -135,7 +135,7 @@ void TMediator::ReloadKnockoutTimeInfos() {
             changed = true;
     if (startList_ && startList_->Load())
         changed = true;
-    if (auto* knockout = dynamic_cast<TEventParallelClassification*>(ranking_.get());
+    if (TEventParallelClassification* knockout = KnockoutRanking();
         knockout && knockout->ReloadRounds())
         changed = true;
     if (changed) {
