@@ -1,5 +1,6 @@
 #include "platform/sheet/workbook.h"
 
+#include "platform/core/fd.h"
 #include "platform/core/files.h"
 #include "platform/sheet/workfolder.h"
 #include "platform/xml/xmldoc.h"
@@ -204,21 +205,6 @@ uint32_t U32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Reads the bytes at the offset; past the end of the file they are zeros.
 bool ReadAt(int fd, uint64_t offset, unsigned char* buffer, size_t size) {
@@ -458,7 +444,7 @@ int ActiveSheetOfCompoundFile(int fd, uint64_t fileSize) {
 } // namespace
 
 int ActiveSheetNumber(std::u16string_view workbook) {
-    const Descriptor fd(::open(FsPath(workbook).c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor fd(::open(FsPath(workbook).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
