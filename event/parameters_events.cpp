@@ -296,8 +296,7 @@ bool TParameters::OpenEvent(bool create, int number, bool noQuestion) {
             return fail();
     } catch (const TQXDbException& e) {
         // A step that met the lock past its bounds gave up like a read.
-        if (e.IsBusyOrLocked())
-            NoteDbGiveUp();
+        NoteDbGiveUp(e);
         return fail();
     }
     return true;

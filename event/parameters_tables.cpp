@@ -73,9 +73,8 @@ void PrepareHeatTable(Table& table, TQXDb* db, const AnsiString& name, bool mayC
         if (mayCreate)
             table.CreateTable();
     } catch (const TQXDbException& e) {
-        if (e.IsBusyOrLocked())
-            NoteDbGiveUp();
-        else
+        NoteDbGiveUp(e);
+        if (!e.IsBusyOrLocked())
             table.SetDb(nullptr);
         return;
     }
@@ -220,8 +219,7 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
         }
     } catch (const TQXDbException& e) {
         // A field flag read without retries met the lock.
-        if (e.IsBusyOrLocked())
-            NoteDbGiveUp();
+        NoteDbGiveUp(e);
         return table.release();
     }
     if (watch.GaveUp())

@@ -613,15 +613,17 @@ bool ReadListBounded(const std::function<void()>& attempt) {
         RunWhileBusy(attempt, DbListAttempts, DbReadPauseMs);
         return true;
     } catch (const TQXDbException& e) {
-        if (e.IsBusyOrLocked())
-            NoteDbGiveUp();
+        NoteDbGiveUp(e);
         return false;
     }
 }
 
 uint64_t DbGiveUpCount() { return giveUps; }
 
-void NoteDbGiveUp() { ++giveUps; }
+void NoteDbGiveUp(const TQXDbException& e) {
+    if (e.IsBusyOrLocked())
+        ++giveUps;
+}
 
 TQXDbWaitBudget::TQXDbWaitBudget(uint32_t milliseconds) : previous_(waitDeadline) {
     const uint64_t deadline = platform::TickCount64() + milliseconds;

@@ -313,7 +313,8 @@ private:
 // another reason (a missing table, a damaged file) is not: reading again
 // would not help.
 uint64_t DbGiveUpCount();
-void NoteDbGiveUp();
+// Counts the failure when it is a give-up under another process's lock.
+void NoteDbGiveUp(const TQXDbException& e);
 
 // Watches the count from its making on.
 class TQXDbGiveUpWatch {
@@ -332,8 +333,7 @@ template <typename T, typename Read> TQXDbRead<T> ReadBounded(Read read, T fallb
         RunWhileBusy([&] { result = read(); }, DbReadAttempts, DbReadPauseMs);
         return TQXDbRead<T>::Stored(std::move(result));
     } catch (const TQXDbException& e) {
-        if (e.IsBusyOrLocked())
-            NoteDbGiveUp();
+        NoteDbGiveUp(e);
         return TQXDbRead<T>::GaveUp(std::move(fallback), e);
     }
 }

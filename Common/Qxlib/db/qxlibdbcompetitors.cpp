@@ -210,13 +210,7 @@ TQXDbCompetitors::Cache TQXDbCompetitors::TakeCache() {
                 std::move(rowCache_),
                 std::move(numberCache_),
                 std::move(codeCache_)};
-    cacheOn_ = false;
-    loadRows_ = false;
-    sync_.Forget();
-    rowCount_ = -1;
-    rowCache_.clear();
-    numberCache_.clear();
-    codeCache_.clear();
+    TQXDbCompetitors::SetCacheMode(false, false);
     return taken;
 }
 

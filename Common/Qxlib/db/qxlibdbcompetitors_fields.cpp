@@ -4,12 +4,6 @@
 
 #include "Common/Qxlib/utils/qxlibutils.h"
 
-namespace {
-
-constexpr int kListAttempts = 3;
-
-} // namespace
-
 bool TQXDbCompetitors::FieldTextsByNumber(int field, std::unordered_map<int, WideString>& out) {
     out.clear();
     const AnsiString number = ColumnName(NumberField());
@@ -23,7 +17,7 @@ bool TQXDbCompetitors::FieldTextsByNumber(int field, std::unordered_map<int, Wid
             query.Execute("SELECT " + number + ", " + column + " FROM " + tableName_ +
                           " ORDER BY C_IDX");
         },
-        kListAttempts, DbReadPauseMs);
+        DbListAttempts, DbReadPauseMs);
     if (!read)
         return false;
     out.reserve(static_cast<size_t>(query.RowCount()));

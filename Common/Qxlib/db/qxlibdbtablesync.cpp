@@ -12,8 +12,7 @@ bool TQXDbMemorySync::Refresh(const TQXDbCustomAccess& table, const AnsiString& 
         return true;
     } catch (const TQXDbException& e) {
         // A load that met the lock is a read that gave up.
-        if (e.IsBusyOrLocked())
-            NoteDbGiveUp();
+        NoteDbGiveUp(e);
         return false;
     }
 }
