@@ -244,6 +244,9 @@ void TDisplayGrid::RefreshContent() {
     TQXStringGrid* grid = StringGrid.get();
     mediator->SetGridRowsPerPage(ContentKind, grid->RowCount() - grid->FixedRows());
 
+    // A change of mode, of layout or of the width the scroll bar leaves
+    // fits the columns again, once, after the rows and columns are set.
+    bool refit = false;
     const bool scrolled = mediator->IsGridScrolled(ContentKind);
     if (scrolled != Scrolled) {
         Scrolled = scrolled;
@@ -253,13 +256,13 @@ void TDisplayGrid::RefreshContent() {
             grid->SetScrollBars(platform::ssNone);
             grid->SetRowCount(SavedRowCount);
         }
-        FitColumns();
+        refit = true;
     }
     const bool horizontally = mediator->IsGridScrolledHorizontally();
     if (horizontally != ScrolledHorizontally) {
         ScrolledHorizontally = horizontally;
         UpdateScrollBars();
-        FitColumns();
+        refit = true;
     }
     if (Scrolled) {
         // An empty ranking must not take the title rows away.
@@ -272,17 +275,16 @@ void TDisplayGrid::RefreshContent() {
         if (columns != grid->ColCount())
             grid->SetColCount(columns);
     }
+    const int layout = mediator->GetLayoutVersion();
+    const bool newLayout = layout != SeenLayoutVersion;
     // The vertical bar shows only once the rows outgrow the grid, after the
     // mode changed: the columns follow the width it leaves.
-    if (grid->ClientWidth() != FittedWidth)
+    if (refit || newLayout || grid->ClientWidth() != FittedWidth)
         FitColumns();
     if (!Scrolled && !ScrolledHorizontally && grid->FixedRows() == 1 && grid->TopRow() != 1)
         grid->SetTopRow(1);
-
-    const int layout = mediator->GetLayoutVersion();
-    if (layout != SeenLayoutVersion) {
+    if (newLayout) {
         SeenLayoutVersion = layout;
-        FitColumns();
         return;
     }
     const int content = mediator->GetContentVersion(ContentKind);
