@@ -89,9 +89,7 @@ TQXDialogCompetitorsFiltersList::TQXDialogCompetitorsFiltersList(TComponent* own
         button->SetCaption(u"");
         button->SetHint(action->Hint());
         button->SetShowHint(true);
-        TPngImage image;
-        LoadStockPicture(picture, image);
-        button->SetPngImage(&image);
+        SetStockPicture(button, picture);
     }
     BtnLoadFilters = AddControl<TQXButton>(this, this, 13, 282, 108, 30);
     BtnLoadFilters->SetCaption(GetCommonMessageText(4, u"Charger"));
