@@ -243,7 +243,10 @@ void TEventParallelClassification::ReadStandings() {
     for (int p = 1; p <= participants_.Count(); ++p) {
         const int competitor = participants_.Get(p);
         Standing& standing = standings_[competitor];
-        standing.bib = competitors_->FieldInt(competitor, competitors_->NumberField());
+        // Those met in a round came in by their bib; the qualifiers only are
+        // looked up.
+        if (standing.bib == 0)
+            standing.bib = competitors_->FieldInt(competitor, competitors_->NumberField());
         standing.qualifRank = QualifRankOf(competitor);
     }
 }
@@ -266,6 +269,7 @@ TEventParallelClassification::Standing* TEventParallelClassification::Enter(int 
     if (added)
         participants_.Add(competitor);
     Standing& standing = entry->second;
+    standing.bib = bib;
     standing.round = reachedFinal ? round + 1 : round;
     standing.hasClass = true;
     standing.finalClass = 0;
