@@ -26,7 +26,10 @@ constexpr int kPortPatienceMs = 1000;
 // A socket of 127.0.0.1 bound to the port (0: one the system picks), not
 // listening yet.
 int BindOn(int port, std::string* error) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: the server thread accepts only after a poll, and a
+    // connection gone meanwhile, or a descriptor number taken over by a
+    // holder turned listener, must not block it under its lock.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         if (error)
             *error = std::strerror(errno);
