@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -76,8 +77,10 @@ TXmlLoadError OpenWithinCap(std::u16string_view path, std::size_t maxBytes,
     fd = platform::FileDescriptor(::open(FsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return TXmlLoadError::CannotOpen;
-    const int64_t size = FileSize(path);
-    if (size > 0 && static_cast<uint64_t>(size) > maxBytes)
+    // The size of the file opened, not of whatever the path names by now.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size > 0 &&
+        static_cast<uint64_t>(st.st_size) > maxBytes)
         return TXmlLoadError::TooLarge;
     return TXmlLoadError::None;
 }
