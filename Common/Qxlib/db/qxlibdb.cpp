@@ -572,16 +572,26 @@ void TQXDbCustomAccess::RunWrite(const std::function<void()>& work) {
 }
 
 // The look is part of each attempt: a look that met the lock must not lead
-// to creating a table that is there.
+// to creating a table that is there. Another program (the timing program
+// moving to the next heat) may make the same table between the look and the
+// creation: the creation then fails as "already exists", and the table it
+// made is the one to read, not a failure.
 bool TQXDbCustomAccess::CreateTableOnce(const AnsiString& tableName,
                                         const std::function<void()>& create) {
     if (!IsOpen() || InTransaction())
         return false;
+    const auto exists = [&] { return db_ ? db_->HasTable(tableName) : TableExists(tableName); };
     bool created = false;
     WriteWhileBusy([&] {
-        if (db_ ? db_->HasTable(tableName) : TableExists(tableName))
+        if (exists())
             return;
-        RunWrite(create);
+        try {
+            RunWrite(create);
+        } catch (const TQXDbException& e) {
+            if (e.IsBusyOrLocked() || !exists())
+                throw;
+            return;
+        }
         created = true;
     });
     return created;

@@ -481,6 +481,42 @@ TEST_F(TransactionTest, CreateTableOnceLooksAgainAfterAMomentaryLock) {
     EXPECT_FALSE(db.InTransaction());
 }
 
+// The timing program makes the same table between the look and the
+// creation (it moves to the next heat as the display does): the creation
+// fails as "already exists", which is no failure, and what the timing
+// program wrote there stays and is read; nothing of the display's own
+// creation (its defaults) is written over it.
+TEST_F(TransactionTest, CreateTableOnceLeavesATableAnotherProgramMadeMeanwhile) {
+    bool made = false;
+    struct HookGuard {
+        TQXDbStatementHook previous;
+        ~HookGuard() { SetDbStatementHook(std::move(previous)); }
+    } guard{SetDbStatementHook([&](const TQXDb& on, const char* sql) {
+        if (made || &on == &other || AnsiString(sql).rfind("CREATE TABLE TX", 0) != 0)
+            return;
+        made = true;
+        other.Exec("CREATE TABLE TX (C_V INTEGER)");
+        other.Exec("INSERT INTO TX VALUES(7)");
+    })};
+    // Opened after the hook: the hook sees its statements.
+    TQXDb mine(TQXDb::KindSqlite);
+    ASSERT_TRUE(mine.Open(db.FileName(), u"", u"", false));
+    TestTable table(false);
+    table.SetDb(&mine);
+    bool filled = false;
+    bool created = true;
+    EXPECT_NO_THROW(created = table.CreateTableOnce("TX", [&] {
+        table.Exec("CREATE TABLE TX (C_V INTEGER)");
+        table.Exec("INSERT INTO TX VALUES(1)");
+        filled = true;
+    }));
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(filled);
+    EXPECT_FALSE(mine.InTransaction());
+    EXPECT_EQ(mine.QueryValue("SELECT group_concat(C_V) FROM TX"), "7");
+}
+
 TEST_F(TransactionTest, CreateTableOnceNeedsAnOpenBackendOutsideATransaction) {
     int creates = 0;
     auto create = [&] { ++creates; };
