@@ -39,23 +39,17 @@ constexpr const char* kTableNameCharacters =
 constexpr uint32_t kLoadPauseMs = 80;
 
 // Loads a table just made: repeated 80 ms apart while the file is busy or
-// locked, within the writers' bounds. A table that is missing, or a file
-// that answers with another error, unbinds the table; a give-up leaves it
-// bound and unloaded.
-template <typename Table> void LoadFreshTable(Table& table, const AnsiString& name) {
+// locked, within the writers' bounds. A load that failed for another reason
+// (the table missing, a column it lacks, a damaged page) would fail again:
+// the table is unbound at once. A give-up leaves it bound and unloaded.
+template <typename Table> void LoadFreshTable(Table& table) {
     for (int attempt = 1;; ++attempt) {
+        const TQXDbGiveUpWatch watch;
         if (table.Load())
             return;
-        try {
-            if (!table.GetDb() || !table.GetDb()->HasTable(name)) {
-                table.SetDb(nullptr);
-                return;
-            }
-        } catch (const TQXDbException& e) {
-            if (!e.IsBusyOrLocked()) {
-                table.SetDb(nullptr);
-                return;
-            }
+        if (!watch.GaveUp()) {
+            table.SetDb(nullptr);
+            return;
         }
         const int64_t left = DbWaitLeftMs();
         if (attempt >= DbWriteAttempts || (left >= 0 && left < kLoadPauseMs))
@@ -66,8 +60,7 @@ template <typename Table> void LoadFreshTable(Table& table, const AnsiString& na
 
 // Binds a per-heat table to its file, makes it when missing (unless the
 // display may only read the event) and loads it.
-template <typename Table>
-void PrepareHeatTable(Table& table, TQXDb* db, const AnsiString& name, bool mayCreate) {
+template <typename Table> void PrepareHeatTable(Table& table, TQXDb* db, bool mayCreate) {
     table.SetDb(db);
     try {
         if (mayCreate)
@@ -78,7 +71,7 @@ void PrepareHeatTable(Table& table, TQXDb* db, const AnsiString& name, bool mayC
             table.SetDb(nullptr);
         return;
     }
-    LoadFreshTable(table, name);
+    LoadFreshTable(table);
 }
 
 // One zone (grid column) of the display's default layout.
@@ -135,7 +128,7 @@ TQXDbStartList* TParameters::OpenStartList(int heat) {
     const bool named = IsEventOpen() && HeatTableName(THeatTable::StartList, heat, 0, name);
     auto table = std::make_unique<TQXDbStartList>(false, name);
     if (named && !watch.GaveUp())
-        PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
+        PrepareHeatTable(*table, HeatDb(), !readOnlyEvent_);
     return table.release();
 }
 
@@ -148,7 +141,7 @@ TDbTimeInfos* TParameters::OpenTimeInfos(int heat, int run) {
     table->SetSpeedPrecision(GetSpeedAccuracy());
     table->SetPenaltyIsTime();
     if (named && !watch.GaveUp())
-        PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
+        PrepareHeatTable(*table, HeatDb(), !readOnlyEvent_);
     return table.release();
 }
 
@@ -157,7 +150,7 @@ TQXDbScoreRecords* TParameters::OpenScoreRecords(int heat) {
     const AnsiString name = named ? "TSCORERECORDS_HEAT" + std::to_string(heat) : AnsiString();
     auto table = std::make_unique<TQXDbScoreRecords>(false, name);
     if (named)
-        PrepareHeatTable(*table, HeatDb(), name, !readOnlyEvent_);
+        PrepareHeatTable(*table, HeatDb(), !readOnlyEvent_);
     return table.release();
 }
 
@@ -183,7 +176,10 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
         // Existing settings are never overwritten.
         if (!IsEventOpen() || readOnlyEvent_ || mainDb_.HasTable(name))
             return table.release();
-    } catch (const TQXDbException&) {
+    } catch (const TQXDbException& e) {
+        // A look that met the lock is a read that gave up: the caller opens
+        // the settings again rather than show a layout of no zones.
+        NoteDbGiveUp(e);
         return table.release();
     }
 
@@ -246,9 +242,11 @@ TQXDbParameters* TParameters::OpenTimingParameters(int /*heat*/) {
             }
             timing.WriteInteger("PANOVIS_ZONE_COUNT", n);
         });
-    } catch (const TQXDbException&) {
+    } catch (const TQXDbException& e) {
         // A file that keeps refusing leaves the table unmade: the next
-        // opening makes it.
+        // opening makes it, and a lock counts as a give-up so that there is
+        // a next opening.
+        NoteDbGiveUp(e);
     }
     return table.release();
 }

@@ -337,3 +337,36 @@ INSTANTIATE_TEST_SUITE_P(Steps, LockedReadsCaseTest, ::testing::ValuesIn(kCases)
                                      name += *c;
                              return name;
                          });
+
+// The timing settings of an event that lacks them, held by the timing
+// program at the look for their table or at its creation: the opening makes
+// nothing, and it says it gave up, so that its caller opens them again
+// rather than show a grid of no zones; the next opening, the lock gone,
+// makes them with their defaults.
+TEST_F(LockedReadsTest, TimingSettingsMetUnderTheLockAreAGiveUpAndMadeAtTheNextOpening) {
+    for (const char* statement : {"name='TTIMEPARAMETERS'", "CREATE TABLE \"TTIMEPARAMETERS\""}) {
+        SCOPED_TRACE(statement);
+        Prepare([](LockedReadsTest& t) { t.MakeEvent({{"INTER_NUMBER", "2"}, {"LEVEL", "1"}}); });
+        OpenIt(*this);
+        ASSERT_FALSE(HasTable(other, "TTIMEPARAMETERS"));
+        const int locks = lock->LockCount();
+        lock->LockAt(statement, -1);
+        {
+            const TQXDbGiveUpWatch watch;
+            std::unique_ptr<TQXDbParameters> timing(Context().OpenTimingParameters(1));
+            EXPECT_EQ(lock->LockCount(), locks + 1);
+            EXPECT_TRUE(watch.GaveUp());
+        }
+        lock->Release();
+        EXPECT_FALSE(HasTable(other, "TTIMEPARAMETERS"));
+
+        const TQXDbGiveUpWatch watch;
+        std::unique_ptr<TQXDbParameters> timing(Context().OpenTimingParameters(1));
+        EXPECT_FALSE(watch.GaveUp());
+        const int zones = timing->ReadIntegerRetry("PANOVIS_ZONE_COUNT", 0);
+        EXPECT_GE(zones, 7); // rank, bib, name, two intermediates, time, gap
+        EXPECT_EQ(other.QueryValue(
+                      "SELECT C_VALUE FROM TTIMEPARAMETERS WHERE C_PARAM='PANOVIS_ZONE_COUNT'"),
+                  std::to_string(zones));
+    }
+}

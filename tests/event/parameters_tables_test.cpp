@@ -11,9 +11,11 @@
 #include "event/modeparallel.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "tests/event/event_context_test.h"
+#include "tests/support/db_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -269,6 +271,146 @@ TEST_F(HeatTablesTest, AFileLockedForGoodIsGivenUpWithinTheBounds) {
     // Let go, the table that was given up is there at the next load.
     std::unique_ptr<TQXDbStartList> later(Context().OpenStartList(1));
     EXPECT_TRUE(second.TableExists("TSTARTLIST_HEAT1"));
+}
+
+namespace {
+
+// A per-heat table as the tests below open and read it, whatever its class.
+struct HeatTableCase {
+    const char* name;
+    const char* row; // one row the timing program writes
+    int bib;         // the row's bib
+    std::function<TQXDbCustomAccess*(TParameters&)> open;
+    // The rows the table answers, and whether it holds the row's bib.
+    std::function<int(TQXDbCustomAccess&)> rows;
+    std::function<bool(TQXDbCustomAccess&)> holds;
+    std::function<bool(TQXDbCustomAccess&)> loaded;
+    std::function<bool(TQXDbCustomAccess&)> load;
+};
+
+template <typename T> T& As(TQXDbCustomAccess& table) { return dynamic_cast<T&>(table); }
+
+int TimeInfoRows(TQXDbCustomAccess& table) {
+    TQXList2<int> bibs;
+    As<TDbTimeInfos>(table).FillBibs(bibs);
+    return bibs.Count();
+}
+
+const HeatTableCase kStartList{
+    "TSTARTLIST_HEAT2",
+    "INSERT INTO TSTARTLIST_HEAT2 VALUES (1, 12, 36000000)",
+    12,
+    [](TParameters& c) { return c.OpenStartList(2); },
+    [](TQXDbCustomAccess& t) { return As<TQXDbStartList>(t).Count(); },
+    [](TQXDbCustomAccess& t) { return As<TQXDbStartList>(t).NumberAt(1) == 12; },
+    [](TQXDbCustomAccess& t) { return As<TQXDbStartList>(t).IsLoaded(); },
+    [](TQXDbCustomAccess& t) { return As<TQXDbStartList>(t).Load(); }};
+const HeatTableCase kTimeInfos{
+    "TTIMEINFOS_HEAT2",
+    "INSERT INTO TTIMEINFOS_HEAT2 (C_NUM, C_STATUS, C_TIME) VALUES (12, 0, 61000)",
+    12,
+    [](TParameters& c) { return c.OpenTimeInfos(2, 0); },
+    TimeInfoRows,
+    [](TQXDbCustomAccess& t) {
+        return As<TDbTimeInfos>(t).ValueInt(12, TQXDbTimeInfos::FieldTime) == 61000;
+    },
+    [](TQXDbCustomAccess& t) { return As<TDbTimeInfos>(t).IsLoaded(); },
+    [](TQXDbCustomAccess& t) { return As<TDbTimeInfos>(t).Load(); }};
+const HeatTableCase kScoreRecords{
+    "TSCORERECORDS_HEAT2",
+    "INSERT INTO TSCORERECORDS_HEAT2 (C_LINE, C_NUM, C_STATUS, C_JUDGE, C_SCORE_1) "
+    "VALUES (1, 12, 0, 1, 85)",
+    12,
+    [](TParameters& c) { return c.OpenScoreRecords(2); },
+    [](TQXDbCustomAccess& t) { return As<TQXDbScoreRecords>(t).Count(); },
+    [](TQXDbCustomAccess& t) { return As<TQXDbScoreRecords>(t).FirstLineOfNumber(12) == 1; },
+    [](TQXDbCustomAccess& t) { return As<TQXDbScoreRecords>(t).IsLoaded(); },
+    [](TQXDbCustomAccess& t) { return As<TQXDbScoreRecords>(t).Load(); }};
+
+} // namespace
+
+// The timing program makes a heat's table, and writes its first row, at the
+// moment the display looks for it and creates it (both move to the next
+// heat at once): the display's creation meets a table that exists, and the
+// display reads the timing program's row instead of answering an empty
+// table bound to nothing.
+TEST_F(HeatTablesTest, AHeatTableTheTimingProgramMakesMeanwhileIsRead) {
+    const HeatTableCase* current = nullptr;
+    bool inside = false;
+    int made = 0;
+    struct HookGuard {
+        TQXDbStatementHook previous;
+        ~HookGuard() { SetDbStatementHook(std::move(previous)); }
+    } guard{SetDbStatementHook([&](const TQXDb&, const char* sql) {
+        const std::string text(sql);
+        if (inside || !current || text.rfind("CREATE TABLE " + std::string(current->name), 0) != 0)
+            return;
+        inside = true;
+        ForeignWrite(second, current->name, {text, current->row});
+        ++made;
+        inside = false;
+    })};
+    // Opened with the hook set: it sees the display's statements.
+    OpenSeparate({{"DISCIPLINE", "2"}});
+    for (const HeatTableCase* c : {&kStartList, &kTimeInfos, &kScoreRecords}) {
+        SCOPED_TRACE(c->name);
+        current = c;
+        const int before = made;
+        std::unique_ptr<TQXDbCustomAccess> table(c->open(Context()));
+        EXPECT_EQ(made, before + 1);
+        ASSERT_NE(table->GetDb(), nullptr);
+        EXPECT_EQ(table->GetDb()->FileName(), WidePath("Event007Ex.qxdb"));
+        EXPECT_TRUE(c->loaded(*table));
+        EXPECT_EQ(c->rows(*table), 1);
+        EXPECT_TRUE(c->holds(*table));
+        EXPECT_EQ(second.QueryValue("SELECT COUNT(*) FROM " + AnsiString(c->name)), "1");
+    }
+}
+
+// A heat's table held by the timing program past the bounds: each of the
+// three answers alike, no row and not loaded, still bound to its file, the
+// give-up counted so that its caller opens it again; once let go, its next
+// load reads the table.
+TEST_F(HeatTablesTest, AHeatTableGivenUpUnderALockAnswersEmptyAndIsReadLater) {
+    OpenSeparate({{"DISCIPLINE", "2"}});
+    for (const HeatTableCase* c : {&kStartList, &kTimeInfos, &kScoreRecords}) {
+        SCOPED_TRACE(c->name);
+        delete c->open(Context()); // made by the display, filled by the timing program
+        ForeignWrite(second, c->name, {c->row});
+        second.Exec("BEGIN EXCLUSIVE TRANSACTION");
+        const TQXDbGiveUpWatch watch;
+        std::unique_ptr<TQXDbCustomAccess> table(c->open(Context()));
+        EXPECT_TRUE(watch.GaveUp());
+        ASSERT_NE(table->GetDb(), nullptr);
+        EXPECT_EQ(table->GetDb()->FileName(), WidePath("Event007Ex.qxdb"));
+        EXPECT_FALSE(c->loaded(*table));
+        EXPECT_EQ(c->rows(*table), 0);
+        second.Exec("ROLLBACK");
+        EXPECT_TRUE(c->load(*table));
+        EXPECT_EQ(c->rows(*table), 1);
+        EXPECT_TRUE(c->holds(*table));
+    }
+}
+
+// A heat's table that the file refuses for another reason than a lock (a
+// column its load names is missing) would be refused again: it is answered
+// empty and bound to nothing at once, without the pauses of a lock. (The
+// time infos are read whole, by position: no column is named.)
+TEST_F(HeatTablesTest, AHeatTableTheFileRefusesIsUnboundAtOnce) {
+    OpenSeparate({{"DISCIPLINE", "2"}});
+    second.Exec("CREATE TABLE TSTARTLIST_HEAT2 (C_LINE INTEGER NOT NULL, C_NUM INTEGER, "
+                "PRIMARY KEY(C_LINE))");
+    second.Exec("CREATE TABLE TSCORERECORDS_HEAT2 (C_NUM INTEGER)"); // rows are read by line
+    for (const HeatTableCase* c : {&kStartList, &kScoreRecords}) {
+        SCOPED_TRACE(c->name);
+        const int pauses = clock.PauseCount();
+        const TQXDbGiveUpWatch watch;
+        std::unique_ptr<TQXDbCustomAccess> table(c->open(Context()));
+        EXPECT_EQ(clock.PauseCount(), pauses);
+        EXPECT_FALSE(watch.GaveUp());
+        EXPECT_EQ(table->GetDb(), nullptr);
+        EXPECT_EQ(c->rows(*table), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,10 @@ TQXDbCustomTimeRecords::TQXDbCustomTimeRecords(int columnCount, bool readOnly,
 TQXDbCustomTimeRecords::~TQXDbCustomTimeRecords() = default;
 
 int TQXDbCustomTimeRecords::Count() const {
+    return ReadWhileBusy([&] { return StoredCount(); }, 0);
+}
+
+int TQXDbCustomTimeRecords::StoredCount() const {
     return StrToIntDef(QueryValue("SELECT COUNT(C_LINE) FROM " + tableName_), 0);
 }
 
@@ -100,7 +104,7 @@ int TQXDbCustomTimeRecords::Add(int number, const TQXColumnValues& values) {
     int tableLine = 0;
     if (WritesDatabase()) {
         WriteCounted([&] {
-            tableLine = Count() + 1;
+            tableLine = StoredCount() + 1;
             AnsiString statement = "INSERT INTO " + tableName_ + " VALUES('" +
                                    std::to_string(tableLine) + "','" + std::to_string(number) + "'";
             for (int c = 1; c <= columnCount_; ++c)
@@ -203,7 +207,7 @@ void TQXDbCustomTimeRecords::Move(int line, int delta) {
     const int target = line + delta;
     if (WritesDatabase())
         RunWrite([&] {
-            const int count = Count();
+            const int count = StoredCount();
             if (!InRange(line, 1, count) || !InRange(target, 1, count))
                 return;
             RenumberLine(line, 0);
@@ -231,7 +235,7 @@ void TQXDbCustomTimeRecords::Move(int line, int delta) {
 void TQXDbCustomTimeRecords::Delete(int line) {
     if (WritesDatabase())
         RunWrite([&] {
-            const int count = Count();
+            const int count = StoredCount();
             if (!InRange(line, 1, count))
                 return;
             Exec("DELETE FROM " + tableName_ + LineCondition(line));

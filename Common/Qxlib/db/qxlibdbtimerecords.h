@@ -36,7 +36,9 @@ public:
     AnsiString ClassName() const override { return "TQXDbCustomTimeRecords"; }
     int LastUpdateValue() const override { return sync_.LastUpdateValue(); }
 
-    // The rows of the table in the database (0 without one).
+    // The rows of the table in the database (0 without one). A count the
+    // file does not give (held past the readers' bounds, or refused) is 0,
+    // as for a table not loaded; a give-up under a lock is counted.
     virtual int Count() const;
     virtual AnsiString ColumnName(int column) const = 0;
     // Hooks of a concrete class that keeps indexes over the rows: after the
@@ -81,6 +83,8 @@ protected:
     int ColumnCount() const { return columnCount_; }
 
 private:
+    // The count the writes number their lines from: an error reaches them.
+    int StoredCount() const;
     bool WritesDatabase() const;
     bool WritesMemory() const;
     bool IsRow(int line) const { return line >= 1 && line <= numbers_.Count(); }
