@@ -206,6 +206,7 @@ bool TMediator::LoadEvent() {
     }
     if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0) {
         eventLoaded_ = false;
+        event_ = event.Value();
         heat_ = heat.Value();
         return true;
     }
@@ -215,8 +216,10 @@ bool TMediator::LoadEvent() {
     if (!context.OpenEvent(false, event.Value(), true)) {
         loadGaveUp_ = watch.GaveUp();
         eventLoaded_ = shown && loadGaveUp_;
-        if (!loadGaveUp_)
+        if (!loadGaveUp_) {
+            event_ = event.Value();
             heat_ = heat.Value();
+        }
         return true;
     }
     // The event opened again keeps the caches set here, loaded anew by the
@@ -257,6 +260,7 @@ bool TMediator::LoadEvent() {
         return true;
     }
 
+    event_ = event.Value();
     heat_ = heat.Value();
     interCount_ = context.GetInterNumber();
     parallelMode_ = context.IsParallelDiscipline(discipline);
@@ -353,10 +357,8 @@ void TMediator::ReconnectLiveLink() {
     // empty link: the complete lines waiting there are taken out first and
     // wait here for the next tick. Only a partial line goes with the link.
     AnsiString line;
-    while (heldLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line)) {
-        heldLineBytes_ += line.size();
-        heldLines_.push_back(std::move(line));
-    }
+    while (heldLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line))
+        HoldLine(std::move(line));
     liveSocket_->Close();
     nextReconnectTick_ = platform::TickCount64() + ReconnectMs;
     if (serverHost_.empty())

@@ -167,8 +167,9 @@ public:
     // cannot fill the memory. With the competitors' own, the bibs held stay
     // within the competitor table's count plus this margin.
     static constexpr size_t LiveBibMargin = 1000;
-    // The complete lines a reload keeps from the link for the next tick, in
-    // bytes: what the link itself holds at most.
+    // The complete lines a reload keeps from the link for the next tick, or
+    // that wait for a heat not loaded yet, in bytes: what the link itself
+    // holds at most.
     static constexpr size_t MaxHeldLineBytes = size_t{1} << 20;
     // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
     static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
@@ -196,6 +197,15 @@ public:
     bool IsLoadPending() const { return loadGaveUp_ || settingsGaveUp_; }
     bool IsEventLoaded() const { return eventLoaded_; }
     int GetHeat() const { return heat_; }
+    // Whether "Online.qxdb" names another event or heat than the one shown
+    // while its load waits (the timing program holds the event's files):
+    // the live lines that fill a heat's results are then that heat's, and
+    // wait until it is loaded (GetHeldLineCount) while the screen keeps the
+    // heat shown.
+    bool AwaitsAnotherHeat();
+    // The complete live lines waiting for the next passes: kept at a reload,
+    // or held for a heat not loaded yet.
+    int GetHeldLineCount() const { return static_cast<int>(heldLines_.size()); }
     TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
     TQXClientSocket* GetLiveSocket() const { return liveSocket_.get(); }
     // Taken at the next opening of the live link.
@@ -290,6 +300,10 @@ public:
     // stop after a "T" line: the tick reads no further line this pass. With
     // perLineUpdate the rankings re-place each changed bib at once.
     void ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate);
+    // Whether a line as the link delivered it fills a heat's results ("I",
+    // "T", "P" and the "START_I" and "START_P" that empty them): the lines
+    // that belong to one heat's tables.
+    static bool FillsHeatResults(std::string_view line);
     // The bibs the live lines dropped: outside the bib range, or of no
     // competitor beyond the first LiveBibMargin of them. Each line (each bib
     // of a list) counts once.
@@ -376,6 +390,13 @@ private:
     bool PollEvent();
     void ReloadKnockoutTimeInfos();
     void ReadLiveLines();
+    // Keeps a complete line for a later pass, within MaxHeldLineBytes; a
+    // line beyond the bound is dropped.
+    void HoldLine(AnsiString&& line);
+    // A line that empties a heat's results read before the database poll
+    // noticed a new heat: "Online.qxdb" is looked at now, and a change loads
+    // the event at the next pass.
+    void LookForANewHeat();
     void KeepLiveLinkUp();
     void UpdateRunningAndFinished();
     void TurnPage();
@@ -508,6 +529,9 @@ private:
     int layoutVersion_ = 0;
     std::array<int, 4> contentVersion_{};
     int interCount_ = 0;
+    // The event and heat of "Online.qxdb" last loaded (shown when
+    // eventLoaded_).
+    int event_ = 0;
     int heat_ = 0;
     int currentClassification_ = -1;
     bool parallelMode_ = false;

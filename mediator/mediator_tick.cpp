@@ -145,17 +145,73 @@ void TMediator::ReloadKnockoutTimeInfos() {
 }
 
 void TMediator::ReadLiveLines() {
+    // While the load of another heat waits, the lines that fill a heat's
+    // results are that heat's: spent on the tables shown they would rank
+    // the new heat's runs as the old heat's, and be lost to the new heat.
+    // They wait, in order, until it is loaded; the start, the course, the
+    // finish and the clock go on meanwhile.
+    bool hold = AwaitsAnotherHeat();
     AnsiString line;
     bool stop = false;
-    // The lines a reload kept come first: they were sent first.
-    while (!stop && !heldLines_.empty()) {
+    // The lines kept come first: they were sent first.
+    if (hold) {
+        std::deque<AnsiString> kept;
+        for (AnsiString& held : heldLines_) {
+            if (FillsHeatResults(held)) {
+                kept.push_back(std::move(held));
+                continue;
+            }
+            heldLineBytes_ -= std::min(heldLineBytes_, held.size());
+            ParseLiveLine(held, stop, false);
+        }
+        heldLines_.swap(kept);
+    }
+    while (!stop && !heldLines_.empty() && !hold) {
         line = std::move(heldLines_.front());
         heldLines_.pop_front();
         heldLineBytes_ -= std::min(heldLineBytes_, line.size());
         ParseLiveLine(line, stop, false);
     }
-    while (!stop && liveSocket_->ReadFrameText(line))
-        ParseLiveLine(line, stop, false);
+    while (!stop && liveSocket_->ReadFrameText(line)) {
+        if (!hold && (line.starts_with("START_I") || line.starts_with("START_P"))) {
+            LookForANewHeat();
+            hold = AwaitsAnotherHeat();
+        }
+        if (hold && FillsHeatResults(line))
+            HoldLine(std::move(line));
+        else
+            ParseLiveLine(line, stop, false);
+    }
+}
+
+void TMediator::HoldLine(AnsiString&& line) {
+    if (heldLineBytes_ >= MaxHeldLineBytes)
+        return;
+    heldLineBytes_ += line.size();
+    heldLines_.push_back(std::move(line));
+}
+
+void TMediator::LookForANewHeat() {
+    // The timing program empties the results as it moves to the next heat,
+    // often before the next database poll: a change of "Online.qxdb" found
+    // here is loaded by a poll at the next pass.
+    if (!eventLoaded_ || loadDue_ || loadGaveUp_)
+        return;
+    const TQXDbWaitBudget budget(TickWaitBudgetMs);
+    if (eventParameters_->Reload()) {
+        loadDue_ = true;
+        nextDatabasePoll_ = 0;
+    }
+}
+
+bool TMediator::AwaitsAnotherHeat() {
+    if (!eventLoaded_ || !(loadDue_ || loadGaveUp_) || !eventParameters_->IsCacheLoaded())
+        return false;
+    // Read from the cache: "Online.qxdb" as the last poll found it.
+    const TQXDbRead<int> event = eventParameters_->ReadIntegerChecked("EVENT", 0);
+    const TQXDbRead<int> heat = eventParameters_->ReadIntegerChecked("HEAT", 0);
+    return event.Completed() && heat.Completed() &&
+           (event.Value() != event_ || heat.Value() != heat_);
 }
 
 void TMediator::KeepLiveLinkUp() {

@@ -6,6 +6,7 @@
 // locks ends on the database's ranking with no setting changed and no table
 // made.
 
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
@@ -16,6 +17,9 @@
 #include "rules/heatclassification.h"
 #include "tests/mediator/mediator_fixture.h"
 #include "tests/support/db_fixtures.h"
+#include "tests/support/files_rankings.h"
+#include "tests/support/net/event_wait.h"
+#include "tests/support/net/loopback_tcp_server.h"
 #include "tests/support/timing/race_replay.h"
 #include "platform/gui/recordingcanvas.h"
 #include "tests/support/timing_lock.h"
@@ -48,12 +52,13 @@ protected:
     }
     // A write of the timing program to "Online.qxdb": the next database poll
     // reloads the event.
-    void TouchOnline(const char* key = "TOUCHED") {
+    void TouchOnline(const char* key = "TOUCHED") { WriteOnline(key, ++touches_); }
+    void WriteOnline(const char* key, int value) {
         TQXDb db(TQXDb::KindSqlite);
         ASSERT_TRUE(db.Open(WidePath("Race/Online.qxdb"), u"", u"", false));
         TQXDbParameters online(false, "TPARAMETERS", "Parameters");
         online.SetDb(&db);
-        online.WriteInteger(key, ++touches_);
+        online.WriteInteger(key, value);
     }
     // One pass of the loop 100 ms on; answers the pauses it made (what a
     // lock held it up by, on the program's clock).
@@ -152,6 +157,109 @@ TEST_F(MediatorLocksTest, AReloadThatMeetsTheLockKeepsTheScreenAndEndsAtTheFirst
     Pass();
     EXPECT_FALSE(M().IsLoadPending());
     EXPECT_EQ(Ranked(), shown);
+}
+
+// The timing program moves to heat 2 while it holds both event files: it
+// names heat 2 in "Online.qxdb", empties the results on the feed at once
+// (before the display's database poll) and sends heat 2's first finishes
+// during the lock, its own writes of them coming only after it. Until heat
+// 2 is loaded the screen shows heat 1's ranking unchanged, while the start,
+// the course and the finish lines go on; the results wait for heat 2, and
+// once it is loaded the heat's and the combined rankings hold every
+// finisher, as the files do at the end.
+TEST_F(MediatorLocksTest, ANewHeatUnderTheLockKeepsTheOldHeatShownAndItsResultsWaitForIt) {
+    nettest::LoopbackTcpServer server;
+    server.ScriptConnection("");
+    // Heat 2 drawn, nobody down yet; heat 1 shown, whole.
+    TSampleEventOptions options;
+    options.writtenInCurrentHeat = 0;
+    BuildRace("Race", options);
+    WriteOnline("HEAT", 1);
+    Show("Race", u"127.0.0.1", server.Port());
+    dialog->choice = 2;
+    M().LoadClassificationSettings();
+    TQXClientSocket& link = *M().GetLiveSocket();
+    ASSERT_TRUE(
+        nettest::WaitUntil([&] { return link.IsConnected() && server.OpenCount() == 1; }, 20000));
+    ASSERT_EQ(M().GetHeat(), 1);
+    const std::vector<std::string> shown = Screen();
+    const std::vector<int> heat1 = RankedBibs(M().GetRanking());
+    ASSERT_GT(heat1.size(), 30u);
+
+    // Heat 2's finishers the files do not hold yet, as the feed sends them.
+    std::vector<const TSampleStart*> finishers;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (!s.written && s.status == 0 && s.time > 0 && finishers.size() < 3)
+            finishers.push_back(&s);
+    ASSERT_EQ(finishers.size(), 3u);
+    const auto finish = [](const TSampleStart& s) {
+        const std::string bib = std::to_string(s.bib);
+        const std::string start = std::to_string(s.start);
+        const std::string time = std::to_string(s.time);
+        return "S;" + bib + "\nT;" + bib + ";" + start + ";0;0\nR;" + bib + ";" + start + "\nT;" +
+               bib + ";" + start + ";" + std::to_string(s.inters[0]) + ";" + time + "\nI;" + bib +
+               ";0;" + time + ";0;" + std::to_string(s.inters[0]) + ";" +
+               std::to_string(s.inters[1]) + "\nF;" + bib + ";" + std::to_string(s.start + s.time) +
+               "\n";
+    };
+    const auto feed = [&](const std::string& lines) {
+        ASSERT_TRUE(server.Send(lines));
+        ASSERT_TRUE(nettest::WaitUntil([&] { return link.HasPendingInput(); }, 20000));
+        nettest::RunEventsFor(50);
+        for (int i = 0; i < 12; ++i)
+            Pass();
+    };
+    // What the screen shows while heat 2 waits.
+    const auto heat1Stays = [&](const TSampleStart& last) {
+        EXPECT_EQ(M().GetHeat(), 1);
+        EXPECT_TRUE(M().AwaitsAnotherHeat());
+        EXPECT_EQ(RankedBibs(M().GetRanking()), heat1);
+        EXPECT_EQ(Screen(), shown);
+        EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{last.bib});
+        ASSERT_GE(M().GetFinishedFeed().Count(), 1);
+        EXPECT_EQ(M().GetFinishedFeed().Get(1), last.bib);
+    };
+
+    HoldEventFiles();
+    lock->LockNow(-1);
+    WriteOnline("HEAT", 2);
+    feed("START_I\n" + finish(*finishers[0]));
+    heat1Stays(*finishers[0]);
+    EXPECT_EQ(M().GetHeldLineCount(), 4); // START_I, two "T" and an "I"
+
+    // The poll's load gives up under the lock; the feed goes on.
+    Pass(TMediator::DatabasePollMs);
+    EXPECT_TRUE(M().IsLoadPending());
+    feed(finish(*finishers[1]) + finish(*finishers[2]));
+    heat1Stays(*finishers[2]);
+    EXPECT_EQ(M().GetHeldLineCount(), 10);
+
+    // Let go: heat 2 is loaded from its files and the results that waited
+    // reach its tables, one "T" line a pass.
+    lock->Release();
+    for (int i = 0; i < 20 && (M().IsLoadPending() || M().GetHeldLineCount() > 0); ++i)
+        Pass();
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_EQ(M().GetHeat(), 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    const std::vector<int> heat2 = RankedBibs(M().GetHeatRanking());
+    for (const TSampleStart* s : finishers)
+        EXPECT_NE(std::find(heat2.begin(), heat2.end(), s->bib), heat2.end()) << s->bib;
+
+    // The timing program's own writes, late: the files and the screen agree.
+    TQXDb timing(TQXDb::KindSqlite);
+    ASSERT_TRUE(timing.Open(EventFile(2), u"", u"", false));
+    for (const TSampleStart* s : finishers)
+        ForeignWrite(timing, "TTIMEINFOS_HEAT2",
+                     {"INSERT OR IGNORE INTO TTIMEINFOS_HEAT2 (C_NUM) VALUES (" +
+                          std::to_string(s->bib) + ")",
+                      "UPDATE TTIMEINFOS_HEAT2 SET C_STATUS=0, C_TIME=" + std::to_string(s->time) +
+                          ", C_INTER1=" + std::to_string(s->inters[0]) + ", C_INTER2=" +
+                          std::to_string(s->inters[1]) + " WHERE C_NUM=" + std::to_string(s->bib)});
+    const TFilesRankings files = FilesRankings(race.options.event, 2);
+    EXPECT_EQ(heat2, files.heat);
+    EXPECT_EQ(RankedBibs(M().GetRanking()), files.combined);
+    EXPECT_EQ(heat2.size(), finishers.size());
 }
 
 // A lock that comes and goes at every reload of the event and each of its
@@ -279,18 +387,7 @@ TEST_F(MediatorLocksTest, ARaceReplayedUnderRandomLocksEndsOnTheFilesRanking) {
         Pass();
     EXPECT_FALSE(M().IsLoadPending());
 
-    std::unique_ptr<TParameters> files(CreateParameters());
-    ASSERT_TRUE(files->OpenEvent(false, race.options.event, true));
-    std::unique_ptr<THeatClassification> ranking(files->CreateHeatClassification(race.currentHeat));
-    std::unique_ptr<TDbTimeInfos> results(files->OpenTimeInfos(race.currentHeat, 0));
-    ranking->SetTimeInfos(results.get());
-    ranking->Refresh();
-    std::vector<int> expected;
-    for (int i = 1; i <= ranking->Count(); ++i)
-        expected.push_back(ranking->Item(i));
-    ranking.reset();
-    results.reset();
-    files.reset();
+    const std::vector<int> expected = FilesRankings(race.options.event, race.currentHeat).heat;
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(Ranked(), expected);
     lock.reset();

@@ -69,6 +69,9 @@ public:
         LockAt(std::string(), pauses, ms);
         Take();
     }
+    // Lets go as the program next starts a statement holding `text`, before
+    // that statement runs (empty: no such release).
+    void ReleaseAt(const std::string& text) { releaseText_ = text; }
     void Release() {
         if (!locked_)
             return;
@@ -130,6 +133,11 @@ private:
             return;
         inside_ = true;
         statements_.emplace_back(statement);
+        if (locked_ && !releaseText_.empty() &&
+            std::string(statement).find(releaseText_) != std::string::npos) {
+            releaseText_.clear();
+            Release();
+        }
         Poll();
         if (!armed_ && !locked_ && randomChance_ > 0 &&
             std::uniform_real_distribution<double>(0, 1)(random_) < randomChance_) {
@@ -190,6 +198,7 @@ private:
     std::string armedFile_;
     int armedPauses_ = -1;
     int64_t armedMs_ = -1;
+    std::string releaseText_;
 
     bool locked_ = false;
     int pausesLeft_ = -1;

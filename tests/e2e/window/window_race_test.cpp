@@ -20,7 +20,9 @@
 #include "event/dbtimeinfos.h"
 #include "mediator/mediator.h"
 #include "platform/core/files.h"
+#include "tests/support/db_fixtures.h"
 #include "tests/support/event_working_folder.h"
+#include "tests/support/files_rankings.h"
 #include "tests/support/gui/gui_test_support.h"
 #include "tests/support/net/event_wait.h"
 #include "tests/support/no_setup_dialog_display.h"
@@ -85,10 +87,14 @@ class WindowRaceTest : public EventWorkingFolderTest {
 protected:
     // The race in the events folder.
     virtual TSampleEventOptions Race() const { return RunCommandRace(); }
+    // What the timing program does to the race's files before the program
+    // starts.
+    virtual void BeforeStart() {}
 
     void SetUp() override {
         EventWorkingFolderTest::SetUp();
         ASSERT_TRUE(BuildSampleEvent(folder / u"Events", Race(), &race));
+        BeforeStart();
         ASSERT_TRUE(computer.Listen(0));
         CopyDefaultModel("default_800_600.dis");
         TQXIniFile user(folder / u"user.ini");
@@ -199,6 +205,22 @@ protected:
     static std::string Text(int n) { return std::to_string(n); }
     static WideString Wide(int n) { return platform::AsciiToWide(std::to_string(n)); }
 
+    // A key of "Online.qxdb" written as the timing program does.
+    void WriteOnline(const AnsiString& key, int value) {
+        TQXDb online(TQXDb::KindSqlite);
+        ASSERT_TRUE(online.Open(folder / u"Events/Online.qxdb", u"", u"", false));
+        TQXDbParameters parameters(false, "TPARAMETERS", "Parameters");
+        parameters.SetDb(&online);
+        parameters.WriteInteger(key, value);
+    }
+    // The bibs the ranking grid shows on its page, row by row.
+    std::vector<WideString> RankingRows() {
+        Paint(TMediator::GridRanking);
+        std::vector<WideString> rows;
+        for (int row = 1; row <= GetMediator()->GetLinesPerPage(); ++row)
+            rows.push_back(Cell(TMediator::GridRanking, BibContent(), row));
+        return rows;
+    }
     // Writes a key of one of the event's tables as the timing program does,
     // through a connection of its own.
     static void WriteAsTimingProgram(TQXDbParameters& table, const AnsiString& key,
@@ -462,13 +484,7 @@ TEST_F(WindowRaceTest, BothEventFilesLockedDuringAReloadHoldNothingUp) {
     ASSERT_TRUE(lock->AddFile(folder / u"Events/Event001.qxdb"));
     ASSERT_TRUE(lock->AddFile(folder / u"Events/Event001Ex.qxdb"));
     lock->LockAt("SELECT * FROM TTIMEINFOS_HEAT2", -1);
-    {
-        TQXDb online(TQXDb::KindSqlite);
-        ASSERT_TRUE(online.Open(folder / u"Events/Online.qxdb", u"", u"", false));
-        TQXDbParameters parameters(false, "TPARAMETERS", "Parameters");
-        parameters.SetDb(&online);
-        parameters.WriteInteger("TOUCHED", 1);
-    }
+    WriteOnline("TOUCHED", 1);
     const Steady::time_point locked = Steady::now();
     long longest = pass();
     ASSERT_EQ(lock->LockCount(), 1);
@@ -720,5 +736,160 @@ TEST_F(WindowCrossRaceTest, TheQualificationStartListShowsAllItsPages) {
         m.HandleKey(TMediator::KeyPageUp);
         m.HandleKey(TMediator::KeyPageUp);
         Tick();
+    }
+}
+
+namespace {
+
+// The race shown from heat 1, whole in the files; heat 2's start list is
+// drawn and nobody is down yet, as the timing program has them when it
+// moves on.
+class WindowHeatChangeTest : public WindowRaceTest {
+protected:
+    TSampleEventOptions Race() const override {
+        TSampleEventOptions options = RunCommandRace();
+        options.writtenInCurrentHeat = 0;
+        return options;
+    }
+    void BeforeStart() override { WriteOnline("HEAT", 1); }
+
+    // The lines of a finisher's whole run, from the call to the finish.
+    static std::vector<std::string> Run(const TSampleStart& s) {
+        const std::string bib = Text(s.bib);
+        const std::string start = Text(s.start);
+        return {"SYNC;" + start,
+                "S;" + bib,
+                "T;" + bib + ";" + start + ";0;0",
+                "R;" + bib + ";" + start,
+                "T;" + bib + ";" + start + ";" + Text(s.inters[0]) + ";" + Text(s.time),
+                "I;" + bib + ";0;" + Text(s.time) + ";0;" + Text(s.inters[0]) + ";" +
+                    Text(s.inters[1]),
+                "R",
+                "F;" + bib + ";" + Text(s.start + s.time),
+                "SYNC;" + Text(s.start + s.time + 6000)}; // out of the finish window
+    }
+};
+
+} // namespace
+
+// The timing program moves to heat 2 and holds both event files for 15 s:
+// it names heat 2 in "Online.qxdb", empties the results on the feed and
+// sends heat 2's first finishes during the lock, writing them to its files
+// only after it. The window shows heat 1's ranking unchanged until heat 2
+// is loaded; then heat 2's and the combined rankings hold every finisher,
+// as the files do at the end, and the ranking grid shows the combined one.
+TEST_F(WindowHeatChangeTest, ResultsSentForTheNextHeatUnderTheLockWaitForIt) {
+    TMediator& m = *GetMediator();
+    ASSERT_EQ(m.GetHeat(), 1);
+    const std::vector<WideString> heat1 = RankingRows();
+    ASSERT_FALSE(heat1.front().empty());
+    std::vector<const TSampleStart*> finishers;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (!s.written && s.status == 0 && s.time > 0 && finishers.size() < 4)
+            finishers.push_back(&s);
+    ASSERT_EQ(finishers.size(), 4u);
+
+    TTimingLock lock;
+    ASSERT_TRUE(lock.AddFile(folder / u"Events/Event001.qxdb"));
+    ASSERT_TRUE(lock.AddFile(folder / u"Events/Event001Ex.qxdb"));
+    lock.LockNow(-1);
+    const uint64_t locked = clock.TickCountMs();
+    WriteOnline("HEAT", 2);
+    std::vector<std::string> lines = {"START_I"};
+    for (const TSampleStart* s : {finishers[0], finishers[1]})
+        for (const std::string& line : Run(*s))
+            lines.push_back(line);
+    Feed(lines);
+    EXPECT_EQ(m.GetHeat(), 1);
+    EXPECT_EQ(RankingRows(), heat1);
+    Paint(TMediator::GridLastFinished);
+    EXPECT_NE(RowOfBib(TMediator::GridLastFinished, finishers[1]->bib), 0);
+
+    // The database poll meets the lock; the feed goes on.
+    clock.Advance(TMediator::DatabasePollMs);
+    Tick();
+    EXPECT_TRUE(m.IsLoadPending());
+    lines.clear();
+    for (const TSampleStart* s : {finishers[2], finishers[3]})
+        for (const std::string& line : Run(*s))
+            lines.push_back(line);
+    Feed(lines);
+    EXPECT_EQ(m.GetHeat(), 1);
+    EXPECT_EQ(RankingRows(), heat1);
+    while (clock.TickCountMs() < locked + 15000) {
+        Tick();
+        EXPECT_EQ(m.GetHeat(), 1);
+    }
+    EXPECT_EQ(RankingRows(), heat1);
+
+    lock.Release();
+    for (int i = 0; i < 30 && (m.IsLoadPending() || m.GetHeldLineCount() > 0); ++i)
+        Tick();
+    EXPECT_FALSE(m.IsLoadPending());
+    EXPECT_EQ(m.GetHeat(), 2);
+    EXPECT_EQ(m.GetHeldLineCount(), 0);
+
+    // The timing program's own writes come after: the files and the
+    // window agree.
+    lock.ForgetFiles();
+    {
+        TQXDb timing(TQXDb::KindSqlite);
+        ASSERT_TRUE(timing.Open(folder / u"Events/Event001Ex.qxdb", u"", u"", false));
+        for (const TSampleStart* s : finishers)
+            ForeignWrite(
+                timing, "TTIMEINFOS_HEAT2",
+                {"INSERT OR IGNORE INTO TTIMEINFOS_HEAT2 (C_NUM) VALUES (" + Text(s->bib) + ")",
+                 "UPDATE TTIMEINFOS_HEAT2 SET C_STATUS=0, C_TIME=" + Text(s->time) +
+                     ", C_INTER1=" + Text(s->inters[0]) + ", C_INTER2=" + Text(s->inters[1]) +
+                     " WHERE C_NUM=" + Text(s->bib)});
+    }
+    const TFilesRankings files = FilesRankings(race.options.event, 2);
+    const std::vector<int> heat2 = RankedBibs(m.GetHeatRanking());
+    for (const TSampleStart* s : finishers)
+        EXPECT_NE(std::find(heat2.begin(), heat2.end(), s->bib), heat2.end()) << s->bib;
+    EXPECT_EQ(heat2, files.heat);
+    const std::vector<int> combined = RankedBibs(m.GetRanking());
+    EXPECT_EQ(combined, files.combined);
+    ASSERT_FALSE(combined.empty());
+    EXPECT_EQ(RankingRows().front(), Wide(combined.front()));
+}
+
+// The timing settings made again as the event reloads (the timing program
+// dropped them), the timing program holding the files at the look for their
+// table or at its creation, and letting go right after: the window keeps
+// its zones meanwhile, and has them, made with their defaults, at the first
+// pass after the lock.
+TEST_F(WindowRaceTest, TimingSettingsMetUnderTheLockAreOnScreenAtTheFirstFreePass) {
+    TMediator& m = *GetMediator();
+    const int zones = m.GetZoneCount(TMediator::GridRanking);
+    ASSERT_GT(zones, 4);
+    const std::vector<WideString> shown = RankingRows();
+    int touches = 0;
+    for (const char* statement : {"name='TTIMEPARAMETERS'", "CREATE TABLE \"TTIMEPARAMETERS\""}) {
+        SCOPED_TRACE(statement);
+        {
+            TQXDb main(TQXDb::KindSqlite);
+            ASSERT_TRUE(main.Open(folder / u"Events/Event001.qxdb", u"", u"", false));
+            main.Exec("DROP TABLE TTIMEPARAMETERS");
+        }
+        TTimingLock lock;
+        ASSERT_TRUE(lock.AddFile(folder / u"Events/Event001.qxdb"));
+        ASSERT_TRUE(lock.AddFile(folder / u"Events/Event001Ex.qxdb"));
+        lock.LockAt(statement, -1);
+        // The next statement of the reload reads the settings' counter.
+        lock.ReleaseAt("FROM TUPDATEVALUES WHERE TABLENAME='TTIMEPARAMETERS'");
+        WriteOnline("TOUCHED", ++touches);
+        clock.Advance(TMediator::DatabasePollMs);
+        Tick();
+        EXPECT_EQ(lock.LockCount(), 1);
+        EXPECT_FALSE(lock.IsLocked());
+        EXPECT_TRUE(m.IsLoadPending());
+        EXPECT_EQ(m.GetZoneCount(TMediator::GridRanking), zones);
+        EXPECT_EQ(RankingRows(), shown);
+
+        Tick();
+        EXPECT_FALSE(m.IsLoadPending());
+        EXPECT_EQ(m.GetZoneCount(TMediator::GridRanking), zones);
+        EXPECT_EQ(RankingRows(), shown);
     }
 }
