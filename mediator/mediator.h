@@ -400,6 +400,16 @@ private:
     void KeepLiveLinkUp();
     void UpdateRunningAndFinished();
     void TurnPage();
+    // The rows of the list the paged grid shows: the start list, the round
+    // table of a knock-out event without its last empty row, or the ranking's
+    // rows drawn.
+    int PagedRowCount();
+    // A list that shrank below the page shown (a ranking emptied and sent
+    // again, a filter that leaves fewer, a start list cut down) falls back at
+    // once to its last page with rows, rather than leaving the grid blank
+    // until the next page turn. A page that was empty before (page down one
+    // past the last row) waits for its turn as it always did.
+    void KeepPageOnRows();
     // The next page change: now plus the duration of the page shown.
     void ScheduleNextPage();
     void BumpContent() {
@@ -456,6 +466,8 @@ private:
     bool speakerMode_ = false;
     bool pagingFollowsStartList_ = false;
     uint64_t nextPageTick_ = 0;
+    // The paged list's rows at the last pass, to tell a shrink.
+    int pagedRows_ = 0;
 
     // The database and the event.
     bool eventLoaded_ = false;

@@ -56,6 +56,7 @@ void TMediator::Tick() {
     UpdateRunningAndFinished();
     if (now > nextPageTick_)
         TurnPage();
+    KeepPageOnRows();
     if (speakerMode_)
         currentPage_ = 1;
 }
@@ -254,23 +255,39 @@ void TMediator::UpdateRunningAndFinished() {
         ++contentVersion_[1];
 }
 
+int TMediator::PagedRowCount() {
+    // A start-list grid pages over its start list, ranked or not: in a
+    // ski-cross event the qualification's, longer than the heat's. A
+    // knock-out event's ranking grid shows the round table, whose last
+    // block's empty row starts no page. With several filters the groups
+    // follow one another with their title rows.
+    if (TQXDbStartList* list = ShownStartList(); pagingFollowsStartList_ && list)
+        return list->Count();
+    if (parallelMode_ || skicrossMode_)
+        return std::max(0, GetKnockoutRowCount() - 1);
+    return ranking_ ? GetClassificationRowsDrawn() : 0;
+}
+
 void TMediator::TurnPage() {
     ++currentPage_;
     if (rankingMaxPage_ != 0 && currentPage_ > rankingMaxPage_)
         currentPage_ = 1;
     const int64_t firstRow = static_cast<int64_t>(currentPage_ - 1) * linesPerPage_;
-    if (TQXDbStartList* list = ShownStartList(); pagingFollowsStartList_ && list) {
-        // The list the grid shows: in a ski-cross event the qualification's,
-        // longer than the heat's.
-        if (list->Count() <= firstRow)
-            currentPage_ = 1;
-    } else if (parallelMode_ || skicrossMode_) {
-        // The round table's rows; its last block's empty row starts no page.
-        if (GetKnockoutRowCount() - 1 <= firstRow)
-            currentPage_ = 1;
-    } else if (firstRow >= GetClassificationRowsDrawn()) {
+    if (firstRow >= PagedRowCount())
         currentPage_ = 1;
-    }
+    ScheduleNextPage();
+    ++contentVersion_[0];
+}
+
+void TMediator::KeepPageOnRows() {
+    const int rows = PagedRowCount();
+    const bool shrank = rows < pagedRows_;
+    pagedRows_ = rows;
+    const int64_t firstRow = static_cast<int64_t>(currentPage_ - 1) * linesPerPage_;
+    if (!shrank || currentPage_ <= 1 || firstRow < rows)
+        return;
+    currentPage_ = rows == 0 ? 1 : (rows - 1) / linesPerPage_ + 1;
+    // The page now shown gets its whole time, as after a page key.
     ScheduleNextPage();
     ++contentVersion_[0];
 }
@@ -284,17 +301,8 @@ void TMediator::HandleKey(int key) {
         break;
     case KeyPageDown: {
         // The bound is that of the page turns: the rows of the list the grid
-        // pages over. A start-list grid pages over its start list, ranked or
-        // not. With several filters the groups follow one another with their
-        // title rows: the last page is the one of the rows drawn. A knock-out
-        // event's ranking grid shows the round table instead.
-        TQXDbStartList* list = ShownStartList();
-        const int rows = pagingFollowsStartList_ && list  ? list->Count()
-                         : parallelMode_ || skicrossMode_ ? std::max(0, GetKnockoutRowCount() - 1)
-                         : !ranking_                      ? 0
-                         : filters_.Count() >= 2          ? GetClassificationRowsDrawn()
-                                                          : ranking_->Count();
-        currentPage_ = std::min(rows / linesPerPage_ + 1, currentPage_ + 1);
+        // pages over.
+        currentPage_ = std::min(PagedRowCount() / linesPerPage_ + 1, currentPage_ + 1);
         ScheduleNextPage();
         ++contentVersion_[0];
         break;

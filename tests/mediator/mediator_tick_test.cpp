@@ -185,6 +185,120 @@ TEST_F(MediatorTickTest, FilterGroupsPageToTheirLastRow) {
     EXPECT_EQ(M().GetCurrentPage(), 3);
 }
 
+// A ranking that shrinks below the page shown (the results sent again from
+// the start, fewer in a filter group) falls back to its last page with rows
+// in the pass that sees it, not at the next page turn. A page that still has
+// rows stays, and a page that was empty before (page down one past the last
+// row) waits for its turn.
+TEST_F(MediatorTickTest, ARankingShrinkingBelowThePageShownFallsBackToItsLastPageWithRows) {
+    struct Case {
+        const char* name;
+        int ranked;
+        bool groups; // filters of bibs 1-10 and 11-20, each group led by a title row
+        int page;
+        int left;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"three pages to one, page 3 shown", 30, false, 3, 1, 1},
+        {"five pages to two, page 5 shown", 45, false, 5, 12, 2},
+        {"emptied", 30, false, 3, 0, 1},
+        {"the page shown keeps a row", 45, false, 5, 41, 5},
+        {"three groups' pages to two", 20, true, 3, 12, 2}, // 22 rows drawn, then 14
+        {"an empty page from page down, no shrink", 20, false, 3, 20, 3},
+        {"an empty page from page down, shrunk", 20, false, 3, 15, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteMediator();
+        ShowRace();
+        dialog->choice = 1;
+        if (c.groups) {
+            dialog->AddNumberFilter(u"1-10", 1, 10);
+            dialog->AddNumberFilter(u"11-20", 11, 20);
+        }
+        M().LoadClassificationSettings();
+        RankOnly(c.ranked);
+        M().Tick();
+        M().SetGridRowsPerPage(TMediator::GridRanking, 10);
+        M().SetPaging(0, 5000, 5000);
+        for (int i = 1; i < c.page; ++i)
+            M().HandleKey(TMediator::KeyPageDown);
+        M().Tick();
+        ASSERT_EQ(M().GetCurrentPage(), c.page);
+
+        clock.Advance(100);
+        RankOnly(c.left);
+        const int version = M().GetContentVersion(TMediator::GridRanking);
+        M().Tick();
+        EXPECT_EQ(M().GetCurrentPage(), c.expected);
+        if (c.expected != c.page) {
+            // The grid repaints the page it now shows.
+            EXPECT_GT(M().GetContentVersion(TMediator::GridRanking), version);
+        }
+    }
+}
+
+// The page a shrink falls back to is shown for its whole time, as after a
+// page key; a shrink met by a page turn leaves the turn to go on to page 1
+// after the last page, as it does when the ranking has not shrunk.
+TEST_F(MediatorTickTest, TheFallbackPageHasItsWholeTimeAndAPageTurnGoesOnAsBefore) {
+    ShowPagedRanking(50, 10, 5000, 2000);
+    for (int i = 0; i < 4; ++i)
+        M().HandleKey(TMediator::KeyPageDown);
+    ASSERT_EQ(M().GetCurrentPage(), 5); // until 2 s from now
+    clock.Advance(1500);
+    RankOnly(12);
+    M().Tick();
+    EXPECT_EQ(M().GetCurrentPage(), 2);
+    clock.Advance(1900); // past page 5's time, within page 2's
+    M().Tick();
+    EXPECT_EQ(M().GetCurrentPage(), 2);
+    clock.Advance(200);
+    M().Tick();
+    EXPECT_EQ(M().GetCurrentPage(), 1); // page 3 has no row
+
+    // Five pages to three while page 4 is shown, the turn due.
+    RankOnly(50);
+    M().Tick();
+    for (int i = 0; i < 3; ++i)
+        M().HandleKey(TMediator::KeyPageDown);
+    ASSERT_EQ(M().GetCurrentPage(), 4);
+    clock.Advance(2001);
+    RankOnly(25);
+    M().Tick();
+    EXPECT_EQ(M().GetCurrentPage(), 1);
+}
+
+// A start-list grid falls back the same way when the timing program cuts
+// its start list down, in the event poll that reads it.
+TEST_F(MediatorTickTest, AStartListCutDownBelowThePageShownFallsBack) {
+    ShowRace();
+    TQXDbStartList& shown = *M().GetStartList();
+    ASSERT_GT(shown.Count(), 30);
+    M().SetGridRowsPerPage(TMediator::GridStartList, 10);
+    M().SetPaging(0, 100000, 100000);
+    for (int i = 0; i < 3; ++i)
+        M().HandleKey(TMediator::KeyPageDown);
+    M().Tick();
+    ASSERT_EQ(M().GetCurrentPage(), 4);
+    {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(shown.GetDb()->FileName(), u"", u"", false));
+        TQXDbStartList list(false, shown.TableName());
+        list.SetDb(&db);
+        ASSERT_TRUE(list.Load());
+        const std::vector<int> kept = {list.NumberAt(1), list.NumberAt(2), list.NumberAt(3)};
+        list.DeleteAll();
+        for (const int bib : kept)
+            list.Add(bib, 0);
+    }
+    clock.Advance(TMediator::EventPollMs);
+    M().Tick();
+    ASSERT_EQ(shown.Count(), 3);
+    EXPECT_EQ(M().GetCurrentPage(), 1);
+}
+
 // Finishers stay at the head of the running list for 5.5 s by the race
 // clock, unless they have a status; two moved in one tick come in reverse.
 TEST_F(MediatorTickTest, TheFinishWindowKeepsFreshFinishersRunning) {

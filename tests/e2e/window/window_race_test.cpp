@@ -423,6 +423,36 @@ TEST_F(WindowRaceTest, RankingPagesTurn) {
     EXPECT_EQ(RowOfBib(kind0, ranking->Item(1)), 1);
 }
 
+// The timing computer sends its results again from the start while the
+// ranking's third page is on screen: in the tick that reads the lines the
+// grid shows the one competitor left, on page 1, rather than an empty page
+// beside "1 classified" until the next page turn.
+TEST_F(WindowRaceTest, ARankingShrinkingBelowThePageShownShowsWhatIsLeftWithinOneTick) {
+    const int kind0 = TMediator::GridRanking;
+    TMediator& m = *GetMediator();
+    FeedTheResults();
+    const int lines = m.GetLinesPerPage();
+    TQXClassification& ranking = *m.GetRanking();
+    ASSERT_GT(ranking.Count(), 2 * lines);
+    guitest::PressKey(form.get(), platform::VK_NEXT);
+    guitest::PressKey(form.get(), platform::VK_NEXT);
+    Tick();
+    ASSERT_EQ(m.GetCurrentPage(), 3);
+    Paint(kind0);
+    ASSERT_EQ(RowOfBib(kind0, m.GetRankingBib(ranking.Item(2 * lines + 1))), 1);
+
+    const TSampleStart& left = *FirstStillToCome(race, 0);
+    TQXClientSocket& link = *m.GetLiveSocket();
+    ASSERT_EQ(computer.Send({"START_I", "I;" + Text(left.bib) + ";0;" + Text(left.time)}), 1);
+    ASSERT_TRUE(nettest::WaitUntil([&] { return link.HasPendingInput(); }, kPatienceMs));
+    nettest::RunEventsFor(30);
+    Probe().cells.clear();
+    Tick(); // reads the lines and paints what changed: no grab
+    ASSERT_EQ(ranking.Count(), 1);
+    EXPECT_EQ(m.GetCurrentPage(), 1);
+    EXPECT_EQ(Cell(kind0, BibContent(), 1), Wide(left.bib));
+}
+
 // The timing computer goes away and comes back: the window opens the feed
 // again by itself and what is sent then shows.
 TEST_F(WindowRaceTest, TheFeedDroppedAndBackReconnects) {
