@@ -111,9 +111,9 @@ platform::HttpResult Get(const std::string& url, int64_t maxBytes, std::string& 
 
 // ---- The update test ----
 
-// The server's stamp; false, after the connection message, when it could
-// not be read (no connection, an error reply, an empty stamp). The server is
-// set.
+// The server's stamp, empty when its reply held none; false, after the
+// connection message, when the server gave no 2xx reply (no connection, a
+// time-out, an error reply). The server is set.
 bool ReadServerStamp(const std::string& server, const WideString& caption, WideString& stamp,
                      const ExchangeDeadline& deadline) {
     stamp.clear();
@@ -122,13 +122,11 @@ bool ReadServerStamp(const std::string& server, const WideString& caption, WideS
     box->SetMax(1);
     box->Show();
     std::string body;
-    if (Get(CalendarUrl(server, kFfsCalendarStampPath), Settings().MaxStampBytes, body, *box, 0,
-            deadline)
-            .Ok())
-        stamp = CalendarStampText(body);
-    // A reply without any stamp in it says nothing about the calendar.
-    const bool read = !stamp.empty();
+    const bool read = Get(CalendarUrl(server, kFfsCalendarStampPath), Settings().MaxStampBytes,
+                          body, *box, 0, deadline)
+                          .Ok();
     if (read) {
+        stamp = CalendarStampText(body);
         box->SetPosition(1);
         PauseFor(150);
     }
@@ -403,7 +401,9 @@ int ImportFfsCalendar(TDbCompetitorsImport& table, int listNumber, int edition,
     const bool stampRead =
         !server.empty() &&
         ReadServerStamp(server, u"Test mise \u00E0 jour - " + frame.ListTitle(), stamp, deadline);
-    if (stampRead && stamp != storedStamp)
+    // An empty stamp cannot tell that the calendar is the one stored: it is
+    // taken for a new one.
+    if (stampRead && (stamp.empty() || stamp != storedStamp))
         download = true;
     const bool downloaded = download && !server.empty() && deadline.RemainingMs() > 0 &&
                             DownloadCalendar(server, folder, frame.ImportCaption(), deadline);

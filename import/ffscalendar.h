@@ -4,7 +4,8 @@
 // "Epreuves.txt", one line per race and sex) and an update stamp
 // ("DMAJCALENDRIERS.txt"). The importer is ImportFfsCalendar
 // (listimporters.h); this header holds its settings. Each time the calendar is opened, the stamp is
-// compared with the one of the last import; a new stamp, or a calendar file
+// compared with the one of the last import; a new stamp (an empty one counts
+// as new: it cannot vouch for the stored calendar), or a calendar file
 // missing from the lists folder, downloads both files; new files, an empty
 // table or a races file of another size (edited by hand) rebuild the table.
 //

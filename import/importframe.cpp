@@ -260,6 +260,20 @@ bool TakeSeparator(std::u16string_view& text, char16_t separator) {
     return true;
 }
 
+// An XML time zone as it follows a date: "Z", or a sign and hours and
+// minutes of two digits each, from -14:00 to +14:00.
+bool IsXmlTimeZone(std::u16string_view zone) {
+    if (zone == u"Z")
+        return true;
+    auto digit = [&](size_t i) { return zone[i] >= u'0' && zone[i] <= u'9'; };
+    if (zone.size() != 6 || (zone[0] != u'+' && zone[0] != u'-') || !digit(1) || !digit(2) ||
+        zone[3] != u':' || !digit(4) || !digit(5))
+        return false;
+    const int hours = (zone[1] - u'0') * 10 + (zone[2] - u'0');
+    const int minutes = (zone[4] - u'0') * 10 + (zone[5] - u'0');
+    return minutes < 60 && (hours < 14 || (hours == 14 && minutes == 0));
+}
+
 } // namespace
 
 int ListDateDays(std::u16string_view text) {
@@ -279,7 +293,11 @@ int ListDateDays(std::u16string_view text) {
         if (month < 0 || !TakeSeparator(rest, separator))
             return 0;
         const int day = TakeNumber(rest, 2);
-        if (day < 0 || (!rest.empty() && rest.front() != u'T' && rest.front() != u' '))
+        // After the day: nothing, a time (not read), or the zone of an XML
+        // date; the day is the one written, whatever the zone.
+        const bool tail = rest.empty() || rest.front() == u'T' || rest.front() == u' ' ||
+                          (separator == u'-' && IsXmlTimeZone(rest));
+        if (day < 0 || !tail)
             return 0;
         return EncodeDateDays(year, month, day);
     }

@@ -105,11 +105,13 @@ WideString BirthYearText(std::u16string_view text);
 int DateDaysAt(std::u16string_view text, int yearAt, int monthAt, int dayAt);
 // The day number of a date as the federations' XML lists write it, blanks
 // around it ignored: the year first, "2027-06-30" or "2027/06/30" (a time
-// after it, "T10:00:00" or " 10:00", is not read), or the day first with
-// dots, "30.06.2027" or "1.7.2027" (a time after a blank is not read); the
-// year has four digits, month and day one or two. 0 for any other text and for a date that does not
-// exist. Slashes with the day first are not read: "01/07/2027" is the 1st of July in one country
-// and the 7th of January in another.
+// after it, "T10:00:00" or " 10:00", is not read), also in the XML forms
+// with a zone ("2027-06-30Z", "2027-06-30+01:00", "2027-06-30T10:00:00-05:00":
+// the day as written), or the day first with dots, "30.06.2027" or
+// "1.7.2027" (a time after a blank is not read); the year has four digits,
+// month and day one or two. 0 for any other text and for a date that does not
+// exist. Slashes with the day first are not read: "01/07/2027" is the 1st of
+// July in one country and the 7th of January in another.
 int ListDateDays(std::u16string_view text);
 
 // ---- The frame of one import ----

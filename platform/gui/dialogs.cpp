@@ -22,8 +22,10 @@ using internal::ToQString;
 
 namespace {
 
-// "Text files|*.txt;*.csv|All|*.*" becomes "Text files (*.txt *.csv);;All (*.*)".
-QString QtFilter(const WideString& filter, int index, QString* selected) {
+// "Text files|*.txt;*.csv|All|*.*" becomes the name filters "Text files
+// (*.txt *.csv)" and "All (*.*)": Qt takes the patterns from the last
+// brackets; the dialog hides them and shows the description as written.
+QStringList QtFilters(const WideString& filter, int index, QString* selected) {
     QStringList parts = ToQString(filter).split(u'|');
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -34,16 +36,20 @@ QString QtFilter(const WideString& filter, int index, QString* selected) {
         if (selected && i / 2 + 1 == index)
             *selected = entry;
     }
-    return out.join(";;");
+    return out;
 }
 
 // Qt's own file dialog: it lists the files of the chosen type in any letter
-// case, which a desktop's dialog may not do.
+// case, which a desktop's dialog may not do. The options are set before the
+// filters, which the dialog lists as the options then say.
 bool RunFileDialog(const TFileDialogRequest& r, bool save, WideString& path) {
     QString selected;
-    QFileDialog dialog(nullptr, ToQString(r.Title), ToQString(r.InitialDir + r.FileName),
-                       QtFilter(r.Filter, r.FilterIndex, &selected));
+    QFileDialog dialog(nullptr, ToQString(r.Title), ToQString(r.InitialDir + r.FileName));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Qt would add each type's patterns to its description, which often
+    // holds them already ("Texte (*.xls, *.txt)").
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(QtFilters(r.Filter, r.FilterIndex, &selected));
     if (save) {
         // It completes a name typed without an extension before asking
         // whether to replace that file.

@@ -1,9 +1,10 @@
 #pragma once
 // The platform's standard dialogs behind one replaceable service: the plain
 // message box, open and save dialogs, the folder, colour and font dialogs.
-// The program uses Qt's own dialogs (never the desktop's): they show a
-// file-type filter as written and match it in any letter case, and the font
-// dialog can offer or withhold its effects. Tests install a scripted service.
+// The program uses Qt's own dialogs (never the desktop's): they show each
+// file type's description as written (without the patterns added after it)
+// and match its patterns in any letter case, and the font dialog can offer or
+// withhold its effects. Tests install a scripted service.
 
 #include "platform/gui/controls.h"
 

@@ -349,6 +349,12 @@ HttpResult Perform(const std::string& url, const std::vector<HttpFormField>* for
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // A name lookup runs on a thread of the library that cannot be
+        // stopped; when the request ends first (a silent name server), the
+        // library would wait for it on removing the transfer, far past the
+        // limits. The thread is left behind instead: it ends, and frees what
+        // it holds, when the system's lookup gives up by itself.
+        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(e, CURLOPT_NOPROGRESS, 1L);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));

@@ -92,8 +92,9 @@ TEST_F(CourseListsTest, EachCourseIsARecordOfTheAttributesItHas) {
 }
 
 // "ValidUntil" lands in the date field as a day number, in each form the
-// lists write a date; a text that is no date leaves the field empty, and the
-// user is told how many there were once the list is in.
+// lists write a date (the XML forms with a zone among them); a text that is
+// no date leaves the field empty, and the user is told how many there were
+// once the list is in.
 TEST_F(CourseListsTest, ValidUntilDatesLandAsDates) {
     const struct {
         const char* text;
@@ -103,6 +104,15 @@ TEST_F(CourseListsTest, ValidUntilDatesLandAsDates) {
         {"2027/06/30", 2027, 6, 30},
         {"2027-06-30T00:00:00", 2027, 6, 30},
         {"2028-02-29 12:00", 2028, 2, 29},
+        // The XML forms with a zone, with and without a time: the day as
+        // written, never moved by the zone.
+        {"2027-06-30Z", 2027, 6, 30},
+        {"2027-06-30+01:00", 2027, 6, 30},
+        {"2027-06-30-05:00", 2027, 6, 30},
+        {" 2027-12-31+14:00 ", 2027, 12, 31},
+        {"2027-06-30T10:00:00Z", 2027, 6, 30},
+        {"2027-06-30T23:30:00.5-12:00", 2027, 6, 30},
+        {"2027-01-01T00:30:00+01:00", 2027, 1, 1},
         {"30.06.2027", 2027, 6, 30},
         {" 1.7.2027 ", 2027, 7, 1},
         {"31.12.2030 00:00", 2030, 12, 31},
@@ -116,6 +126,15 @@ TEST_F(CourseListsTest, ValidUntilDatesLandAsDates) {
         {"juin 2027", 0, 0, 0},
         {"30.06.27", 0, 0, 0},
         {"2027-06-30x", 0, 0, 0},
+        // Zones that are none, and a day that does not exist with a zone.
+        {"2027-06-30z", 0, 0, 0},
+        {"2027-06-30Z+01:00", 0, 0, 0},
+        {"2027-06-30+1:00", 0, 0, 0},
+        {"2027-06-30+0100", 0, 0, 0},
+        {"2027-06-30+15:00", 0, 0, 0},
+        {"2027-06-30-05:60", 0, 0, 0},
+        {"2027-06-30-", 0, 0, 0},
+        {"2027-02-29Z", 0, 0, 0},
     };
     std::string xml = "<Courses>";
     int unread = 0;

@@ -9,6 +9,7 @@
 #include "import/listimporters.h"
 #include "platform/core/files.h"
 #include "tests/support/list_import_fixture.h"
+#include "tests/support/net/hung_name_lookup.h"
 #include "tests/support/net/loopback_http_server.h"
 
 #include <gtest/gtest.h>
@@ -331,7 +332,6 @@ TEST_F(FfsCalendarTest, WithoutTheStampTheFilesInTheFolderDecide) {
         const char16_t* server;
     } cases[] = {
         {"the stamp missing", HttpTestReply::Status(404), nullptr},
-        {"an empty stamp", HttpTestReply::Ok(" \r\n"), nullptr},
         {"no server set", HttpTestReply::Ok("new"), u""},
         {"a blank server", HttpTestReply::Ok("new"), u"  "},
         {"a server not answering",
@@ -359,6 +359,46 @@ TEST_F(FfsCalendarTest, WithoutTheStampTheFilesInTheFolderDecide) {
         EXPECT_EQ(server->RequestCount(), requests + (c.server ? 0 : 1));
         EXPECT_EQ(StoredStamp(), "old");
         EXPECT_EQ(FileText("Epreuves.txt"), kRaces);
+    }
+}
+
+// A server that answers with an empty stamp did answer: nothing is said of
+// a connection, and as the stamp cannot vouch for the calendar stored, the
+// calendar is downloaded, also when the stamp stored is empty too.
+TEST_F(FfsCalendarTest, AnEmptyStampIsTakenForANewCalendar) {
+    const std::string newRaces =
+        Body({RaceLine({"101", "SB", "FFS", "HP", "M", "2027-04-04", "NEW1", "J4"})});
+    const struct {
+        const char* name;
+        HttpTestReply stamp;
+    } cases[] = {
+        {"an empty body", HttpTestReply::Ok("")},
+        {"line ends and blanks", HttpTestReply::Ok(" \r\n\t")},
+        {"204 No Content", HttpTestReply::Status(204)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Serve("2026-12-01 10:00", kEvents, kRaces);
+        ASSERT_EQ(ImportCalendar(), 1);
+        ASSERT_EQ(StoredStamp(), "2026-12-01 10:00");
+        boxes.shown.clear();
+
+        server->Serve(kStampPath, c.stamp);
+        server->Serve(kRacesPath, HttpTestReply::Ok(newRaces));
+        size_t requests = server->RequestCount();
+        ASSERT_EQ(ImportCalendar(), 1);
+        EXPECT_EQ(server->RequestCount(), requests + 3);
+        EXPECT_EQ(FileText("Epreuves.txt"), newRaces);
+        EXPECT_EQ(Codes(55), std::vector<std::string>{"NEW1"});
+        EXPECT_EQ(StoredStamp(), "");
+        EXPECT_TRUE(boxes.shown.empty());
+
+        // The stored stamp empty as well: still no proof of an unchanged
+        // calendar.
+        requests = server->RequestCount();
+        ASSERT_EQ(ImportCalendar(), 1);
+        EXPECT_EQ(server->RequestCount(), requests + 3);
+        EXPECT_TRUE(boxes.shown.empty());
     }
 }
 
@@ -404,6 +444,9 @@ TEST_F(FfsCalendarTest, AFirstOpeningWithoutTheCalendarSaysWhyAndWaitsBriefly) {
     const std::string missingEvents =
         "Le fichier " + platform::Utf16ToUtf8(ListPath("Evenements.txt")) + " n'existe pas.";
     const std::string url = server->Url("/");
+    // A name server that never answers (the site's uplink down).
+    nettest::HungNameLookup hung;
+    const std::string hungUrl = std::string("http://") + nettest::kHungHost + ":8080/";
     const struct {
         const char* name;
         const char* server;
@@ -423,6 +466,12 @@ TEST_F(FfsCalendarTest, AFirstOpeningWithoutTheCalendarSaysWhyAndWaitsBriefly) {
          silent,
          {kConnectionError, missingEvents},
          1},
+        {"a name lookup that never ends",
+         hungUrl.c_str(),
+         HttpTestReply::Ok("2026-12-24"),
+         HttpTestReply::Ok(kRaces),
+         {kConnectionError, missingEvents},
+         0},
         {"the files missing on the server",
          url.c_str(),
          HttpTestReply::Ok("2026-12-24"),
@@ -453,14 +502,15 @@ TEST_F(FfsCalendarTest, AFirstOpeningWithoutTheCalendarSaysWhyAndWaitsBriefly) {
         EXPECT_EQ(ChangeCounter(55), counter);
         EXPECT_EQ(StoredStamp(), "old");
         EXPECT_TRUE(Files().empty());
-        if (c.requests > 0) {
+        if (*c.server) {
             // The update test's box, shown and repainted while it waited.
             EXPECT_EQ(progress.log.at(0), "caption Test mise \u00E0 jour - Calendrier FFS");
             EXPECT_GE(std::count(progress.log.begin(), progress.log.end(), "pos 0"), 3);
         } else {
             EXPECT_TRUE(progress.log.empty());
         }
-    }
+    } // The lookup did hang, in the stand-in.
+    EXPECT_GT(hung.Begun(), 0);
 }
 
 TEST_F(FfsCalendarTest, OpeningTheCalendarListBringsItUpToDate) {

@@ -9,6 +9,7 @@
 #include "platform/core/internet.h"
 #include "tests/support/current_folder_guard.h"
 #include "tests/support/flags_settings_guard.h"
+#include "tests/support/net/hung_name_lookup.h"
 #include "tests/support/net/loopback_http_server.h"
 #include "tests/support/scripted_message_boxes.h"
 #include "tests/support/temp_folder.h"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,7 +57,10 @@ public:
         visible = false;
         Note("hidden");
     }
-    void ProcessEvents() override { ++processed; }
+    void ProcessEvents() override {
+        ++processed;
+        processedAt.push_back(std::chrono::steady_clock::now());
+    }
 
     void Note(const std::string& what) { steps.push_back(what); }
 
@@ -64,6 +70,7 @@ public:
     std::string finalCaption;
     bool visible = false;
     int processed = 0;
+    std::vector<std::chrono::steady_clock::time_point> processedAt;
 };
 
 std::string Picture(char seed) {
@@ -215,6 +222,55 @@ TEST(FlagsPackage, TransferOutcomesWithTheFilesLeftAndTheBoxShown) {
         EXPECT_FALSE(view.visible) << c.name;
         EXPECT_EQ(view.folderText, flags) << c.name;
         EXPECT_GT(view.processed, 0) << c.name;
+    }
+}
+
+// A name server that never answers (the site's uplink down): the download
+// ends at its own limit, the connect or the total one, as a failed one, and
+// the dialog kept repainting until then.
+TEST(FlagsPackage, AHungNameLookupEndsAtTheDownloadsLimit) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) {
+        return static_cast<int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    nettest::HungNameLookup hung;
+    const struct {
+        const char* name;
+        int connectMs, totalMs;
+    } cases[] = {
+        {"the connect limit first", 1500, 30000},
+        {"the total limit first", 10000, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlagsSettingsGuard settings(std::string("http://") + nettest::kHungHost + ":8080");
+        TFlagsDownloadSettings limits = GetFlagsDownloadSettings();
+        limits.ConnectTimeoutMs = c.connectMs;
+        limits.TotalTimeoutMs = c.totalMs;
+        SetFlagsDownloadSettings(limits);
+        TestFolder root;
+        ScriptedMessageBoxes boxes;
+        RecordingView view;
+        TFlagsPackageDownload download(view);
+        const int begun = hung.Begun();
+
+        const auto start = Clock::now();
+        EXPECT_EQ(download.DownloadFlagsPackage(Cio(), root.Path()), Outcome::TransferFailed);
+        const auto end = Clock::now();
+        EXPECT_GT(hung.Begun(), begun) << "the lookup did not go through the stand-in";
+        const int limit = std::min(c.connectMs, c.totalMs);
+        EXPECT_GE(ms(end - start), limit - 50);
+        EXPECT_LT(ms(end - start), limit + 500);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, kDownloadFailed);
+        EXPECT_TRUE(FilesIn(root.Path()).empty());
+        ASSERT_FALSE(view.processedAt.empty());
+        int64_t widest = 0;
+        for (size_t i = 1; i < view.processedAt.size(); ++i)
+            widest = std::max(widest, ms(view.processedAt[i] - view.processedAt[i - 1]));
+        EXPECT_LT(widest, 500);
+        EXPECT_LT(ms(end - view.processedAt.back()), 500);
     }
 }
 

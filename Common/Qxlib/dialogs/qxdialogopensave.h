@@ -6,9 +6,10 @@
 // folder.
 //
 // A filter is "description|pattern|description|pattern", patterns of one
-// entry joined by ";". The dialog shows the patterns as written and matches
-// them in any letter case, as the files the timing suite exchanges are named
-// ("MODEL.DIS" for "*.dis").
+// entry joined by ";". The dialog shows each description as written, once
+// (not followed by its patterns), and matches the patterns in any letter
+// case, as the files the timing suite exchanges are named ("MODEL.DIS" for
+// "*.dis").
 
 #include "platform/core/text.h"
 

@@ -4,6 +4,7 @@
 #include "platform/net/http.h"
 
 #include "platform/core/files.h"
+#include "tests/support/net/hung_name_lookup.h"
 #include "tests/support/net/loopback_http_server.h"
 #include "tests/support/net/loopback_tcp_server.h"
 #include "tests/support/net/tls_test_server.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -163,6 +167,73 @@ TEST(HttpGet, StalledAndSlowServersEndAtTheirTimeOut) {
         EXPECT_GE(took, std::min(c.idleMs, c.totalMs) - 50) << c.name;
         EXPECT_LT(took, std::min(c.idleMs, c.totalMs) + 3000) << c.name;
     }
+}
+
+// A name lookup that never answers (the site's name server down) ends at the
+// request's own limit, the connect or the total one, whichever comes first,
+// in every kind of call, and the caller's progress runs until the call
+// returns: the lookup left waiting does not hold the caller.
+TEST(HttpNameLookup, AHungLookupEndsAtTheLimitWithTheProgressRunning) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) {
+        return static_cast<int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    nettest::HungNameLookup hung;
+    TestFolder folder;
+    const std::string url = std::string("http://") + nettest::kHungHost + ":8080/file";
+    using Call = std::function<platform::HttpResult(const HttpOptions&)>;
+    const Call get = [&](const HttpOptions& o) {
+        std::string body;
+        return platform::HttpGet(url, body, o);
+    };
+    const Call toFile = [&](const HttpOptions& o) {
+        return platform::HttpGetToFile(url, folder / u"f.zip", o);
+    };
+    const Call form = [&](const HttpOptions& o) {
+        std::string reply;
+        return platform::HttpPostForm(url, {{"title", "x", {}, {}, {}, false}}, reply, o);
+    };
+    const struct {
+        const char* name;
+        Call call;
+        int connectMs, totalMs;
+    } cases[] = {
+        {"a GET, its total limit first", get, 10000, 5000},
+        {"a GET, its connect limit first", get, 1500, 10000},
+        {"a GET into a file", toFile, 10000, 1500},
+        {"a form", form, 10000, 1500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int begun = hung.Begun();
+        HttpOptions o = Quick();
+        o.connectTimeoutMs = c.connectMs;
+        o.totalTimeoutMs = c.totalMs;
+        std::vector<Clock::time_point> progress;
+        o.progress = [&](const platform::HttpProgress&) {
+            progress.push_back(Clock::now());
+            return true;
+        };
+        const auto start = Clock::now();
+        const platform::HttpResult r = c.call(o);
+        const auto end = Clock::now();
+        EXPECT_EQ(r.error, HttpError::Timeout) << r.message;
+        EXPECT_GT(hung.Begun(), begun) << "the lookup did not go through the stand-in";
+        const int limit = std::min(c.connectMs, c.totalMs);
+        EXPECT_GE(ms(end - start), limit - 50);
+        EXPECT_LT(ms(end - start), limit + 500);
+        // No stretch without a progress call, up to the return.
+        auto last = start;
+        int64_t widest = 0;
+        for (const auto& at : progress) {
+            widest = std::max(widest, ms(at - last));
+            last = at;
+        }
+        widest = std::max(widest, ms(end - last));
+        EXPECT_LT(widest, 500);
+    }
+    EXPECT_TRUE(platform::ListFolderFileNames(folder.Path()).empty());
 }
 
 TEST(HttpGet, TheBodyCapHoldsForAnnouncedAndUnannouncedLengths) {

@@ -162,21 +162,31 @@ Shown ShownBy(QFileDialog* dialog, int expectedFiles) {
     return shown;
 }
 
+// A list as one readable text, for the messages of a failure.
+std::string Listed(const QStringList& items) { return items.join(" | ").toStdString(); }
+
 } // namespace
 
-// Qt's own dialog, as the operator meets it: the file types as the program
-// writes them, and the files of the chosen type in any letter case.
+// Qt's own dialog, as the operator meets it: each file type's description
+// once, as the program writes it (Qt adds no patterns after it), and the
+// files of the chosen type in any letter case, the first type and the last.
 TEST(TQXDialogOpenSave, TypesShowAsWrittenAndMatchFilesInAnyCase) {
     struct Case {
         const char16_t* filter;
         QStringList types;
-        QStringList files;
+        QStringList files;         // listed under the first type
+        QStringList lastTypeFiles; // under the last one, when there are several
     };
     const std::vector<Case> cases = {
-        {u"*.qxlg|*.qxlg", {"*.qxlg (*.qxlg)"}, {"User.QXLG", "fr.qxlg"}},
+        {u"*.qxlg|*.qxlg", {"*.qxlg"}, {"User.QXLG", "fr.qxlg"}, {}},
         {u"Texte (*.xls, *.txt)|*.xls;*.txt|Tous (*.*)|*.*",
-         {"Texte (*.xls, *.txt) (*.xls *.txt)", "Tous (*.*) (*.*)"},
-         {"LISTE.TXT", "points.Xls"}},
+         {"Texte (*.xls, *.txt)", "Tous (*.*)"},
+         {"LISTE.TXT", "points.Xls"},
+         {"LISTE.TXT", "User.QXLG", "fr.qxlg", "model.dis", "points.Xls"}},
+        {u"Mod\u00E8les d'affichage|*.dis|Langues (*.qxlg)|*.QXLG",
+         {"Mod\u00E8les d'affichage", "Langues (*.qxlg)"},
+         {"model.dis"},
+         {"User.QXLG", "fr.qxlg"}},
     };
     OpenSaveFixture f;
     for (const char* name : {"User.QXLG", "fr.qxlg", "LISTE.TXT", "points.Xls", "model.dis"})
@@ -189,10 +199,24 @@ TEST(TQXDialogOpenSave, TypesShowAsWrittenAndMatchFilesInAnyCase) {
         for (bool save : {false, true}) {
             SCOPED_TRACE(Utf16ToUtf8(c.filter) + (save ? " save" : " open"));
             Shown shown;
+            QStringList lastTypeFiles;
             guitest::OnNextQtDialog([&](QWidget* w) {
                 auto* dialog = qobject_cast<QFileDialog*>(w);
                 ASSERT_NE(dialog, nullptr);
                 shown = ShownBy(dialog, static_cast<int>(c.files.size()));
+                if (!c.lastTypeFiles.isEmpty()) {
+                    // The operator picks the last type, then the first again.
+                    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+                    ASSERT_NE(types, nullptr);
+                    auto pick = [types](int index) {
+                        types->setCurrentIndex(index);
+                        Q_EMIT types->activated(index);
+                    };
+                    pick(types->count() - 1);
+                    lastTypeFiles = ShownBy(dialog, static_cast<int>(c.lastTypeFiles.size())).files;
+                    pick(0);
+                    guitest::ProcessEvents();
+                }
                 // The operator types the name and confirms.
                 if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
                     name->setText(c.files[0]);
@@ -203,8 +227,9 @@ TEST(TQXDialogOpenSave, TypesShowAsWrittenAndMatchFilesInAnyCase) {
                 }
             });
             EXPECT_TRUE(save ? f.dialog.Save(c.filter, false) : f.dialog.Open(c.filter));
-            EXPECT_EQ(shown.types, c.types);
-            EXPECT_EQ(shown.files, c.files);
+            EXPECT_EQ(Listed(shown.types), Listed(c.types));
+            EXPECT_EQ(Listed(shown.files), Listed(c.files));
+            EXPECT_EQ(Listed(lastTypeFiles), Listed(c.lastTypeFiles));
             EXPECT_EQ(f.dialog.GetFileName(),
                       f.folder / platform::Utf8ToUtf16(c.files[0].toStdString()));
         }
