@@ -163,6 +163,7 @@ WideString TMediator::GetServerHost() const { return platform::AnsiToWide(server
 void TMediator::OpenEventDatabase() {
     if (!eventDb_.IsOpen()) {
         eventLoaded_ = false;
+        NoteEventFolderProblem();
         if (eventDirectory_.empty() ||
             !eventDb_.Open(eventDirectory_ + u"Online.qxdb", u"", u"", false))
             return;
@@ -215,8 +216,10 @@ bool TMediator::LoadEvent() {
     if (!context.OpenEvent(false, event.Value(), true)) {
         loadGaveUp_ = watch.GaveUp();
         eventLoaded_ = shown && loadGaveUp_;
-        if (!loadGaveUp_)
+        if (!loadGaveUp_) {
             heat_ = heat.Value();
+            NoteEventFileProblem(event.Value());
+        }
         return true;
     }
     // The event opened again keeps the caches set here, loaded anew by the
@@ -287,6 +290,7 @@ bool TMediator::LoadEvent() {
         ReconnectLiveLink();
     eventLoaded_ = true;
     loadGaveUp_ = watch.GaveUp();
+    NoteEventSourceProblem(WideString());
     return true;
 }
 
