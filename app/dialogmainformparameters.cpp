@@ -118,8 +118,14 @@ TDialogMainFormParameters::TDialogMainFormParameters(TComponent* owner)
     EditX = Make<TQXEditNum>(this, GBPosition, 32, 18, 70, 21);
     Make<TLabel>(this, GBPosition, 120, 22, 20, 16, u"Y :");
     EditY = Make<TQXEditNum>(this, GBPosition, 142, 18, 70, 21);
+    // The window's corner stays within a largest screen's reach of the
+    // desktop's origin, on either side: a screen beside the main one still
+    // shows it, and no typing puts it beyond every screen.
+    EditX->SetMinimum(-TDisplayForm::MaxClientWidth);
+    EditX->SetMaximum(TDisplayForm::MaxClientWidth);
+    EditY->SetMinimum(-TDisplayForm::MaxClientHeight);
+    EditY->SetMaximum(TDisplayForm::MaxClientHeight);
     for (TQXEditNum* edit : {EditX, EditY}) {
-        edit->SetMinimum(-99999);
         auto* upDown =
             Make<TQXUpDown>(this, GBPosition, edit->Left() + edit->Width(), edit->Top(), 16, 21);
         upDown->SetAssociateEdit(edit);
@@ -162,6 +168,10 @@ TDialogMainFormParameters::TDialogMainFormParameters(TComponent* owner)
     EditWidth = Make<TQXEditNum>(this, GBWindow, 62, 20, 56, 21);
     LabelHeight = Make<TLabel>(this, GBWindow, 130, 24, 50, 16);
     EditHeight = Make<TQXEditNum>(this, GBWindow, 182, 20, 56, 21);
+    // Each keystroke resizes the window: the edits hold the sizes the
+    // window may take, which the rescale keeps to as well.
+    EditWidth->SetMaximum(TDisplayForm::MaxClientWidth);
+    EditHeight->SetMaximum(TDisplayForm::MaxClientHeight);
     for (TQXEditNum* edit : {EditWidth, EditHeight}) {
         auto* upDown =
             Make<TQXUpDown>(this, GBWindow, edit->Left() + edit->Width(), edit->Top(), 16, 21);
@@ -766,10 +776,10 @@ void TDialogMainFormParameters::BtnResizeClick(TObject*) {
         return;
     const TPoint at = PromptPoint(BtnResize);
     int newWidth = 0, newHeight = 0;
-    if (!InputNumber(newWidth, CommonText(162, u"Largeur") + u" :", oldWidth, 0, 128, 3840, at.x,
-                     at.y) ||
-        !InputNumber(newHeight, CommonText(163, u"Hauteur") + u" :", oldHeight, 0, 128, 2160, at.x,
-                     at.y))
+    if (!InputNumber(newWidth, CommonText(162, u"Largeur") + u" :", oldWidth, 0, 128,
+                     TDisplayForm::MaxClientWidth, at.x, at.y) ||
+        !InputNumber(newHeight, CommonText(163, u"Hauteur") + u" :", oldHeight, 0, 128,
+                     TDisplayForm::MaxClientHeight, at.x, at.y))
         return;
     if (newWidth == oldWidth && newHeight == oldHeight)
         return;

@@ -11,6 +11,7 @@
 #include "display/displaymediator.h"
 #include "platform/core/files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -123,8 +124,8 @@ bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
         ClearModules();
         ini.BeginUpdate();
         TQXDbIniSection parameters(ini, u"Parameters");
-        SetClientWidth(parameters.ReadInteger("WIDTH", 0));
-        SetClientHeight(parameters.ReadInteger("HEIGHT", 0));
+        SetClientWidth(std::clamp(parameters.ReadInteger("WIDTH", 0), 0, MaxClientWidth));
+        SetClientHeight(std::clamp(parameters.ReadInteger("HEIGHT", 0), 0, MaxClientHeight));
         SetColor(parameters.ReadColor("COLOR"));
         const int count = parameters.ReadInteger("MODULE_COUNT", 0);
         bool badModelShown = false;

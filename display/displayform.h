@@ -24,6 +24,13 @@ public:
 
     TQXList2<TDisplayModule*>* GetModuleList() { return &ModuleList; }
 
+    // The largest client size the window takes, a 4K screen's: past it one
+    // mistyped digit would ask for a window larger than the machine can
+    // draw. The setup dialog's size edits and its rescale stay within it,
+    // and so does a model read from a file.
+    static constexpr int MaxClientWidth = 3840;
+    static constexpr int MaxClientHeight = 2160;
+
     // Replaces the model by the file's. Tolerant: modules of an unknown kind
     // are skipped and "Bad model" is shown once; otherwise such a module
     // leaves the window without modules and the answer is false. A file that

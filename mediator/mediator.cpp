@@ -163,6 +163,7 @@ WideString TMediator::GetServerHost() const { return platform::AnsiToWide(server
 void TMediator::OpenEventDatabase() {
     if (!eventDb_.IsOpen()) {
         eventLoaded_ = false;
+        NoteEventFolderProblem();
         if (eventDirectory_.empty() ||
             !eventDb_.Open(eventDirectory_ + u"Online.qxdb", u"", u"", false))
             return;
@@ -219,6 +220,7 @@ bool TMediator::LoadEvent() {
         if (!loadGaveUp_) {
             event_ = event.Value();
             heat_ = heat.Value();
+            NoteEventFileProblem(event.Value());
         }
         return true;
     }
@@ -291,6 +293,7 @@ bool TMediator::LoadEvent() {
         ReconnectLiveLink();
     eventLoaded_ = true;
     loadGaveUp_ = watch.GaveUp();
+    NoteEventSourceProblem(WideString());
     return true;
 }
 

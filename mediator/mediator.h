@@ -385,6 +385,13 @@ private:
     // Loads the event that "Online.qxdb" names (see OpenEventDatabase);
     // false when the files were held and nothing was tried.
     bool LoadEvent();
+    // Why no event can be shown, written to the log once per cause: the
+    // events folder or its "Online.qxdb" (before each attempt to open it),
+    // the files of an event that did not open. A cause the same as the last
+    // one logged writes nothing; an empty one (an event loaded) forgets it.
+    void NoteEventFolderProblem();
+    void NoteEventFileProblem(int event);
+    void NoteEventSourceProblem(const WideString& problem);
     // The tick's steps.
     bool PollDatabase();
     bool PollEvent();
@@ -483,6 +490,9 @@ private:
     bool settingsGaveUp_ = false;
     // The event file last said to be read-only in the log.
     WideString readOnlyEventLogged_;
+    // Why no event is shown, as last written to the log; empty once an event
+    // loads (mediator_eventsource.cpp).
+    WideString eventSourceProblem_;
     WideString flagsDirectory_;
     AnsiString serverHost_;
     std::unique_ptr<TQXClientSocket> liveSocket_;

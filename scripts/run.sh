@@ -13,12 +13,15 @@
 # no sample race; QX_LIVE_PORT sets the live port (5409).
 #
 # Without a graphical session (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)
-# the display runs on a private virtual X server and is served over VNC on
-# port QX_VNC_PORT (5900) of 127.0.0.1 only: the VNC server asks no password
-# and a viewer can type keys (Esc ends the program), so it is reached from
-# this machine, or from elsewhere through an SSH tunnel. The X server, the VNC
-# server and the replay end with the display, however it ends. Exit status:
-# the display's; 2 for a bad setting, 3 when the VNC port is taken.
+# the display runs on a private virtual X server of QX_SCREEN pixels
+# (1920x1080, room for a model rescaled to a full-HD screen) and is served
+# over VNC on port QX_VNC_PORT (5900) of 127.0.0.1 only: the VNC server asks
+# no password and a viewer can type keys (Esc ends the program), so it is
+# reached from this machine, or from elsewhere through an SSH tunnel. The X
+# server, the VNC server and the replay end with the display, however it
+# ends. Exit status: the display's; 2 for a bad setting, 3 when the VNC port
+# or the sample race's live port is taken. The settings and the ports are
+# checked before anything is built or started.
 #
 # A session without a runtime folder of the user's own (no XDG_RUNTIME_DIR, as
 # over SSH or under CI) gets a private one (mode 0700) for the display, removed
@@ -30,6 +33,7 @@ RUN_DIR=${QX_RUN_DIR:-run}
 SAMPLE_RACE=${QX_SAMPLE_RACE:-1}
 LIVE_PORT=${QX_LIVE_PORT:-5409}
 VNC_PORT=${QX_VNC_PORT:-5900}
+SCREEN=${QX_SCREEN:-1920x1080}
 for setting in LIVE_PORT VNC_PORT; do
   port=${!setting}
   case "$port" in
@@ -41,10 +45,39 @@ for setting in LIVE_PORT VNC_PORT; do
     exit 2
   fi
 done
+# The largest screen is the largest window the program makes.
+if ! [[ $SCREEN =~ ^([1-9][0-9]{2,3})x([1-9][0-9]{2,3})$ ]] ||
+  ((BASH_REMATCH[1] < 640 || BASH_REMATCH[1] > 3840 || BASH_REMATCH[2] < 480 ||
+    BASH_REMATCH[2] > 2160)); then
+  echo "QX_SCREEN must be the virtual screen's size in pixels, WIDTHxHEIGHT from 640x480" \
+       "to 3840x2160 (such as 1920x1080)" >&2
+  exit 2
+fi
 serve_vnc=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   serve_vnc=1
-  bash scripts/setup.sh run
+fi
+
+# Something already answers on port $1 of 127.0.0.1 (another run?).
+port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+port_taken() {
+  echo "The $1 port $2 of 127.0.0.1 is already in use: stop what holds it" \
+       "(another run of this script?), or choose another port with $3." >&2
+  exit 3
+}
+vnc_port_taken() { port_taken VNC "$VNC_PORT" QX_VNC_PORT; }
+# The ports are looked at before the build, which takes minutes the first
+# time, and before anything starts or a log is touched. The servers' own
+# refusals below cover a port taken in between.
+if [ "$serve_vnc" = 1 ] && port_answers "$VNC_PORT"; then vnc_port_taken; fi
+if [ "$SAMPLE_RACE" != 0 ] && port_answers "$LIVE_PORT"; then
+  port_taken live "$LIVE_PORT" QX_LIVE_PORT
+fi
+
+[ "$serve_vnc" = 0 ] || bash scripts/setup.sh run
+if [ ! -e "$BUILD_DIR/app/skidisplay" ]; then
+  echo "The first run builds the program and its race tools in $BUILD_DIR/:" \
+       "this takes several minutes. Later runs build only what changed."
 fi
 bash scripts/build.sh skidisplay qx_default_models make_sample_event fake_timing_computer
 mkdir -p "$RUN_DIR"
@@ -107,7 +140,7 @@ start_virtual_display() {
   xauth -q -f "$auth" add :0 . "$cookie"
   set -m
   setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -auth "$auth" -nolisten tcp \
-    -screen 0 1024x768x24 3>"$session/display" >xvfb.log 2>&1 &
+    -screen 0 "${SCREEN}x24" 3>"$session/display" >xvfb.log 2>&1 &
   xvfb=$!
   set +m
   if ! wait_for_line "$session/display" '^[0-9]' "$xvfb"; then
@@ -119,12 +152,6 @@ start_virtual_display() {
   xauth -q -f "$auth" add ":$number" . "$cookie"
   export DISPLAY=":$number" XAUTHORITY=$auth QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
-}
-
-vnc_port_taken() {
-  echo "The VNC port $VNC_PORT of 127.0.0.1 is already in use: stop what holds" \
-       "it (another run of this script?), or choose another port with QX_VNC_PORT." >&2
-  exit 3
 }
 
 # The VNC server shows that X server on 127.0.0.1 only.
@@ -141,7 +168,8 @@ start_vnc_server() {
     exit 1
   fi
   echo "The display is served over VNC on port $VNC_PORT of 127.0.0.1 only" \
-       "(no password: anyone who can reach that port can watch and type)."
+       "(no password: anyone who can reach that port can watch and type)," \
+       "on a screen of $SCREEN pixels (QX_SCREEN)."
   echo "Watch it with a VNC viewer on this machine at localhost:$VNC_PORT" \
        "(viewers that read a display number there take localhost::$VNC_PORT)," \
        "or from another machine through an SSH tunnel:" \
@@ -158,10 +186,6 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR=$runtime
 fi
 if [ "$serve_vnc" = 1 ]; then
-  # Something already answers on the port (another run?): say so before
-  # starting anything or touching its logs. The VNC server's own refusal
-  # below covers a port taken in between.
-  if (exec 3<>"/dev/tcp/127.0.0.1/$VNC_PORT") 2>/dev/null; then vnc_port_taken; fi
   start_virtual_display
   start_vnc_server
 fi

@@ -224,6 +224,50 @@ TEST_F(SetupDialogTest, EditsActOnTheWindowAndTheMediatorAtOnce) {
     EXPECT_EQ(other, 20000);
 }
 
+// Each keystroke resizes or moves the live window: one digit too many ("800"
+// typed as "80019") must not ask for a window larger than the machine can
+// draw, nor send it beyond every screen. The window stays within the
+// rescale's bounds whatever is typed.
+TEST_F(SetupDialogTest, TypedSizesAndPlacesStayWithinTheWindowsBounds) {
+    guitest::ShowAndActivate(form.get());
+    Open();
+    guitest::ShowAndActivate(dialog.get());
+    using Edit = TQXEditNum* TDialogMainFormParameters::*;
+    using Window = int (TMainForm::*)() const;
+    const Edit width = &TDialogMainFormParameters::EditWidth;
+    const Edit height = &TDialogMainFormParameters::EditHeight;
+    const Edit left = &TDialogMainFormParameters::EditX;
+    const Edit top = &TDialogMainFormParameters::EditY;
+    const struct {
+        const char* what;
+        Edit edit;
+        Window window;
+        const char* typed;
+        int expected;
+    } cases[] = {
+        {"width", width, &TMainForm::ClientWidth, "80019", 3840},
+        {"height", height, &TMainForm::ClientHeight, "99999", 2160},
+        {"width", width, &TMainForm::ClientWidth, "1920", 1920},
+        {"height", height, &TMainForm::ClientHeight, "1080", 1080},
+        {"left", left, &TMainForm::Left, "80019", 3840},
+        {"left", left, &TMainForm::Left, "-99999", -3840},
+        {"top", top, &TMainForm::Top, "-99999", -2160},
+        {"top", top, &TMainForm::Top, "-120", -120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + c.typed);
+        TQXEditNum* edit = dialog.get()->*c.edit;
+        edit->SetText(u"");
+        guitest::TypeTextAsUser(edit, c.typed);
+        guitest::ProcessEvents();
+        EXPECT_EQ((form.get()->*c.window)(), c.expected);
+        EXPECT_EQ(edit->GetValue(), c.expected);
+    }
+    // Shown without a modal run: hidden as a close would, before it goes.
+    dialog->Hide();
+    guitest::ProcessEvents();
+}
+
 TEST_F(SetupDialogTest, SpeakerModeDisablesThePagingEdits) {
     Mediator().SetSpeakerMode(true);
     Open();

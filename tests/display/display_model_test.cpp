@@ -144,6 +144,28 @@ TEST_F(ModelTest, AnEmptyModelKeepsItsSizeAndColourAndClearsTheMediatorCache) {
     EXPECT_EQ(plain.find("[Module"), std::string::npos);
 }
 
+// A model saved with a mistyped size (80019 wide) would otherwise ask for a
+// window larger than the machine can draw at every start.
+TEST_F(ModelTest, AModelsSizeIsHeldWithinTheLargestWindow) {
+    const struct {
+        const char* width;
+        const char* height;
+        int clientWidth, clientHeight;
+    } cases[] = {
+        {"1920", "1080", 1920, 1080},
+        {"3840", "2160", 3840, 2160},
+        {"80019", "99999", 3840, 2160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const WideString path = WriteModel(std::string("[Parameters]\nWIDTH=") + c.width +
+                                           "\nHEIGHT=" + c.height + "\nMODULE_COUNT=0\n");
+        ASSERT_TRUE(form->LoadModel(path, false));
+        EXPECT_EQ(form->ClientWidth(), c.clientWidth);
+        EXPECT_EQ(form->ClientHeight(), c.clientHeight);
+    }
+}
+
 TEST_F(ModelTest, MalformedColoursAndFontsReadTheirDefaults) {
     const struct {
         const char* colour;
