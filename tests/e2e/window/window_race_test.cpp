@@ -783,20 +783,28 @@ protected:
     }
     void BeforeStart() override { WriteOnline("HEAT", 1); }
 
-    // The lines of a finisher's whole run, from the call to the finish.
-    static std::vector<std::string> Run(const TSampleStart& s) {
-        const std::string bib = Text(s.bib);
-        const std::string start = Text(s.start);
-        return {"SYNC;" + start,
-                "S;" + bib,
-                "T;" + bib + ";" + start + ";0;0",
-                "R;" + bib + ";" + start,
-                "T;" + bib + ";" + start + ";" + Text(s.inters[0]) + ";" + Text(s.time),
-                "I;" + bib + ";0;" + Text(s.time) + ";0;" + Text(s.inters[0]) + ";" +
-                    Text(s.inters[1]),
-                "R",
-                "F;" + bib + ";" + Text(s.start + s.time),
-                "SYNC;" + Text(s.start + s.time + 6000)}; // out of the finish window
+    // The lines of finishers' whole runs, one after the other, from the
+    // call to the finish; after `first` when given.
+    static std::vector<std::string> Runs(std::initializer_list<const TSampleStart*> finishers,
+                                         const char* first = nullptr) {
+        std::vector<std::string> lines;
+        if (first)
+            lines.emplace_back(first);
+        for (const TSampleStart* s : finishers) {
+            const std::string bib = Text(s->bib);
+            const std::string start = Text(s->start);
+            for (std::string line :
+                 {"SYNC;" + start, "S;" + bib, "T;" + bib + ";" + start + ";0;0",
+                  "R;" + bib + ";" + start,
+                  "T;" + bib + ";" + start + ";" + Text(s->inters[0]) + ";" + Text(s->time),
+                  "I;" + bib + ";0;" + Text(s->time) + ";0;" + Text(s->inters[0]) + ";" +
+                      Text(s->inters[1]),
+                  std::string("R"), "F;" + bib + ";" + Text(s->start + s->time),
+                  // out of the finish window
+                  "SYNC;" + Text(s->start + s->time + 6000)})
+                lines.push_back(std::move(line));
+        }
+        return lines;
     }
 };
 
@@ -825,11 +833,7 @@ TEST_F(WindowHeatChangeTest, ResultsSentForTheNextHeatUnderTheLockWaitForIt) {
     lock.LockNow(-1);
     const uint64_t locked = clock.TickCountMs();
     WriteOnline("HEAT", 2);
-    std::vector<std::string> lines = {"START_I"};
-    for (const TSampleStart* s : {finishers[0], finishers[1]})
-        for (const std::string& line : Run(*s))
-            lines.push_back(line);
-    Feed(lines);
+    Feed(Runs({finishers[0], finishers[1]}, "START_I"));
     EXPECT_EQ(m.GetHeat(), 1);
     EXPECT_EQ(RankingRows(), heat1);
     Paint(TMediator::GridLastFinished);
@@ -839,11 +843,7 @@ TEST_F(WindowHeatChangeTest, ResultsSentForTheNextHeatUnderTheLockWaitForIt) {
     clock.Advance(TMediator::DatabasePollMs);
     Tick();
     EXPECT_TRUE(m.IsLoadPending());
-    lines.clear();
-    for (const TSampleStart* s : {finishers[2], finishers[3]})
-        for (const std::string& line : Run(*s))
-            lines.push_back(line);
-    Feed(lines);
+    Feed(Runs({finishers[2], finishers[3]}));
     EXPECT_EQ(m.GetHeat(), 1);
     EXPECT_EQ(RankingRows(), heat1);
     while (clock.TickCountMs() < locked + 15000) {
