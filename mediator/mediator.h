@@ -304,6 +304,8 @@ public:
     // "T", "P" and the "START_I" and "START_P" that empty them): the lines
     // that belong to one heat's tables.
     static bool FillsHeatResults(std::string_view line);
+    // Whether the line ("START_I", "START_P") empties a heat's results.
+    static bool EmptiesHeatResults(std::string_view line);
     // The bibs the live lines dropped: outside the bib range, or of no
     // competitor beyond the first LiveBibMargin of them. Each line (each bib
     // of a list) counts once.

@@ -32,8 +32,11 @@ bool TMediator::FillsHeatResults(std::string_view frame) {
     std::string_view tag = line.substr(0, line.find(';'));
     while (!tag.empty() && IsBlank(tag.back()))
         tag.remove_suffix(1);
-    return tag == "I" || tag == "T" || tag == "P" || line.starts_with("START_I") ||
-           line.starts_with("START_P");
+    return tag == "I" || tag == "T" || tag == "P" || EmptiesHeatResults(line);
+}
+
+bool TMediator::EmptiesHeatResults(std::string_view line) {
+    return line.starts_with("START_I") || line.starts_with("START_P");
 }
 
 void TMediator::SplitLiveLine(std::string_view line) {

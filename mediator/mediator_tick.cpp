@@ -154,7 +154,8 @@ void TMediator::ReadLiveLines() {
     bool hold = AwaitsAnotherHeat();
     AnsiString line;
     bool stop = false;
-    // The lines kept come first: they were sent first.
+    // The lines kept come first: they were sent first. While a heat is
+    // awaited, those that fill its results keep waiting.
     if (hold) {
         std::deque<AnsiString> kept;
         for (AnsiString& held : heldLines_) {
@@ -166,15 +167,16 @@ void TMediator::ReadLiveLines() {
             ParseLiveLine(held, stop, false);
         }
         heldLines_.swap(kept);
-    }
-    while (!stop && !heldLines_.empty() && !hold) {
-        line = std::move(heldLines_.front());
-        heldLines_.pop_front();
-        heldLineBytes_ -= std::min(heldLineBytes_, line.size());
-        ParseLiveLine(line, stop, false);
+    } else {
+        while (!stop && !heldLines_.empty()) {
+            line = std::move(heldLines_.front());
+            heldLines_.pop_front();
+            heldLineBytes_ -= std::min(heldLineBytes_, line.size());
+            ParseLiveLine(line, stop, false);
+        }
     }
     while (!stop && liveSocket_->ReadFrameText(line)) {
-        if (!hold && (line.starts_with("START_I") || line.starts_with("START_P"))) {
+        if (!hold && EmptiesHeatResults(line)) {
             LookForANewHeat();
             hold = AwaitsAnotherHeat();
         }

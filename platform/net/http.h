@@ -6,9 +6,10 @@
 // moving either way) and a total time-out, and a cap on the reply body, so a
 // stalled or flooding server can neither freeze the caller nor fill its
 // memory. A name lookup that never answers ends at the connect or total
-// time-out too: the lookup is left to give up by itself, not waited for. The caller's progress
-// callback runs often (also while nothing arrives), so the user-interface thread can keep its
-// display loop going during a transfer, and it can stop the transfer.
+// time-out too: the lookup is left to give up by itself, not waited for. The
+// caller's progress callback runs often (also while nothing arrives), so the
+// user-interface thread can keep its display loop going during a transfer,
+// and it can stop the transfer.
 //
 // The rules a caller can rely on:
 //   - only http and https; TLS always checks the peer's certificate and host
