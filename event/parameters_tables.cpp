@@ -7,9 +7,10 @@
 // the database layer does (the writers' bounds). A table that gave up under
 // the lock says so: it stays bound to its file and not loaded (IsLoaded is
 // false), and the caller opens it again later. A table that the file
-// refuses for any other reason (damaged, or missing from an event the
-// display may only read), or whose name could not be read, is answered
-// empty and bound to no file, as for a bad number.
+// refuses for any other reason (a damaged page, an I/O error, missing from
+// an event the display may only read) is answered empty at once, and noted
+// to be read again until it reads (NoteRefusedTable). One whose name could
+// not be read is answered empty and bound to no file, as for a bad number.
 
 #include "event/parameters.h"
 
@@ -38,17 +39,36 @@ constexpr const char* kTableNameCharacters =
 
 constexpr uint32_t kLoadPauseMs = 80;
 
+// A table the file refused, read again later as it was opened: made when
+// missing, then loaded. It counts as read once it holds the table's rows.
+template <typename Table>
+void NoteRefused(Table& table, TQXDb& db, bool mayCreate, const WideString& why) {
+    NoteRefusedTable(table, platform::AnsiToWide(table.TableName()) + u" of " + db.FileName(), why,
+                     [&table, mayCreate] {
+                         try {
+                             if (mayCreate)
+                                 table.CreateTable();
+                             table.Load();
+                         } catch (const TQXDbException& e) {
+                             NoteDbGiveUp(e);
+                         }
+                         return table.IsLoaded() && table.LoadRefusal().empty();
+                     });
+}
+
 // Loads a table just made: repeated 80 ms apart while the file is busy or
-// locked, within the writers' bounds. A load that failed for another reason
-// (the table missing, a column it lacks, a damaged page) would fail again:
-// the table is unbound at once. A give-up leaves it bound and unloaded.
-template <typename Table> void LoadFreshTable(Table& table) {
+// locked, within the writers' bounds; a give-up leaves it bound and
+// unloaded, for its caller to open again. A load the file refused for
+// another reason (a damaged page, an I/O error, a column it lacks) is not
+// repeated in the caller's pass: the table answers empty and is read again
+// at the display's database polls until it reads.
+template <typename Table> void LoadFreshTable(Table& table, TQXDb& db, bool mayCreate) {
     for (int attempt = 1;; ++attempt) {
         const TQXDbGiveUpWatch watch;
         if (table.Load())
             return;
         if (!watch.GaveUp()) {
-            table.SetDb(nullptr);
+            NoteRefused(table, db, mayCreate, table.LoadRefusal());
             return;
         }
         const int64_t left = DbWaitLeftMs();
@@ -68,10 +88,10 @@ template <typename Table> void PrepareHeatTable(Table& table, TQXDb* db, bool ma
     } catch (const TQXDbException& e) {
         NoteDbGiveUp(e);
         if (!e.IsBusyOrLocked())
-            table.SetDb(nullptr);
+            NoteRefused(table, *db, mayCreate, e.Reason());
         return;
     }
-    LoadFreshTable(table);
+    LoadFreshTable(table, *db, mayCreate);
 }
 
 // One zone (grid column) of the display's default layout.

@@ -146,10 +146,8 @@ void TMediator::SetEventDirectoryAndServer(const WideString& folder, const WideS
         eventDb_.Close();
         eventLoaded_ = false;
         liveSocket_->Close();
-        // Lines of the old folder's race must not reach the next event: only
-        // a reload of the same event keeps the lines that wait.
-        heldLines_.clear();
-        heldLineBytes_ = 0;
+        // Lines of the old folder's race must not reach the next event.
+        DropHeldLines();
         liveSocket_->ConsumeInput(liveSocket_->PeekInput().size());
     }
     eventDirectory_ = directory;
@@ -176,15 +174,6 @@ void TMediator::OpenEventDatabase() {
     LoadEvent();
 }
 
-namespace {
-
-// A per-heat table that gave up under a lock: bound to its file, not loaded.
-template <typename Table> bool GaveUp(const SmartPtr<Table>& table) {
-    return table && table->GetDb() && !table->IsLoaded();
-}
-
-} // namespace
-
 bool TMediator::LoadEvent() {
     TParameters& context = *GetParameters();
     // A file the timing program holds now is left alone: nothing shown is
@@ -205,10 +194,13 @@ bool TMediator::LoadEvent() {
         loadGaveUp_ = true;
         return true;
     }
+    // The lines that wait belong to the event shown: a load that ends on
+    // none drops them.
     if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0) {
         eventLoaded_ = false;
         event_ = event.Value();
         heat_ = heat.Value();
+        DropHeldLines();
         return true;
     }
 
@@ -222,6 +214,8 @@ bool TMediator::LoadEvent() {
             heat_ = heat.Value();
             NoteEventFileProblem(event.Value());
         }
+        if (!eventLoaded_)
+            DropHeldLines();
         return true;
     }
     // The event opened again keeps the caches set here, loaded anew by the
@@ -249,14 +243,16 @@ bool TMediator::LoadEvent() {
     competitorBibsTable_ = nullptr;
 
     // The heat's tables are read first: when the lock comes back meanwhile,
-    // the rankings and tables shown stay as they are until a later pass.
+    // the rankings and tables shown stay as they are until a later pass. A
+    // table the file refused for another reason answers empty and is read
+    // again at the next polls: it holds nothing up.
     SmartPtr<TQXDbParameters> heatParameters(context.OpenTimingParameters(heat.Value()));
     heatParameters->SetCacheMode(true, true);
     const bool skicross = context.IsCrossDiscipline(discipline);
     SmartPtr<TQXDbStartList> qualifStartList(skicross ? context.OpenStartList(1) : nullptr);
     SmartPtr<TQXDbStartList> startList(context.OpenStartList(heat.Value()));
     SmartPtr<TDbTimeInfos> timeInfos(context.OpenTimeInfos(heat.Value(), 0));
-    if (watch.GaveUp() || GaveUp(qualifStartList) || GaveUp(startList) || GaveUp(timeInfos)) {
+    if (watch.GaveUp()) {
         loadGaveUp_ = true;
         eventLoaded_ = shown;
         return true;
@@ -283,12 +279,17 @@ bool TMediator::LoadEvent() {
     startList_ = startList;
     timeInfos_ = timeInfos;
     MakeKnockoutRounds(context);
+    // The results held for this heat go on top of its files, in this pass:
+    // the rankings are built on them once.
+    SpendHeldLines();
 
     currentClassification_ = -1;
     LoadClassificationSettings();
     finishedList_.Clear();
 
-    // A load tried again keeps the link the first try opened.
+    // The lines the link holds wait for the next pass. A load tried again
+    // keeps the link the first try opened.
+    KeepLinkLines();
     if (!retry)
         ReconnectLiveLink();
     eventLoaded_ = true;
@@ -356,12 +357,8 @@ int TMediator::GetRankingBib(int entry) const {
 }
 
 void TMediator::ReconnectLiveLink() {
-    // A pass that reloads reads no line, and a new connection starts from an
-    // empty link: the complete lines waiting there are taken out first and
-    // wait here for the next tick. Only a partial line goes with the link.
-    AnsiString line;
-    while (heldLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line))
-        HoldLine(std::move(line));
+    // A new connection starts from an empty link: the load took the complete
+    // lines out before. Only a partial line goes with the link.
     liveSocket_->Close();
     nextReconnectTick_ = platform::TickCount64() + ReconnectMs;
     if (serverHost_.empty())

@@ -29,8 +29,12 @@
 //   - the tables of a knock-out round, read again every ten seconds, are
 //     read only when the timing program wrote them and keep the live values
 //     it has not written yet (TLiveTimeInfos);
-//   - a reload that opens the live link again keeps the complete lines the
-//     link held for the next tick;
+//   - a load keeps the complete lines the link held for the next tick; the
+//     files it read are newer than them, so a line among them that empties
+//     the heat's results is spent by the load;
+//   - the lines that fill a heat's results wait while that heat is not the
+//     one shown (its load waits under the timing program's lock, or
+//     "Online.qxdb" cannot be read to tell), and belong to that heat alone;
 //   - a live line naming a bib outside the bib range, or one more bib of no
 //     competitor than a margin allows, is dropped: a broken feed cannot fill
 //     the memory;
@@ -167,9 +171,10 @@ public:
     // cannot fill the memory. With the competitors' own, the bibs held stay
     // within the competitor table's count plus this margin.
     static constexpr size_t LiveBibMargin = 1000;
-    // The complete lines a reload keeps from the link for the next tick, or
-    // that wait for a heat not loaded yet, in bytes: what the link itself
-    // holds at most.
+    // The complete lines a load keeps from the link for the next tick, and
+    // those that wait for a heat not loaded yet, in bytes, each: what the
+    // link itself holds at most. Lines held past it are dropped (and said
+    // in the log); the files read at the heat's load stand for them.
     static constexpr size_t MaxHeldLineBytes = size_t{1} << 20;
     // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
     static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
@@ -201,11 +206,16 @@ public:
     // while its load waits (the timing program holds the event's files):
     // the live lines that fill a heat's results are then that heat's, and
     // wait until it is loaded (GetHeldLineCount) while the screen keeps the
-    // heat shown.
+    // heat shown. The load applies them in its pass, on top of the files it
+    // read; a line that empties the results is spent by the load, and lines
+    // held for another event or heat are dropped.
     bool AwaitsAnotherHeat();
-    // The complete live lines waiting for the next passes: kept at a reload,
-    // or held for a heat not loaded yet.
+    // The live lines held for a heat not loaded yet, or until "Online.qxdb"
+    // can be read to tell which heat a line that emptied the results
+    // belongs to.
     int GetHeldLineCount() const { return static_cast<int>(heldLines_.size()); }
+    // The complete lines a load kept from the link for the next pass.
+    int GetKeptLineCount() const { return static_cast<int>(keptLines_.size()); }
     TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
     TQXClientSocket* GetLiveSocket() const { return liveSocket_.get(); }
     // Taken at the next opening of the live link.
@@ -394,18 +404,51 @@ private:
     void NoteEventFolderProblem();
     void NoteEventFileProblem(int event);
     void NoteEventSourceProblem(const WideString& problem);
-    // The tick's steps.
-    bool PollDatabase();
+    // The tick's steps. FollowDatabase answers true when it ends the pass.
+    bool FollowDatabase(uint64_t now);
+    bool PollDatabase(bool due);
     bool PollEvent();
     void ReloadKnockoutTimeInfos();
     void ReadLiveLines();
-    // Keeps a complete line for a later pass, within MaxHeldLineBytes; a
-    // line beyond the bound is dropped.
-    void HoldLine(AnsiString&& line);
-    // A line that empties a heat's results read before the database poll
-    // noticed a new heat: "Online.qxdb" is looked at now, and a change loads
-    // the event at the next pass.
-    void LookForANewHeat();
+    // The next line: the ones kept at the last load first, then the link's.
+    bool NextLiveLine(AnsiString& line);
+    // What "Online.qxdb" says now, read at most once a pass and within the
+    // pass's wait budget; while a lock refuses it, a pass looks only when
+    // the file can be read at once.
+    enum class TOnlineLook { NotYet, Same, Changed, Refused };
+    TOnlineLook LookAtOnline();
+    // The event and heat "Online.qxdb" names, from the last read of it;
+    // false before one completed.
+    bool OnlineNames(int& event, int& heat);
+    // Whether the lines that fill a heat's results wait now, and for which
+    // event and heat (UnknownHeat for both until "Online.qxdb" tells).
+    bool HeldFor(int& event, int& heat);
+    // A line that empties a heat's results read while no other heat is
+    // awaited: the timing program empties them as it moves to another heat,
+    // often before the database poll notices, so "Online.qxdb" is looked at
+    // now; a change loads the event at the next pass. Answers whether the
+    // line waits, and for which heat, as HeldFor.
+    bool LookForANewHeat(int& event, int& heat);
+    // Keeps a line for the heat, within MaxHeldLineBytes; a line past the
+    // bound is dropped and counted.
+    void HoldLine(AnsiString&& line, int event, int heat);
+    // "Online.qxdb" read again: the lines held until it told get its event
+    // and heat, and are applied now when that is the heat shown.
+    void SettleHeldLines();
+    // A load completed (an event shown) or ended on none: the held lines of
+    // the heat loaded go on top of its files, the others are dropped.
+    void SpendHeldLines();
+    void DropHeldLines();
+    // Says in the log how many lines held for each heat (or only for the
+    // heat shown) went past the bound, and forgets them; answers whether the
+    // heat shown lost some. The held lines of a heat that lost some are not
+    // applied: a part of them, older than the files, would undo what the
+    // files hold of the lines dropped after them.
+    bool ReportDroppedLines(bool shownOnly);
+    // Takes the complete lines out of the link for the next pass, at a load.
+    void KeepLinkLines();
+    // No event shown: the link's lines belong to none.
+    void DropLinkLines();
     void KeepLiveLinkUp();
     void UpdateRunningAndFinished();
     void TurnPage();
@@ -426,7 +469,7 @@ private:
             ++version;
     }
     // Closes the live link and opens it on the host, when there is one; the
-    // complete lines it held wait for the next tick.
+    // load took the complete lines it held before.
     void ReconnectLiveLink();
     // The start list a start-list grid shows: a ski-cross event's
     // qualification list, else the heat's; null before an event is loaded.
@@ -500,10 +543,27 @@ private:
     std::unique_ptr<TQXClientSocket> liveSocket_;
     int livePort_ = LivePort;
     uint64_t nextReconnectTick_ = 0;
-    // Complete lines read out of the link when a reload reopened it, read
-    // before the link's own at the next tick.
-    std::deque<AnsiString> heldLines_;
+    // Complete lines read out of the link at a load, read before the link's
+    // own at the next tick.
+    std::deque<AnsiString> keptLines_;
+    size_t keptLineBytes_ = 0;
+    // Lines that fill a heat's results, held for the event and heat they
+    // belong to (UnknownHeat until "Online.qxdb" tells), in the order read;
+    // the lines dropped past the bound, by event and heat.
+    static constexpr int UnknownHeat = -1;
+    struct THeldLine {
+        AnsiString text;
+        int event;
+        int heat;
+    };
+    std::deque<THeldLine> heldLines_;
     size_t heldLineBytes_ = 0;
+    int unknownHeldLines_ = 0;
+    std::map<std::pair<int, int>, int> droppedHeldLines_;
+    // The look at "Online.qxdb" of this pass, and whether the last one was
+    // refused by a lock (the poll is then tried again at the next pass).
+    TOnlineLook onlineLook_ = TOnlineLook::NotYet;
+    bool onlineRefused_ = false;
     // The bibs of the competitor table and the table version they were read
     // at; the bibs of no competitor a live line brought (time infos, start
     // and finish times, lists); the bibs refused.

@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "mediator/mediator.h"
@@ -14,41 +15,21 @@
 #include "platform/core/clock.h"
 
 #include <algorithm>
+#include <string>
 
 void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
+    onlineLook_ = TOnlineLook::NotYet;
     {
         // The timing program's locks hold this pass up for a bounded time in
-        // all; what gave up is tried again at a later pass, so the clock and
-        // the live lines keep going.
+        // all, the look at "Online.qxdb" a live line may ask for included;
+        // what gave up is tried again at a later pass, so the clock and the
+        // live lines keep going.
         const TQXDbWaitBudget budget(TickWaitBudgetMs);
-        if (now >= nextDatabasePoll_) {
-            nextDatabasePoll_ = now + DatabasePollMs;
-            if (PollDatabase())
-                return;
-        } else if (loadGaveUp_ && eventDb_.IsOpen() && LoadEvent()) {
+        if (FollowDatabase(now))
             return;
-        }
-        if (!eventLoaded_)
-            return;
-        if (now >= nextEventPoll_) {
-            nextEventPoll_ = now + EventPollMs;
-            if (PollEvent())
-                return;
-        } else if (settingsGaveUp_ && GetParameters()->CanReadEventFiles()) {
-            LoadClassificationSettings();
-        }
-        if (parallelMode_ && now >= nextParallelReload_) {
-            nextParallelReload_ = now + TimeInfosReloadMs;
-            ReloadKnockoutTimeInfos();
-        }
-        if (skicrossMode_ && now >= nextSkicrossReload_) {
-            nextSkicrossReload_ = now + TimeInfosReloadMs;
-            ReloadKnockoutTimeInfos();
-        }
+        ReadLiveLines();
     }
-
-    ReadLiveLines();
     KeepLiveLinkUp();
 
     BringRankingsUpToDate();
@@ -59,6 +40,40 @@ void TMediator::Tick() {
     KeepPageOnRows();
     if (speakerMode_)
         currentPage_ = 1;
+}
+
+bool TMediator::FollowDatabase(uint64_t now) {
+    // A poll that a lock on "Online.qxdb" refused is tried again at the next
+    // pass, not a period later: a new heat must not wait for it.
+    if (now >= nextDatabasePoll_ || onlineRefused_) {
+        const bool due = now >= nextDatabasePoll_;
+        if (due)
+            nextDatabasePoll_ = now + DatabasePollMs;
+        if (PollDatabase(due))
+            return true;
+    } else if (loadGaveUp_ && eventDb_.IsOpen() && LoadEvent()) {
+        return true;
+    }
+    if (!eventLoaded_) {
+        DropLinkLines();
+        return true;
+    }
+    if (now >= nextEventPoll_) {
+        nextEventPoll_ = now + EventPollMs;
+        if (PollEvent())
+            return true;
+    } else if (settingsGaveUp_ && GetParameters()->CanReadEventFiles()) {
+        LoadClassificationSettings();
+    }
+    if (parallelMode_ && now >= nextParallelReload_) {
+        nextParallelReload_ = now + TimeInfosReloadMs;
+        ReloadKnockoutTimeInfos();
+    }
+    if (skicrossMode_ && now >= nextSkicrossReload_) {
+        nextSkicrossReload_ = now + TimeInfosReloadMs;
+        ReloadKnockoutTimeInfos();
+    }
+    return false;
 }
 
 void TMediator::BringRankingsUpToDate() {
@@ -94,16 +109,50 @@ void TMediator::BringRankingsUpToDate() {
     changedBibs_.clear();
 }
 
-bool TMediator::PollDatabase() {
+bool TMediator::PollDatabase(bool due) {
     // Any write of the timing program to "Online.qxdb" (a new event or heat
     // among others) reloads everything.
     if (!eventDb_.IsOpen()) {
         OpenEventDatabase();
         return true;
     }
-    if (eventParameters_->Reload() || loadDue_ || loadGaveUp_)
+    // The tables the files refused (a damaged page, an I/O error) are read
+    // again at each poll until they read.
+    if (due && RefusedTableCount() > 0 && ReadRefusedTablesAgain() > 0) {
+        wholeRankingStale_ = true;
+        BumpContent();
+    }
+    if (LookAtOnline() == TOnlineLook::Changed || loadDue_ || loadGaveUp_)
         return LoadEvent();
     return false;
+}
+
+TMediator::TOnlineLook TMediator::LookAtOnline() {
+    if (onlineLook_ != TOnlineLook::NotYet)
+        return onlineLook_;
+    // Still locked: this pass waits for nothing.
+    if (onlineRefused_ && !eventDb_.CanReadNow())
+        return onlineLook_ = TOnlineLook::Refused;
+    const TQXDbGiveUpWatch watch;
+    const bool changed = eventParameters_->Reload();
+    onlineRefused_ = watch.GaveUp();
+    if (onlineRefused_)
+        return onlineLook_ = TOnlineLook::Refused;
+    onlineLook_ = changed ? TOnlineLook::Changed : TOnlineLook::Same;
+    SettleHeldLines();
+    return onlineLook_;
+}
+
+bool TMediator::OnlineNames(int& event, int& heat) {
+    if (!eventParameters_->IsCacheLoaded())
+        return false;
+    const TQXDbRead<int> named = eventParameters_->ReadIntegerChecked("EVENT", 0);
+    const TQXDbRead<int> number = eventParameters_->ReadIntegerChecked("HEAT", 0);
+    if (!named.Completed() || !number.Completed())
+        return false;
+    event = named.Value();
+    heat = number.Value();
+    return true;
 }
 
 bool TMediator::PollEvent() {
@@ -146,75 +195,187 @@ void TMediator::ReloadKnockoutTimeInfos() {
 }
 
 void TMediator::ReadLiveLines() {
-    // While the load of another heat waits, the lines that fill a heat's
-    // results are that heat's: spent on the tables shown they would rank
-    // the new heat's runs as the old heat's, and be lost to the new heat.
-    // They wait, in order, until it is loaded; the start, the course, the
-    // finish and the clock go on meanwhile.
-    bool hold = AwaitsAnotherHeat();
+    // While another heat is awaited, the lines that fill a heat's results
+    // are that heat's: spent on the tables shown they would rank the new
+    // heat's runs as the old heat's, and be lost to the new heat. They wait
+    // until it is loaded; the start, the course, the finish and the clock go
+    // on meanwhile.
     AnsiString line;
     bool stop = false;
-    // The lines kept come first: they were sent first. While a heat is
-    // awaited, those that fill its results keep waiting.
-    if (hold) {
-        std::deque<AnsiString> kept;
-        for (AnsiString& held : heldLines_) {
-            if (FillsHeatResults(held)) {
-                kept.push_back(std::move(held));
-                continue;
-            }
-            heldLineBytes_ -= std::min(heldLineBytes_, held.size());
-            ParseLiveLine(held, stop, false);
-        }
-        heldLines_.swap(kept);
-    } else {
-        while (!stop && !heldLines_.empty()) {
-            line = std::move(heldLines_.front());
-            heldLines_.pop_front();
-            heldLineBytes_ -= std::min(heldLineBytes_, line.size());
-            ParseLiveLine(line, stop, false);
-        }
-    }
-    while (!stop && liveSocket_->ReadFrameText(line)) {
-        if (!hold && EmptiesHeatResults(line)) {
-            LookForANewHeat();
-            hold = AwaitsAnotherHeat();
-        }
+    while (!stop && NextLiveLine(line)) {
+        int event = 0;
+        int heat = 0;
+        bool hold = HeldFor(event, heat);
+        if (!hold && EmptiesHeatResults(line))
+            hold = LookForANewHeat(event, heat);
         if (hold && FillsHeatResults(line))
-            HoldLine(std::move(line));
+            HoldLine(std::move(line), event, heat);
         else
             ParseLiveLine(line, stop, false);
     }
 }
 
-void TMediator::HoldLine(AnsiString&& line) {
-    if (heldLineBytes_ >= MaxHeldLineBytes)
-        return;
-    heldLineBytes_ += line.size();
-    heldLines_.push_back(std::move(line));
+bool TMediator::NextLiveLine(AnsiString& line) {
+    if (keptLines_.empty())
+        return liveSocket_->ReadFrameText(line);
+    line = std::move(keptLines_.front());
+    keptLines_.pop_front();
+    keptLineBytes_ -= std::min(keptLineBytes_, line.size());
+    return true;
 }
 
-void TMediator::LookForANewHeat() {
-    // The timing program empties the results as it moves to the next heat,
-    // often before the next database poll: a change of "Online.qxdb" found
-    // here is loaded by a poll at the next pass.
-    if (!eventLoaded_ || loadDue_ || loadGaveUp_)
-        return;
-    const TQXDbWaitBudget budget(TickWaitBudgetMs);
-    if (eventParameters_->Reload()) {
+bool TMediator::HeldFor(int& event, int& heat) {
+    // The lines after one whose heat is not known yet follow it.
+    if (unknownHeldLines_ > 0) {
+        event = UnknownHeat;
+        heat = UnknownHeat;
+        return true;
+    }
+    return AwaitsAnotherHeat() && OnlineNames(event, heat);
+}
+
+bool TMediator::LookForANewHeat(int& event, int& heat) {
+    switch (LookAtOnline()) {
+    case TOnlineLook::Changed:
         loadDue_ = true;
         nextDatabasePoll_ = 0;
+        break;
+    case TOnlineLook::Refused:
+        // Whether the timing program moved on cannot be told: the line, and
+        // the results after it, wait until "Online.qxdb" can be read.
+        event = UnknownHeat;
+        heat = UnknownHeat;
+        return true;
+    default:
+        break;
+    }
+    return HeldFor(event, heat);
+}
+
+void TMediator::HoldLine(AnsiString&& line, int event, int heat) {
+    if (heldLineBytes_ + line.size() > MaxHeldLineBytes) {
+        ++droppedHeldLines_[{event, heat}];
+        return;
+    }
+    heldLineBytes_ += line.size();
+    if (event == UnknownHeat)
+        ++unknownHeldLines_;
+    heldLines_.push_back(THeldLine{std::move(line), event, heat});
+}
+
+void TMediator::SettleHeldLines() {
+    int event = 0;
+    int heat = 0;
+    if (unknownHeldLines_ == 0 || !OnlineNames(event, heat))
+        return;
+    unknownHeldLines_ = 0;
+    for (THeldLine& held : heldLines_)
+        if (held.event == UnknownHeat) {
+            held.event = event;
+            held.heat = heat;
+        }
+    if (const auto lost = droppedHeldLines_.find({UnknownHeat, UnknownHeat});
+        lost != droppedHeldLines_.end()) {
+        droppedHeldLines_[{event, heat}] += lost->second;
+        droppedHeldLines_.erase(lost);
+    }
+    if (!eventLoaded_ || event != event_ || heat != heat_)
+        return;
+    // The heat shown after all: its lines apply now, in order, the
+    // rankings brought up to date once by the pass. When some went past the
+    // bound, none is: the heat is loaded again from its files instead.
+    const bool lost = ReportDroppedLines(true);
+    if (lost) {
+        loadDue_ = true;
+        nextDatabasePoll_ = 0;
+    }
+    std::deque<THeldLine> held;
+    held.swap(heldLines_);
+    heldLineBytes_ = 0;
+    bool stop = false;
+    for (THeldLine& line : held) {
+        if (line.event != event || line.heat != heat)
+            HoldLine(std::move(line.text), line.event, line.heat);
+        else if (!lost)
+            ParseLiveLine(line.text, stop, false);
+    }
+}
+
+void TMediator::SpendHeldLines() {
+    // The files just read are newer than every line held before: a line
+    // that emptied the heat's results is spent by the load, those that
+    // filled them go on top, in order. A line whose heat is not known yet
+    // waits on, but one that empties results is spent whatever its heat:
+    // the load of that heat comes after it.
+    const bool lost = ReportDroppedLines(false);
+    std::deque<THeldLine> held;
+    held.swap(heldLines_);
+    heldLineBytes_ = 0;
+    unknownHeldLines_ = 0;
+    bool stop = false;
+    for (THeldLine& line : held) {
+        if (EmptiesHeatResults(line.text))
+            continue;
+        if (line.event == UnknownHeat)
+            HoldLine(std::move(line.text), line.event, line.heat);
+        else if (line.event == event_ && line.heat == heat_ && !lost)
+            ParseLiveLine(line.text, stop, false);
+    }
+}
+
+void TMediator::DropHeldLines() {
+    ReportDroppedLines(false);
+    heldLines_.clear();
+    heldLineBytes_ = 0;
+    unknownHeldLines_ = 0;
+    droppedHeldLines_.clear();
+    keptLines_.clear();
+    keptLineBytes_ = 0;
+}
+
+bool TMediator::ReportDroppedLines(bool shownOnly) {
+    bool shownLost = false;
+    for (auto it = droppedHeldLines_.begin(); it != droppedHeldLines_.end();) {
+        const auto [event, heat] = it->first;
+        const bool shown = event == event_ && heat == heat_;
+        if (event == UnknownHeat || (shownOnly && !shown)) {
+            ++it;
+            continue;
+        }
+        LogLine(platform::AsciiToWide(std::to_string(it->second)) + u" live lines held for event " +
+                platform::AsciiToWide(std::to_string(event)) + u", heat " +
+                platform::AsciiToWide(std::to_string(heat)) + u", were dropped past the bound of " +
+                platform::AsciiToWide(std::to_string(MaxHeldLineBytes)) +
+                u" bytes: the heat's files, read at its load, stand for every line held.");
+        shownLost = shownLost || shown;
+        it = droppedHeldLines_.erase(it);
+    }
+    return shownLost;
+}
+
+void TMediator::KeepLinkLines() {
+    AnsiString line;
+    while (keptLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line)) {
+        if (EmptiesHeatResults(line))
+            continue;
+        keptLineBytes_ += line.size();
+        keptLines_.push_back(std::move(line));
+    }
+}
+
+void TMediator::DropLinkLines() {
+    keptLines_.clear();
+    keptLineBytes_ = 0;
+    AnsiString line;
+    while (liveSocket_->ReadFrameText(line)) {
     }
 }
 
 bool TMediator::AwaitsAnotherHeat() {
-    if (!eventLoaded_ || !(loadDue_ || loadGaveUp_) || !eventParameters_->IsCacheLoaded())
-        return false;
-    // Read from the cache: "Online.qxdb" as the last poll found it.
-    const TQXDbRead<int> event = eventParameters_->ReadIntegerChecked("EVENT", 0);
-    const TQXDbRead<int> heat = eventParameters_->ReadIntegerChecked("HEAT", 0);
-    return event.Completed() && heat.Completed() &&
-           (event.Value() != event_ || heat.Value() != heat_);
+    int event = 0;
+    int heat = 0;
+    return eventLoaded_ && (loadDue_ || loadGaveUp_) && OnlineNames(event, heat) &&
+           (event != event_ || heat != heat_);
 }
 
 void TMediator::KeepLiveLinkUp() {

@@ -9,6 +9,7 @@
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "event/dbtimeinfos.h"
 #include "event/modeparallel.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "tests/event/event_context_test.h"
 #include "tests/support/db_fixtures.h"
@@ -393,24 +394,76 @@ TEST_F(HeatTablesTest, AHeatTableGivenUpUnderALockAnswersEmptyAndIsReadLater) {
 }
 
 // A heat's table that the file refuses for another reason than a lock (a
-// column its load names is missing) would be refused again: it is answered
-// empty and bound to nothing at once, without the pauses of a lock. (The
-// time infos are read whole, by position: no column is named.)
-TEST_F(HeatTablesTest, AHeatTableTheFileRefusesIsUnboundAtOnce) {
+// column its load names missing, a damaged page) is answered empty at once,
+// without the pauses of a lock and without a give-up, and said once in the
+// log; it stays bound to its file, and each later read of the refused
+// tables reads it again until the file serves it, then no more.
+TEST_F(HeatTablesTest, AHeatTableTheFileRefusesIsAnsweredEmptyAndReadAgainUntilItReads) {
+    struct Case {
+        const HeatTableCase* table;
+        std::function<std::function<void()>()> damage; // answers the healing
+    };
+    const std::vector<Case> cases{
+        {&kStartList,
+         [&] {
+             second.Exec("CREATE TABLE TSTARTLIST_HEAT2 (C_LINE INTEGER NOT NULL, C_NUM INTEGER, "
+                         "PRIMARY KEY(C_LINE))");
+             second.Exec("INSERT INTO TSTARTLIST_HEAT2 VALUES (1, 12)");
+             return [&] { second.Exec("ALTER TABLE TSTARTLIST_HEAT2 ADD COLUMN C_START INTEGER"); };
+         }},
+        {&kTimeInfos,
+         [&] {
+             delete kTimeInfos.open(Context());
+             ForeignWrite(second, kTimeInfos.name, {kTimeInfos.row});
+             auto page = std::make_shared<TDamagedPage>(second, kTimeInfos.name);
+             return [page] { page->Heal(); };
+         }},
+        {&kScoreRecords, [&] {
+             delete kScoreRecords.open(Context());
+             ForeignWrite(second, kScoreRecords.name, {kScoreRecords.row});
+             auto page = std::make_shared<TDamagedPage>(second, kScoreRecords.name);
+             return [page] { page->Heal(); };
+         }}};
+    std::vector<WideString> logged;
+    const TLogSink previous = SetLogSink([&](const WideString& text) { logged.push_back(text); });
     OpenSeparate({{"DISCIPLINE", "2"}});
-    second.Exec("CREATE TABLE TSTARTLIST_HEAT2 (C_LINE INTEGER NOT NULL, C_NUM INTEGER, "
-                "PRIMARY KEY(C_LINE))");
-    second.Exec("CREATE TABLE TSCORERECORDS_HEAT2 (C_NUM INTEGER)"); // rows are read by line
-    for (const HeatTableCase* c : {&kStartList, &kScoreRecords}) {
-        SCOPED_TRACE(c->name);
+    for (const Case& c : cases) {
+        const HeatTableCase& t = *c.table;
+        SCOPED_TRACE(t.name);
+        const std::function<void()> heal = c.damage();
         const int pauses = clock.PauseCount();
+        const size_t lines = logged.size();
         const TQXDbGiveUpWatch watch;
-        std::unique_ptr<TQXDbCustomAccess> table(c->open(Context()));
+        std::unique_ptr<TQXDbCustomAccess> table(t.open(Context()));
         EXPECT_EQ(clock.PauseCount(), pauses);
         EXPECT_FALSE(watch.GaveUp());
-        EXPECT_EQ(table->GetDb(), nullptr);
-        EXPECT_EQ(c->rows(*table), 0);
+        ASSERT_NE(table->GetDb(), nullptr);
+        EXPECT_FALSE(t.loaded(*table));
+        EXPECT_EQ(t.rows(*table), 0);
+        EXPECT_EQ(RefusedTableCount(), 1);
+        ASSERT_EQ(logged.size(), lines + 1);
+        EXPECT_NE(logged.back().find(platform::AsciiToWide(t.name) + u" of " +
+                                     WidePath("Event007Ex.qxdb")),
+                  WideString::npos)
+            << platform::Utf16ToUtf8(logged.back());
+
+        // Still refused: read again, nothing more said, opened again alike.
+        EXPECT_EQ(ReadRefusedTablesAgain(), 0);
+        std::unique_ptr<TQXDbCustomAccess> again(t.open(Context()));
+        EXPECT_EQ(RefusedTableCount(), 2);
+        again.reset();
+        EXPECT_EQ(RefusedTableCount(), 1);
+        EXPECT_EQ(logged.size(), lines + 1);
+
+        heal();
+        EXPECT_EQ(ReadRefusedTablesAgain(), 1);
+        EXPECT_TRUE(t.loaded(*table));
+        EXPECT_EQ(t.rows(*table), 1);
+        EXPECT_TRUE(t.holds(*table));
+        EXPECT_EQ(RefusedTableCount(), 0);
+        EXPECT_EQ(ReadRefusedTablesAgain(), 0);
     }
+    SetLogSink(previous);
 }
 
 // ---------------------------------------------------------------------------

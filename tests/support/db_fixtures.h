@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/clock.h"
+#include "platform/core/files.h"
 #include "tests/support/temp_folder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -79,6 +81,45 @@ inline void FailTableWritesFrom(TQXDb& other, const AnsiString& table, int count
                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
 }
 inline void StopFailingWrites(TQXDb& other) { other.Exec("DROP TRIGGER TFAILWRITES"); }
+
+// A damaged page, as a failing disk or a network share that lost a write
+// leaves it: the first byte of the table's root page (the kind of page) is
+// spoilt, and put back when the damage heals. The file's change counter
+// moves each time, so that every connection reads its pages again.
+class TDamagedPage {
+public:
+    TDamagedPage(TQXDb& other, const AnsiString& table) : file_(other.FileName()) {
+        const long page = std::stol(other.QueryValue(
+            "SELECT rootpage FROM sqlite_master WHERE type='table' AND name='" + table + "'"));
+        const long size = std::stol(other.QueryValue("PRAGMA page_size"));
+        offset_ = (page - 1) * size;
+        original_ = Swap('\x7f');
+    }
+    void Heal() { Swap(original_); }
+
+private:
+    char Swap(char kind) {
+        std::fstream bytes(platform::FsPath(file_),
+                           std::ios::in | std::ios::out | std::ios::binary);
+        char old = 0;
+        bytes.seekg(offset_);
+        bytes.get(old);
+        bytes.seekp(offset_);
+        bytes.put(kind);
+        unsigned char counter[4] = {};
+        bytes.seekg(24);
+        bytes.read(reinterpret_cast<char*>(counter), 4);
+        ++counter[3];
+        bytes.seekp(24);
+        bytes.write(reinterpret_cast<const char*>(counter), 4);
+        EXPECT_TRUE(bytes.good());
+        return old;
+    }
+
+    WideString file_;
+    long offset_ = 0;
+    char original_ = 0;
+};
 
 // A clock whose next pause first runs an action: the timing program lets go
 // of the file while a retry waits.

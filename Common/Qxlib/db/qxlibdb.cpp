@@ -3,6 +3,7 @@
 #include "Common/Qxlib/db/qxlibinifile.h"
 #include "Common/Qxlib/utils/qxlibutils_files.h"
 #include "Common/Qxlib/utils/qxlibutils_numbers.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "Common/Qxlib/utils/qxlibutils_text.h"
 #include "platform/core/clock.h"
 #include "platform/core/files.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -23,9 +25,34 @@ constexpr const char* kRollbackStatement = "ROLLBACK TRANSACTION T1";
 // after waiting this long.
 constexpr int kBusyTimeoutMs = 100;
 
-// The deadline (on the tick count) of the wait budget in force; 0 for none.
+// The deadlines of the wait budget in force, on the program's tick count and
+// on the machine's own; 0 for none.
 uint64_t waitDeadline = 0;
+uint64_t realWaitDeadline = 0;
 uint64_t giveUps = 0;
+
+struct RefusedTable {
+    TQXDbCustomAccess* table;
+    WideString name;
+    std::function<bool()> read;
+};
+
+std::vector<RefusedTable>& RefusedTables() {
+    static std::vector<RefusedTable> tables;
+    return tables;
+}
+
+// The tables said refused in the log and not read since.
+std::set<WideString>& RefusalsLogged() {
+    static std::set<WideString> names;
+    return names;
+}
+
+void ForgetRefusedTable(const TQXDbCustomAccess* table) {
+    std::vector<RefusedTable>& tables = RefusedTables();
+    if (!tables.empty())
+        std::erase_if(tables, [&](const RefusedTable& entry) { return entry.table == table; });
+}
 
 TQXDbStatementHook& StatementHook() {
     static TQXDbStatementHook hook;
@@ -128,6 +155,12 @@ TQXDbException::TQXDbException(const WideString& statement, const WideString& me
 
 bool TQXDbException::IsBusyOrLocked() const {
     return resultCode_ == SQLITE_BUSY || resultCode_ == SQLITE_LOCKED;
+}
+
+WideString TQXDbException::Reason() const {
+    if (resultCode_ == 0)
+        return message_;
+    return message_ + u", SQLite code " + platform::AsciiToWide(std::to_string(resultCode_));
 }
 
 // ---------------------------------------------------------------------------
@@ -495,7 +528,7 @@ void TQXDbTransactionGuard::Rollback() {
 
 TQXDbCustomAccess::TQXDbCustomAccess(bool readOnly) : readOnly_(readOnly) {}
 
-TQXDbCustomAccess::~TQXDbCustomAccess() = default;
+TQXDbCustomAccess::~TQXDbCustomAccess() { ForgetRefusedTable(this); }
 
 void TQXDbCustomAccess::SetDb(TQXDb* db) {
     db_ = db;
@@ -635,18 +668,72 @@ void NoteDbGiveUp(const TQXDbException& e) {
         ++giveUps;
 }
 
-TQXDbWaitBudget::TQXDbWaitBudget(uint32_t milliseconds) : previous_(waitDeadline) {
-    const uint64_t deadline = platform::TickCount64() + milliseconds;
-    waitDeadline = previous_ == 0 ? deadline : std::min(previous_, deadline);
+void NoteRefusedTable(TQXDbCustomAccess& table, const WideString& name, const WideString& why,
+                      std::function<bool()> read) {
+    ForgetRefusedTable(&table);
+    RefusedTables().push_back(RefusedTable{&table, name, std::move(read)});
+    if (RefusalsLogged().insert(name).second)
+        LogLine(u"The table " + name + u" cannot be read (" + why +
+                u"): it is shown empty and read again at every database poll.");
 }
 
-TQXDbWaitBudget::~TQXDbWaitBudget() { waitDeadline = previous_; }
+int ReadRefusedTablesAgain() {
+    // A read may note its table again: each one is looked up afresh.
+    std::vector<TQXDbCustomAccess*> noted;
+    for (const RefusedTable& entry : RefusedTables())
+        noted.push_back(entry.table);
+    int read = 0;
+    for (TQXDbCustomAccess* table : noted) {
+        std::vector<RefusedTable>& tables = RefusedTables();
+        const auto found =
+            std::find_if(tables.begin(), tables.end(),
+                         [&](const RefusedTable& entry) { return entry.table == table; });
+        if (found == tables.end())
+            continue;
+        const std::function<bool()> reader = found->read;
+        const WideString name = found->name;
+        if (!reader())
+            continue;
+        ForgetRefusedTable(table);
+        RefusalsLogged().erase(name);
+        ++read;
+    }
+    return read;
+}
 
+int RefusedTableCount() { return static_cast<int>(RefusedTables().size()); }
+
+namespace {
+
+uint64_t Nearer(uint64_t previous, uint64_t deadline) {
+    return previous == 0 ? deadline : std::min(previous, deadline);
+}
+
+int64_t LeftUntil(uint64_t deadline, uint64_t now) {
+    return now >= deadline ? 0 : static_cast<int64_t>(deadline - now);
+}
+
+} // namespace
+
+TQXDbWaitBudget::TQXDbWaitBudget(uint32_t milliseconds)
+    : previous_(waitDeadline), previousReal_(realWaitDeadline) {
+    waitDeadline = Nearer(previous_, platform::TickCount64() + milliseconds);
+    realWaitDeadline = Nearer(previousReal_, platform::SystemClock().TickCountMs() + milliseconds);
+}
+
+TQXDbWaitBudget::~TQXDbWaitBudget() {
+    waitDeadline = previous_;
+    realWaitDeadline = previousReal_;
+}
+
+// SQLite's own waits pass on the machine's clock only: a budget read on the
+// program's clock alone would never run out under a clock that moves only
+// with the retries' pauses.
 int64_t DbWaitLeftMs() {
     if (waitDeadline == 0)
         return -1;
-    const uint64_t now = platform::TickCount64();
-    return now >= waitDeadline ? 0 : static_cast<int64_t>(waitDeadline - now);
+    return std::min(LeftUntil(waitDeadline, platform::TickCount64()),
+                    LeftUntil(realWaitDeadline, platform::SystemClock().TickCountMs()));
 }
 
 TQXDbStatementHook SetDbStatementHook(TQXDbStatementHook hook) {

@@ -59,6 +59,8 @@ public:
     // Busy (5) or locked (6): another connection holds the file for a moment
     // and the same statement may succeed when repeated.
     bool IsBusyOrLocked() const;
+    // The message with the result code, for a log line.
+    WideString Reason() const;
 
 private:
     WideString statement_;
@@ -350,6 +352,23 @@ template <typename T, typename Read> T ReadWhileBusy(Read read, T fallback) {
 }
 
 // ---------------------------------------------------------------------------
+// Tables their file refused
+
+// A table that its file refused for another reason than a lock (a damaged
+// page, an I/O error over a network share: such errors come and go while
+// the other side writes) answers no row at once rather than hold its caller
+// up, and is noted here with the read that fills it (`name` says which
+// table of which file). ReadRefusedTablesAgain reads every noted table once
+// more, as the display does at each database poll, and forgets those that
+// read; a table is forgotten too when it is destroyed. The log says once
+// which table was refused and why, and again only after it read.
+void NoteRefusedTable(TQXDbCustomAccess& table, const WideString& name, const WideString& why,
+                      std::function<bool()> read);
+// Answers how many of the noted tables read now.
+int ReadRefusedTablesAgain();
+int RefusedTableCount();
+
+// ---------------------------------------------------------------------------
 // Waiting on the user-interface thread
 
 // Bounds, while it lives, every wait on a busy file: the pauses between the
@@ -357,7 +376,9 @@ template <typename T, typename Read> T ReadWhileBusy(Read read, T fallback) {
 // statement. Once the budget is spent a busy statement fails at once and a
 // retry gives up instead of pausing, so a pass of the display's loop that
 // meets the timing program's lock ends in time and tries again at a later
-// pass. Budgets nest: the inner one never extends the outer one.
+// pass. Budgets nest: the inner one never extends the outer one. The time
+// counts on the program's clock and on the machine's, whichever runs out
+// first.
 class TQXDbWaitBudget {
 public:
     explicit TQXDbWaitBudget(uint32_t milliseconds);
@@ -367,6 +388,7 @@ public:
 
 private:
     uint64_t previous_;
+    uint64_t previousReal_;
 };
 // Milliseconds of waiting left; -1 while no budget is in force.
 int64_t DbWaitLeftMs();

@@ -112,6 +112,8 @@ public:
     // Forgets the last load, then loads.
     virtual bool Reload();
     virtual bool IsLoaded() const { return sync_.IsLoaded(); }
+    // Why the file refused the last load (not a lock); empty once one completed.
+    const WideString& LoadRefusal() const { return sync_.Refusal(); }
     // True when the cache was read again; false when nothing had changed or
     // the read failed. A failed read leaves the cache and the counts as they
     // were, so the next call tries again.

@@ -31,6 +31,8 @@ public:
     virtual bool Load();
     // Whether a load completed since the table was made.
     bool IsLoaded() const { return sync_.IsLoaded(); }
+    // Why the file refused the last load (not a lock); empty once one completed.
+    const WideString& LoadRefusal() const { return sync_.Refusal(); }
     // Whether memory holds the lines as the table has them now; false after
     // a read that failed (memory then keeps what it held) or once another
     // writer changed the table since the last load.

@@ -9,10 +9,13 @@ bool TQXDbMemorySync::Refresh(const TQXDbCustomAccess& table, const AnsiString& 
         reload();
         lastUpdateValue_ = counter;
         diverged_ = false;
+        refusal_.clear();
         return true;
     } catch (const TQXDbException& e) {
         // A load that met the lock is a read that gave up.
         NoteDbGiveUp(e);
+        if (!e.IsBusyOrLocked())
+            refusal_ = e.Reason();
         return false;
     }
 }

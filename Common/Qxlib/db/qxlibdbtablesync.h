@@ -53,10 +53,15 @@ public:
     // database error answers false; anything else (a fault in `take`) passes.
     bool Load(const TQXDbCustomAccess& table, const AnsiString& tableName, const AnsiString& select,
               const std::function<void(const TQXDbQuery&)>& take);
+    // Why the last read failed when the file refused it for another reason
+    // than a lock (a damaged page, an I/O error), with SQLite's code; empty
+    // once a read completed.
+    const WideString& Refusal() const { return refusal_; }
 
 private:
     int lastUpdateValue_ = -1;
     bool diverged_ = false;
+    WideString refusal_;
 };
 
 // Storage modes of the tables with a memory copy: 0 database and memory,

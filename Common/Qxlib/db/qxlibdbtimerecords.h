@@ -54,6 +54,8 @@ public:
     virtual void AppendFrom(const TQXDbCustomTimeRecords& other);
     virtual bool ForceReload();
     virtual bool IsLoaded() const { return sync_.IsLoaded(); }
+    // Why the file refused the last load (not a lock); empty once one completed.
+    const WideString& LoadRefusal() const { return sync_.Refusal(); }
     // True when the rows were read again; false when nothing changed or the
     // read failed (the rows then stay as they were).
     virtual bool Load();
@@ -78,8 +80,9 @@ public:
     virtual void Delete(int line);
     virtual void DeleteAll();
 
-protected:
     const AnsiString& TableName() const { return tableName_; }
+
+protected:
     int ColumnCount() const { return columnCount_; }
 
 private:
