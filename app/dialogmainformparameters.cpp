@@ -46,6 +46,11 @@ constexpr int kDesignRows = 100;
 constexpr int kUserLanguage = 999;
 constexpr int kF5 = VK_F1 + 4;
 constexpr const char16_t* kOnlineDatabase = u"Online.qxdb";
+// The sizes the rescale prompt offers: a model drawn for one screen, from a
+// thumbnail to a 4K screen. Larger windows are typed in the size edits.
+constexpr int kRescaleMinSize = 128;
+constexpr int kRescaleMaxWidth = 3840;
+constexpr int kRescaleMaxHeight = 2160;
 
 WideString CommonText(int number, const char16_t* french) {
     return GetCommonMessageText(number, french);
@@ -118,14 +123,12 @@ TDialogMainFormParameters::TDialogMainFormParameters(TComponent* owner)
     EditX = Make<TQXEditNum>(this, GBPosition, 32, 18, 70, 21);
     Make<TLabel>(this, GBPosition, 120, 22, 20, 16, u"Y :");
     EditY = Make<TQXEditNum>(this, GBPosition, 142, 18, 70, 21);
-    // The window's corner stays within a largest screen's reach of the
-    // desktop's origin, on either side: a screen beside the main one still
-    // shows it, and no typing puts it beyond every screen.
-    EditX->SetMinimum(-TDisplayForm::MaxClientWidth);
-    EditX->SetMaximum(TDisplayForm::MaxClientWidth);
-    EditY->SetMinimum(-TDisplayForm::MaxClientHeight);
-    EditY->SetMaximum(TDisplayForm::MaxClientHeight);
+    // A place allocates nothing, and a desktop of several screens puts the
+    // window's corner far from its origin (x = 5760 on a fourth full-HD
+    // screen in a row) or left of it: the corner reaches as far to either
+    // side as the edit's own maximum.
     for (TQXEditNum* edit : {EditX, EditY}) {
+        edit->SetMinimum(-edit->Maximum());
         auto* upDown =
             Make<TQXUpDown>(this, GBPosition, edit->Left() + edit->Width(), edit->Top(), 16, 21);
         upDown->SetAssociateEdit(edit);
@@ -169,7 +172,7 @@ TDialogMainFormParameters::TDialogMainFormParameters(TComponent* owner)
     LabelHeight = Make<TLabel>(this, GBWindow, 130, 24, 50, 16);
     EditHeight = Make<TQXEditNum>(this, GBWindow, 182, 20, 56, 21);
     // Each keystroke resizes the window: the edits hold the sizes the
-    // window may take, which the rescale keeps to as well.
+    // window may take.
     EditWidth->SetMaximum(TDisplayForm::MaxClientWidth);
     EditHeight->SetMaximum(TDisplayForm::MaxClientHeight);
     for (TQXEditNum* edit : {EditWidth, EditHeight}) {
@@ -776,10 +779,10 @@ void TDialogMainFormParameters::BtnResizeClick(TObject*) {
         return;
     const TPoint at = PromptPoint(BtnResize);
     int newWidth = 0, newHeight = 0;
-    if (!InputNumber(newWidth, CommonText(162, u"Largeur") + u" :", oldWidth, 0, 128,
-                     TDisplayForm::MaxClientWidth, at.x, at.y) ||
-        !InputNumber(newHeight, CommonText(163, u"Hauteur") + u" :", oldHeight, 0, 128,
-                     TDisplayForm::MaxClientHeight, at.x, at.y))
+    if (!InputNumber(newWidth, CommonText(162, u"Largeur") + u" :", oldWidth, 0, kRescaleMinSize,
+                     kRescaleMaxWidth, at.x, at.y) ||
+        !InputNumber(newHeight, CommonText(163, u"Hauteur") + u" :", oldHeight, 0, kRescaleMinSize,
+                     kRescaleMaxHeight, at.x, at.y))
         return;
     if (newWidth == oldWidth && newHeight == oldHeight)
         return;

@@ -24,12 +24,14 @@ public:
 
     TQXList2<TDisplayModule*>* GetModuleList() { return &ModuleList; }
 
-    // The largest client size the window takes, a 4K screen's: past it one
-    // mistyped digit would ask for a window larger than the machine can
-    // draw. The setup dialog's size edits and its rescale stay within it,
-    // and so does a model read from a file.
-    static constexpr int MaxClientWidth = 3840;
-    static constexpr int MaxClientHeight = 2160;
+    // The largest client size the window takes, an 8K signal's: it holds
+    // the walls that real setups drive (three or four full-HD screens in a
+    // row, 2 x 2 4K screens, an LED wall), while one mistyped digit still
+    // cannot ask for a window larger than the machine can draw. The setup
+    // dialog's size edits stay within it, and so does a model read from a
+    // file; a model is never cut below it.
+    static constexpr int MaxClientWidth = 7680;
+    static constexpr int MaxClientHeight = 4320;
 
     // Replaces the model by the file's. Tolerant: modules of an unknown kind
     // are skipped and "Bad model" is shown once; otherwise such a module

@@ -401,9 +401,10 @@ int ImportFfsCalendar(TDbCompetitorsImport& table, int listNumber, int edition,
     const bool stampRead =
         !server.empty() &&
         ReadServerStamp(server, u"Test mise \u00E0 jour - " + frame.ListTitle(), stamp, deadline);
-    // An empty stamp cannot tell that the calendar is the one stored: it is
-    // taken for a new one.
-    if (stampRead && (stamp.empty() || stamp != storedStamp))
+    // Any stamp other than the stored one is a new calendar, the empty one
+    // too; an empty stamp answered again, after an import that stored it,
+    // is the same calendar.
+    if (stampRead && stamp != storedStamp)
         download = true;
     const bool downloaded = download && !server.empty() && deadline.RemainingMs() > 0 &&
                             DownloadCalendar(server, folder, frame.ImportCaption(), deadline);

@@ -3,11 +3,12 @@
 // two calendar files ("Evenements.txt", one line per event, and
 // "Epreuves.txt", one line per race and sex) and an update stamp
 // ("DMAJCALENDRIERS.txt"). The importer is ImportFfsCalendar
-// (listimporters.h); this header holds its settings. Each time the calendar is opened, the stamp is
-// compared with the one of the last import; a new stamp (an empty one counts
-// as new: it cannot vouch for the stored calendar), or a calendar file
-// missing from the lists folder, downloads both files; new files, an empty
-// table or a races file of another size (edited by hand) rebuild the table.
+// (listimporters.h); this header holds its settings. Each time the calendar
+// is opened, the stamp is compared with the one of the last import; a stamp
+// that differs (the empty one as well, against a stored one that is not
+// empty), or a calendar file missing from the lists folder, downloads both
+// files; new files, an empty table or a races file of another size (edited
+// by hand) rebuild the table.
 //
 // A download never costs the calendar the user has: both files are fetched
 // into memory under a size cap and accepted only from a 2xx reply, without a

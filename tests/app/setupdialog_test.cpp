@@ -18,6 +18,7 @@
 #include "Common/Qxlib/dialogs/qxdialogedit.h"
 #include "Common/Qxlib/dialogs/qxdialogmessagestranslation.h"
 #include "Common/Qxlib/utils/gui/qxlibfolderchooser.h"
+#include "Common/Qxlib/utils/qxlibutils_scramble.h"
 #include "app/dialogmainformparameters.h"
 #include "app/dialogmediatorparameters.h"
 #include "app/mainform.h"
@@ -226,9 +227,10 @@ TEST_F(SetupDialogTest, EditsActOnTheWindowAndTheMediatorAtOnce) {
 
 // Each keystroke resizes or moves the live window: one digit too many ("800"
 // typed as "80019") must not ask for a window larger than the machine can
-// draw, nor send it beyond every screen. The window stays within the
-// rescale's bounds whatever is typed.
-TEST_F(SetupDialogTest, TypedSizesAndPlacesStayWithinTheWindowsBounds) {
+// draw; the size stays within an 8K signal's, which still holds a wall of
+// screens in a row. A place allocates nothing: it reaches a fourth screen in
+// a row, or one left of the main screen.
+TEST_F(SetupDialogTest, TypedSizesStayWithinTheLargestWindowAndPlacesReachEveryScreen) {
     guitest::ShowAndActivate(form.get());
     Open();
     guitest::ShowAndActivate(dialog.get());
@@ -238,6 +240,8 @@ TEST_F(SetupDialogTest, TypedSizesAndPlacesStayWithinTheWindowsBounds) {
     const Edit height = &TDialogMainFormParameters::EditHeight;
     const Edit left = &TDialogMainFormParameters::EditX;
     const Edit top = &TDialogMainFormParameters::EditY;
+    // The largest width and height are never asked together: the window
+    // would hold an 8K picture for nothing.
     const struct {
         const char* what;
         Edit edit;
@@ -245,14 +249,18 @@ TEST_F(SetupDialogTest, TypedSizesAndPlacesStayWithinTheWindowsBounds) {
         const char* typed;
         int expected;
     } cases[] = {
-        {"width", width, &TMainForm::ClientWidth, "80019", 3840},
-        {"height", height, &TMainForm::ClientHeight, "99999", 2160},
+        {"width", width, &TMainForm::ClientWidth, "80019", 7680},
+        {"width", width, &TMainForm::ClientWidth, "5760", 5760},
         {"width", width, &TMainForm::ClientWidth, "1920", 1920},
+        {"height", height, &TMainForm::ClientHeight, "99999", 4320},
         {"height", height, &TMainForm::ClientHeight, "1080", 1080},
-        {"left", left, &TMainForm::Left, "80019", 3840},
-        {"left", left, &TMainForm::Left, "-99999", -3840},
-        {"top", top, &TMainForm::Top, "-99999", -2160},
+        {"left", left, &TMainForm::Left, "5760", 5760},
+        {"left", left, &TMainForm::Left, "-5000", -5000},
+        {"left", left, &TMainForm::Left, "999999", 99999},
+        {"left", left, &TMainForm::Left, "-999999", -99999},
+        {"top", top, &TMainForm::Top, "4320", 4320},
         {"top", top, &TMainForm::Top, "-120", -120},
+        {"top", top, &TMainForm::Top, "-999999", -99999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + c.typed);
@@ -344,6 +352,25 @@ TEST_F(SetupDialogTest, EveryCloseSavesTheModel) {
         EXPECT_TRUE(FileExists(folder / u"panovis.ini"));
         dialog.reset();
     }
+}
+
+// A model for a wall of three full-HD screens in a row keeps its size
+// through the dialog: its edits show it, and the close saves it as it is.
+TEST_F(SetupDialogTest, AWallsModelIsShownAndSavedAtItsSize) {
+    folder.Write(u"wall.txt", "[Parameters]\nWIDTH=5760\nHEIGHT=1080\nMODULE_COUNT=0\n");
+    ASSERT_TRUE(ScrambleFile(folder / u"wall.txt", folder / u"wall.dis", ModelKeyText()));
+    Open();
+    dialog->LoadModelFile(folder / u"wall.dis");
+    EXPECT_EQ(dialog->EditWidth->GetValue(), 5760);
+    EXPECT_EQ(dialog->EditHeight->GetValue(), 1080);
+    guitest::RunModal(dialog.get(), [&](TCustomForm*) {
+        guitest::ProcessEvents();
+        dialog->OkButton()->Click();
+    });
+    ASSERT_TRUE(UnscrambleFile(folder / u"panovis.ini", folder / u"saved.txt", ModelKeyText()));
+    const std::string saved = FileBytes(u"saved.txt");
+    EXPECT_NE(saved.find("WIDTH=5760"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("HEIGHT=1080"), std::string::npos) << saved;
 }
 
 TEST_F(SetupDialogTest, SaveAsksAboutTheFinalName) {
@@ -652,7 +679,8 @@ TEST_F(SetupDialogTest, ResizeRescalesEveryModuleAndMarksTheModelOnce) {
     EXPECT_EQ(form->GetModelName(), u"FINALE*");
     EXPECT_EQ(dialog->LabelModelName->Caption(), u"FINALE*");
 
-    // Answers past the bounds are held; one mark only.
+    // Answers past the prompt's bounds, a 4K screen's although the window
+    // takes more, are held; one mark only.
     AnswerPopups({u"5000", u"9000"});
     dialog->BtnResize->Click();
     EXPECT_EQ(form->ClientWidth(), 3840);

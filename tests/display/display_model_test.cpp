@@ -144,17 +144,21 @@ TEST_F(ModelTest, AnEmptyModelKeepsItsSizeAndColourAndClearsTheMediatorCache) {
     EXPECT_EQ(plain.find("[Module"), std::string::npos);
 }
 
-// A model saved with a mistyped size (80019 wide) would otherwise ask for a
-// window larger than the machine can draw at every start.
-TEST_F(ModelTest, AModelsSizeIsHeldWithinTheLargestWindow) {
+// A model drawn for a wall of screens (three full-HD screens in a row, an
+// 8K signal) is read and saved at its size; one saved with a mistyped size
+// (80019 wide) would otherwise ask for a window larger than the machine can
+// draw at every start, and is held at an 8K signal's.
+TEST_F(ModelTest, AModelsSizeIsReadAsWrittenUpToTheLargestWindow) {
     const struct {
         const char* width;
         const char* height;
         int clientWidth, clientHeight;
     } cases[] = {
-        {"1920", "1080", 1920, 1080},
-        {"3840", "2160", 3840, 2160},
-        {"80019", "99999", 3840, 2160},
+        {"1920", "1080", 1920, 1080},   // one full-HD screen
+        {"5760", "1080", 5760, 1080},   // three in a row
+        {"3840", "2160", 3840, 2160},   // one 4K screen
+        {"7680", "4320", 7680, 4320},   // an 8K signal
+        {"80019", "99999", 7680, 4320}, // mistyped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -163,6 +167,13 @@ TEST_F(ModelTest, AModelsSizeIsHeldWithinTheLargestWindow) {
         ASSERT_TRUE(form->LoadModel(path, false));
         EXPECT_EQ(form->ClientWidth(), c.clientWidth);
         EXPECT_EQ(form->ClientHeight(), c.clientHeight);
+        ASSERT_TRUE(form->SaveModel(path));
+        const std::string plain = ReadModel(path);
+        EXPECT_NE(plain.find("WIDTH=" + std::to_string(c.clientWidth) + "\r\n"), std::string::npos)
+            << plain;
+        EXPECT_NE(plain.find("HEIGHT=" + std::to_string(c.clientHeight) + "\r\n"),
+                  std::string::npos)
+            << plain;
     }
 }
 

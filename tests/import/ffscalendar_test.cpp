@@ -363,41 +363,50 @@ TEST_F(FfsCalendarTest, WithoutTheStampTheFilesInTheFolderDecide) {
 }
 
 // A server that answers with an empty stamp did answer: nothing is said of
-// a connection, and as the stamp cannot vouch for the calendar stored, the
-// calendar is downloaded, also when the stamp stored is empty too.
-TEST_F(FfsCalendarTest, AnEmptyStampIsTakenForANewCalendar) {
+// a connection, and the empty stamp is compared as any other. Against a
+// stored stamp it is a new calendar (downloaded, and stored); answered
+// again, it is the calendar stored.
+TEST_F(FfsCalendarTest, AnEmptyStampIsComparedWithTheStoredOneAsAnyOther) {
     const std::string newRaces =
         Body({RaceLine({"101", "SB", "FFS", "HP", "M", "2027-04-04", "NEW1", "J4"})});
     const struct {
         const char* name;
+        const char16_t* stored;
         HttpTestReply stamp;
+        bool downloads;
+        const char* storedAfter;
     } cases[] = {
-        {"an empty body", HttpTestReply::Ok("")},
-        {"line ends and blanks", HttpTestReply::Ok(" \r\n\t")},
-        {"204 No Content", HttpTestReply::Status(204)},
+        {"an empty body", u"2026-12-01 10:00", HttpTestReply::Ok(""), true, ""},
+        {"line ends and blanks", u"2026-12-01 10:00", HttpTestReply::Ok(" \r\n\t"), true, ""},
+        {"204 No Content", u"2026-12-01 10:00", HttpTestReply::Status(204), true, ""},
+        {"an empty stamp stored and answered", u"", HttpTestReply::Ok(""), false, ""},
+        {"an empty stamp stored, blanks answered", u"", HttpTestReply::Ok(" \r\n"), false, ""},
+        {"an empty stamp stored, 204 answered", u"", HttpTestReply::Status(204), false, ""},
+        {"an empty stamp stored, a stamp answered", u"", HttpTestReply::Ok("2026-12-24"), true,
+         "2026-12-24"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // The old calendar, downloaded again as its races file is missing.
         Serve("2026-12-01 10:00", kEvents, kRaces);
+        platform::DeleteFile(ListPath("Epreuves.txt"));
         ASSERT_EQ(ImportCalendar(), 1);
-        ASSERT_EQ(StoredStamp(), "2026-12-01 10:00");
+        ASSERT_EQ(Codes(55).size(), 4u);
+        Settings()->WriteWideString("FFS_CALENDAR_DATE", c.stored);
+        const std::string counter = ChangeCounter(55);
         boxes.shown.clear();
 
         server->Serve(kStampPath, c.stamp);
         server->Serve(kRacesPath, HttpTestReply::Ok(newRaces));
-        size_t requests = server->RequestCount();
+        const size_t requests = server->RequestCount();
         ASSERT_EQ(ImportCalendar(), 1);
-        EXPECT_EQ(server->RequestCount(), requests + 3);
-        EXPECT_EQ(FileText("Epreuves.txt"), newRaces);
-        EXPECT_EQ(Codes(55), std::vector<std::string>{"NEW1"});
-        EXPECT_EQ(StoredStamp(), "");
-        EXPECT_TRUE(boxes.shown.empty());
-
-        // The stored stamp empty as well: still no proof of an unchanged
-        // calendar.
-        requests = server->RequestCount();
-        ASSERT_EQ(ImportCalendar(), 1);
-        EXPECT_EQ(server->RequestCount(), requests + 3);
+        EXPECT_EQ(server->RequestCount(), requests + (c.downloads ? 3 : 1));
+        EXPECT_EQ(FileText("Epreuves.txt"), c.downloads ? newRaces : kRaces);
+        if (c.downloads)
+            EXPECT_EQ(Codes(55), std::vector<std::string>{"NEW1"});
+        else
+            EXPECT_EQ(ChangeCounter(55), counter);
+        EXPECT_EQ(StoredStamp(), c.storedAfter);
         EXPECT_TRUE(boxes.shown.empty());
     }
 }
