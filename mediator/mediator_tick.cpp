@@ -20,23 +20,26 @@
 void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
     onlineLook_ = TOnlineLook::NotYet;
+    bool stop = false;
     {
         // The timing program's locks hold this pass up for a bounded time in
         // all, the look at "Online.qxdb" a live line may ask for included;
         // what gave up is tried again at a later pass, so the clock and the
         // live lines keep going.
         const TQXDbWaitBudget budget(TickWaitBudgetMs);
-        if (FollowDatabase(now))
-            return;
-        ReadLiveLines();
+        stop = FollowDatabase(now);
+        if (!stop)
+            ReadLiveLines();
     }
-    KeepLiveLinkUp();
-
-    BringRankingsUpToDate();
-
-    UpdateRunningAndFinished();
-    if (now > nextPageTick_)
-        TurnPage();
+    if (!stop) {
+        KeepLiveLinkUp();
+        BringRankingsUpToDate();
+        UpdateRunningAndFinished();
+        if (now > nextPageTick_)
+            TurnPage();
+    }
+    // A pass that loads a heat or new settings paints them too: a page past
+    // the end of the list they give would show nothing.
     KeepPageOnRows();
     if (speakerMode_)
         currentPage_ = 1;

@@ -234,11 +234,10 @@ TEST_F(MediatorLocksTest, ANewHeatUnderTheLockKeepsTheOldHeatShownAndItsResultsW
     heat1Stays(*finishers[2]);
     EXPECT_EQ(M().GetHeldLineCount(), 10);
 
-    // Let go: heat 2 is loaded from its files and the results that waited
-    // reach its tables, one "T" line a pass.
+    // Let go: the first pass loads heat 2 from its files, and the results
+    // that waited reach its tables in that pass.
     lock->Release();
-    for (int i = 0; i < 20 && (M().IsLoadPending() || M().GetHeldLineCount() > 0); ++i)
-        Pass();
+    Pass();
     EXPECT_FALSE(M().IsLoadPending());
     EXPECT_EQ(M().GetHeat(), 2);
     EXPECT_EQ(M().GetHeldLineCount(), 0);

@@ -142,13 +142,17 @@ TEST_F(MediatorCoreTest, TheTimingProgramsChoiceAndFilters) {
     EXPECT_TRUE(ranking.IsFilterOn());
     for (int i = 1; i <= ranking.Count(); ++i)
         EXPECT_LE(ranking.Item(i), 5);
+    const int leaders = ranking.Count();
 
-    // Two filters: none applied until a count applies them in turn.
+    // Two filters: no single filter is chosen; the pass counts the groups
+    // in turn for its page, the first group's the leaders'.
     WriteTiming({{"TIMING_FILTERS_COUNT", 2}});
     AfterPoll(TMediator::EventPollMs);
     EXPECT_EQ(M().GetFilters().Count(), 2);
     EXPECT_TRUE(M().GetFilterTitle().empty());
-    EXPECT_FALSE(M().GetRanking()->IsFilterOn());
+    const std::vector<int>& groups = M().GetFilterGroupCounts();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0], leaders);
 }
 
 // The filter-list editor deletes the dialog's filters while the display

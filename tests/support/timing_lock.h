@@ -4,14 +4,17 @@
 // program starts a chosen statement (the database layer's statement hook, an
 // SQLite trace hook) or at once, and lets go after a number of pauses of the
 // program's clock (the pauses between the attempts of its bounded retries),
-// after a time on that clock, or when told. Pauses reach the fixture through
-// a clock it registers over the test's own, which it forwards to.
+// after a time on that clock, or when told; what it writes meanwhile is
+// kept when it commits. Pauses reach the fixture through a clock it
+// registers over the test's own, which it forwards to.
 //
 // A lock that cannot be taken at once (the program is inside a transaction
 // of its own on the file) stays armed and is taken at a later statement.
 
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "platform/core/clock.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -72,14 +75,23 @@ public:
     // Lets go as the program next starts a statement holding `text`, before
     // that statement runs (empty: no such release).
     void ReleaseAt(const std::string& text) { releaseText_ = text; }
-    void Release() {
-        if (!locked_)
-            return;
+    void Release() { End("ROLLBACK"); }
+    // What the timing program writes while it holds the files: the
+    // statements on the file whose name holds `onFile`, inside the lock,
+    // the table's change counter raised. Seen by others once Commit lets go;
+    // Release drops it.
+    void Write(const std::string& onFile, const AnsiString& table,
+               const std::vector<AnsiString>& statements) {
         for (auto& file : files_)
-            file->Exec("ROLLBACK");
-        locked_ = false;
-        ++releases_;
+            if (platform::Utf16ToUtf8(file->FileName()).find(onFile) != std::string::npos) {
+                for (const AnsiString& statement : statements)
+                    file->Exec(statement);
+                file->IncrementUpdateValue(table);
+                return;
+            }
+        ADD_FAILURE() << "no file held holds " << onFile;
     }
+    void Commit() { End("COMMIT"); }
 
     // Random locks on the next statements: each statement of the program
     // has the chance to start one (when none is held), held for 1 to
@@ -158,6 +170,15 @@ private:
             Release();
         else
             Poll();
+    }
+
+    void End(const char* statement) {
+        if (!locked_)
+            return;
+        for (auto& file : files_)
+            file->Exec(statement);
+        locked_ = false;
+        ++releases_;
     }
 
     // All files or none: a file that refuses at once leaves the lock armed.

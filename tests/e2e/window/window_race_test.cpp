@@ -884,6 +884,73 @@ TEST_F(WindowHeatChangeTest, ResultsSentForTheNextHeatUnderTheLockWaitForIt) {
     EXPECT_EQ(RankingRows().front(), Wide(combined.front()));
 }
 
+// The timing program names heat 2, then holds the event's second file for
+// 40 s: it empties the results on the feed and sends heat 2's first runs
+// during the lock, writing them to the file under its lock together with a
+// result it never sends (a time taken by hand), and lets go. From the
+// release on, every pass shows heat 2's ranking and the combined one with
+// every finisher the files hold, no pass fewer than the one before, and
+// the hand time stays.
+TEST_F(WindowHeatChangeTest, FromTheReleaseEveryPassShowsEveryFinisherOfTheFiles) {
+    TMediator& m = *GetMediator();
+    ASSERT_EQ(m.GetHeat(), 1);
+    std::vector<const TSampleStart*> finishers;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (!s.written && s.status == 0 && s.time > 0 && finishers.size() < 5)
+            finishers.push_back(&s);
+    ASSERT_EQ(finishers.size(), 5u);
+    const TSampleStart& handTimed = *finishers.back();
+
+    const std::vector<int> heat1Ranking = RankedBibs(m.GetRanking());
+
+    WriteOnline("HEAT", 2);
+    TTimingLock lock;
+    ASSERT_TRUE(lock.AddFile(folder / u"Events/Event001Ex.qxdb"));
+    lock.LockNow(-1);
+    const uint64_t locked = clock.TickCountMs();
+    Feed(Runs({finishers[0], finishers[1]}, "START_I"));
+    Feed(Runs({finishers[2], finishers[3]}));
+    std::vector<AnsiString> rows;
+    for (const TSampleStart* s : finishers)
+        rows.push_back("INSERT OR REPLACE INTO TTIMEINFOS_HEAT2 (C_NUM, C_STATUS, C_TIME, "
+                       "C_INTER1, C_INTER2) VALUES (" +
+                       Text(s->bib) + ", 0, " + Text(s->time) + ", " + Text(s->inters[0]) + ", " +
+                       Text(s->inters[1]) + ")");
+    lock.Write("Ex", "TTIMEINFOS_HEAT2", rows);
+    while (clock.TickCountMs() < locked + 40000) {
+        clock.Advance(900);
+        Tick();
+        ASSERT_EQ(m.GetHeat(), 1);
+    }
+    // The pages turned meanwhile, over heat 1's ranking.
+    EXPECT_EQ(RankedBibs(m.GetRanking()), heat1Ranking);
+    EXPECT_GT(m.GetCurrentPage(), 1);
+
+    lock.Commit();
+    lock.ForgetFiles();
+    const TFilesRankings files = FilesRankings(race.options.event, 2);
+    ASSERT_EQ(files.heat.size(), finishers.size());
+    ASSERT_NE(std::find(files.heat.begin(), files.heat.end(), handTimed.bib), files.heat.end());
+    size_t heatRows = 0;
+    size_t combinedRows = 0;
+    for (int pass = 1; pass <= 30; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass << " after the release");
+        Tick();
+        ASSERT_EQ(m.GetHeat(), 2);
+        const std::vector<int> heat2 = RankedBibs(m.GetHeatRanking());
+        const std::vector<int> combined = RankedBibs(m.GetRanking());
+        EXPECT_EQ(heat2, files.heat);
+        EXPECT_EQ(combined, files.combined);
+        EXPECT_GE(heat2.size(), heatRows);
+        EXPECT_GE(combined.size(), combinedRows);
+        heatRows = heat2.size();
+        combinedRows = combined.size();
+        ASSERT_FALSE(combined.empty());
+        EXPECT_EQ(RankingRows().front(), Wide(combined.front()));
+    }
+    EXPECT_EQ(m.GetHeldLineCount(), 0);
+}
+
 // The timing settings made again as the event reloads (the timing program
 // dropped them), the timing program holding the files at the look for their
 // table or at its creation, and letting go right after: the window keeps

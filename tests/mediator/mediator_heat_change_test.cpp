@@ -1,0 +1,384 @@
+// The results of a heat as the live link and the files tell them while the
+// timing program changes heat: the lines held for a heat not loaded yet
+// belong to that event and heat, the load applies them in its own pass on
+// top of the files it read (which are newer than the lines that emptied the
+// results), a load that ends on another event or none drops them, the bound
+// on them is said in the log, and "Online.qxdb" held by the timing program
+// neither lets a heat's results reach the heat shown nor holds a pass up.
+// A table the file refuses is read again at the polls until it reads.
+
+#include "Common/Qxlib/comm/qxlibclientsocket.h"
+#include "Common/Qxlib/db/qxlibdbparameters.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
+#include "event/parameters.h"
+#include "tests/mediator/mediator_fixture.h"
+#include "tests/support/db_fixtures.h"
+#include "tests/support/files_rankings.h"
+#include "tests/support/net/event_wait.h"
+#include "tests/support/net/loopback_tcp_server.h"
+#include "tests/support/timing/race_replay.h"
+#include "tests/support/timing_lock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class HeatChangeTest : public MediatorTest {
+protected:
+    void SetUp() override {
+        MediatorTest::SetUp();
+        previousSink_ = SetLogSink([this](const WideString& text) { logged.push_back(text); });
+    }
+    void TearDown() override {
+        lock.reset();
+        SetLogSink(previousSink_);
+        MediatorTest::TearDown();
+    }
+
+    // The race shown over a live link with the heat's own ranking: heat 2
+    // half run, or, when `heat` is 1, heat 1 whole and heat 2 drawn with
+    // nobody down yet, as the timing program has them when it moves on.
+    void ShowOverTheLink(int heat = 2) {
+        TSampleEventOptions options;
+        if (heat == 1)
+            options.writtenInCurrentHeat = 0;
+        BuildRace("Race", options);
+        if (heat == 1)
+            WriteOnline("HEAT", 1);
+        server.ScriptConnection("");
+        Show("Race", u"127.0.0.1", server.Port());
+        dialog->choice = 1;
+        M().LoadClassificationSettings();
+        TQXClientSocket& link = *M().GetLiveSocket();
+        ASSERT_TRUE(nettest::WaitUntil([&] { return link.IsConnected(); }, 20000));
+        ASSERT_EQ(M().GetHeat(), heat);
+        // The first event poll, which reads no line.
+        Pass();
+    }
+    WideString EventFile(int kind) {
+        return WidePath("Race/") + GetParameters()->GetEventFileName(race.options.event, kind);
+    }
+    // The timing program's lock on "Online.qxdb", on the event's second file
+    // (its heats' tables) or on both event files.
+    enum Held { Online = 1, SecondFile = 2, EventFiles = 4 };
+    void Hold(int files) {
+        lock.emplace();
+        std::vector<WideString> held;
+        if (files & Online)
+            held.push_back(WidePath("Race/Online.qxdb"));
+        if (files & EventFiles)
+            held.push_back(EventFile(1));
+        if (files & (SecondFile | EventFiles))
+            held.push_back(EventFile(2));
+        for (const WideString& file : held)
+            ASSERT_TRUE(lock->AddFile(file));
+        lock->LockNow(-1);
+    }
+    void WriteOnline(const char* key, int value) {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(WidePath("Race/Online.qxdb"), u"", u"", false));
+        TQXDbParameters online(false, "TPARAMETERS", "Parameters");
+        online.SetDb(&db);
+        online.WriteInteger(key, value);
+    }
+    // One pass of the loop `ms` later; answers the pauses it made.
+    uint64_t Pass(uint64_t ms = 100) {
+        clock.Advance(ms);
+        const uint64_t paused = clock.PausedMs();
+        M().Tick();
+        return clock.PausedMs() - paused;
+    }
+    // The lines sent on the link and in its queue, then `passes` passes.
+    void Feed(const std::string& lines, int passes = 3) {
+        TQXClientSocket& link = *M().GetLiveSocket();
+        // A load opens the link again: the lines go on the new connection.
+        ASSERT_TRUE(nettest::WaitUntil(
+            [&] { return link.IsConnected() && server.OpenCount() == 1; }, 20000));
+        const size_t queued = link.PeekInput().size();
+        ASSERT_TRUE(server.Send(lines));
+        ASSERT_TRUE(nettest::WaitUntil(
+            [&] { return link.PeekInput().size() >= queued + lines.size(); }, 20000));
+        for (int i = 0; i < passes; ++i)
+            Pass();
+    }
+    std::vector<int> Ranked() { return RankedBibs(M().GetRanking()); }
+    std::vector<int> FilesHeat(int heat) { return FilesRankings(race.options.event, heat).heat; }
+    // Heat 2's finishers, as the sample gives them (the files may not hold
+    // them yet).
+    std::vector<const TSampleStart*> Finishers(size_t count) {
+        std::vector<const TSampleStart*> finishers;
+        for (const TSampleStart& s : race.heats[1].lines)
+            if (s.status == 0 && s.time > 0 && finishers.size() < count)
+                finishers.push_back(&s);
+        EXPECT_EQ(finishers.size(), count);
+        return finishers;
+    }
+    static std::string Text(int n) { return std::to_string(n); }
+    // A competitor's run as the feed sends it: called, started, at the
+    // first intermediate, finished.
+    static std::string Run(const TSampleStart& s) {
+        const std::string bib = Text(s.bib);
+        const std::string start = Text(s.start);
+        return "S;" + bib + "\nR;" + bib + ";" + start + "\nT;" + bib + ";" + start + ";" +
+               Text(s.inters[0]) + ";0\nT;" + bib + ";" + start + ";" + Text(s.inters[0]) + ";" +
+               Text(s.time) + "\nI;" + bib + ";0;" + Text(s.time) + "\nF;" + bib + ";" +
+               Text(s.start + s.time) + "\n";
+    }
+    static std::string ResultRow(const TSampleStart& s) {
+        return "INSERT OR REPLACE INTO TTIMEINFOS_HEAT2 (C_NUM, C_STATUS, C_TIME, C_INTER1) "
+               "VALUES (" +
+               Text(s.bib) + ", 0, " + Text(s.time) + ", " + Text(s.inters[0]) + ")";
+    }
+    size_t LoggedWith(const WideString& text) const {
+        return static_cast<size_t>(std::count_if(logged.begin(), logged.end(), [&](auto& line) {
+            return line.find(text) != WideString::npos;
+        }));
+    }
+
+    nettest::LoopbackTcpServer server{120000};
+    std::optional<TTimingLock> lock;
+    std::vector<WideString> logged;
+
+private:
+    TLogSink previousSink_;
+};
+
+} // namespace
+
+// Heat 2 shown, the timing program goes back to heat 1 and empties the
+// results on the feed, no lock anywhere: the look at "Online.qxdb" the line
+// asks for loads heat 1, and the line is spent by that load; heat 1 shows
+// what its files hold, then and after the polls.
+TEST_F(HeatChangeTest, ALineThatEmptiesTheResultsIsSpentByTheLoadOfItsHeat) {
+    ShowOverTheLink();
+    const std::vector<int> heat1 = FilesHeat(1);
+    ASSERT_GT(heat1.size(), 40u);
+    WriteOnline("HEAT", 1);
+    for (const char* emptying : {"START_I\n", "START_P\n"}) {
+        SCOPED_TRACE(emptying);
+        Feed(emptying);
+        EXPECT_EQ(M().GetHeat(), 1);
+        EXPECT_EQ(M().GetHeldLineCount(), 0);
+        EXPECT_EQ(Ranked(), heat1);
+        Pass(TMediator::DatabasePollMs);
+        Pass(TMediator::EventPollMs);
+        EXPECT_EQ(Ranked(), heat1);
+        WriteOnline("HEAT", 2);
+        Pass(TMediator::DatabasePollMs);
+        ASSERT_EQ(M().GetHeat(), 2);
+        WriteOnline("HEAT", 1);
+    }
+}
+
+// Lines held for a heat, then "Online.qxdb" names no event (or an event
+// whose file is missing), more lines while none is shown, and event 1
+// again: the held lines went with the load that ended on none, those sent
+// meanwhile belong to no event, and event 1 shows what its files hold.
+TEST_F(HeatChangeTest, HeldLinesGoWithALoadThatEndsOnNoEvent) {
+    ShowOverTheLink();
+    const std::vector<int> shown = FilesHeat(2);
+    ASSERT_GT(shown.size(), 15u);
+    const TSampleStart* next = FirstStillToCome(race, 0);
+    ASSERT_NE(next, nullptr);
+    for (const int event : {0, 9}) {
+        SCOPED_TRACE(event);
+        WriteOnline("EVENT", event);
+        Feed("START_I\nI;" + Text(next->bib) + ";0;1000\n", 1);
+        EXPECT_EQ(M().GetHeldLineCount(), 2);
+        EXPECT_EQ(Ranked(), shown);
+        Pass();
+        EXPECT_FALSE(M().IsEventLoaded());
+        EXPECT_EQ(M().GetHeldLineCount(), 0);
+        Feed("START_I\nI;" + Text(next->bib) + ";0;1000\n");
+        WriteOnline("EVENT", 1);
+        Pass(TMediator::DatabasePollMs);
+        ASSERT_TRUE(M().IsEventLoaded());
+        for (int i = 0; i < 5; ++i)
+            Pass();
+        EXPECT_EQ(Ranked(), shown);
+        EXPECT_EQ(M().GetKeptLineCount(), 0);
+    }
+}
+
+// A hundred "T" lines held during the lock: the pass that loads the heat
+// applies all of them, and an "S" line sent after the release takes effect
+// at once, not after a backlog read one "T" a pass.
+TEST_F(HeatChangeTest, AHeldBacklogIsAppliedInThePassThatLoadsTheHeat) {
+    ShowOverTheLink(1);
+    const std::vector<const TSampleStart*> finishers = Finishers(45);
+    Hold(EventFiles);
+    WriteOnline("HEAT", 2);
+    // Each finisher at the intermediate, then at the finish, then the
+    // finish sent again, up to a hundred lines.
+    std::string backlog = "START_I\n";
+    for (int n = 0; n < 100; ++n) {
+        const TSampleStart& s = *finishers[static_cast<size_t>(n) % finishers.size()];
+        backlog += "T;" + Text(s.bib) + ";" + Text(s.start) + ";" + Text(s.inters[0]) + ";" +
+                   Text(n < 45 ? 0 : s.time) + "\n";
+    }
+    Feed(backlog, 5);
+    EXPECT_EQ(M().GetHeldLineCount(), 101);
+    EXPECT_EQ(M().GetHeat(), 1);
+
+    lock->Release();
+    const int called = race.heats[1].lines.back().bib;
+    ASSERT_NE(called, 0);
+    Feed("S;" + Text(called) + "\n", 0);
+    Pass();
+    ASSERT_EQ(M().GetHeat(), 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    std::vector<int> expected;
+    for (const TSampleStart* s : finishers)
+        expected.push_back(s->bib);
+    std::vector<int> ranked = Ranked();
+    std::sort(expected.begin(), expected.end());
+    std::sort(ranked.begin(), ranked.end());
+    EXPECT_EQ(ranked, expected);
+    int passes = 0;
+    while (Items(M().GetAtStartList()) != std::vector<int>{called} && passes < 10) {
+        Pass();
+        ++passes;
+    }
+    EXPECT_LE(passes, 2);
+}
+
+// More lines held than the bound takes: the ones past it are dropped, one
+// log line says how many and for which heat, and the heat shows what its
+// files hold at the load (the timing program wrote them under its lock).
+TEST_F(HeatChangeTest, LinesHeldPastTheBoundAreCountedInOneLogLine) {
+    ShowOverTheLink(1);
+    const std::vector<const TSampleStart*> finishers = Finishers(20);
+    Hold(EventFiles);
+    WriteOnline("HEAT", 2);
+    std::vector<AnsiString> rows;
+    for (const TSampleStart* s : finishers)
+        rows.push_back(ResultRow(*s));
+    lock->Write("Ex", "TTIMEINFOS_HEAT2", rows);
+    const std::string padding(60, '0');
+    int sent = 0;
+    Feed("START_I\n", 1);
+    ++sent;
+    while (M().GetHeldLineCount() == sent) {
+        std::string chunk;
+        for (int i = 0; i < 2000; ++i, ++sent) {
+            const TSampleStart& s = *finishers[static_cast<size_t>(i) % finishers.size()];
+            chunk += "I;" + Text(s.bib) + ";0;" + Text(s.time) + ";0;" + padding + "\n";
+        }
+        Feed(chunk, 2);
+    }
+    const int dropped = sent - M().GetHeldLineCount();
+    ASSERT_GT(dropped, 0);
+    EXPECT_EQ(LoggedWith(u"dropped"), 0u);
+
+    lock->Commit();
+    Pass();
+    ASSERT_EQ(M().GetHeat(), 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    ASSERT_EQ(LoggedWith(u"dropped"), 1u);
+    EXPECT_EQ(
+        LoggedWith(platform::AsciiToWide(Text(dropped)) + u" live lines held for event 1, heat 2"),
+        1u);
+    EXPECT_EQ(Ranked(), FilesHeat(2));
+    EXPECT_EQ(Ranked().size(), finishers.size());
+    for (int i = 0; i < 3; ++i)
+        Pass(TMediator::DatabasePollMs);
+    EXPECT_EQ(LoggedWith(u"dropped"), 1u);
+}
+
+// "Online.qxdb" held by the timing program as five lines that empty the
+// results arrive in one pass: the file is looked at once, the pass ends
+// within its wait budget on the machine's clock (whatever the test's clock
+// says), and the lines wait, the results shown untouched, until the file
+// reads; it names the heat shown, and they apply then.
+TEST_F(HeatChangeTest, FiveEmptyingLinesUnderALockedOnlineLookOnceWithinTheBudget) {
+    ShowOverTheLink();
+    const std::vector<int> shown = Ranked();
+    ASSERT_GT(shown.size(), 15u);
+    Hold(Online);
+    std::string lines;
+    for (int i = 0; i < 5; ++i)
+        lines += "START_I\n";
+    Feed(lines, 0);
+    const auto start = std::chrono::steady_clock::now();
+    Pass();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+    EXPECT_LE(took, 2 * static_cast<int64_t>(TMediator::TickWaitBudgetMs));
+    EXPECT_EQ(M().GetHeldLineCount(), 5);
+    EXPECT_EQ(Ranked(), shown);
+
+    // Still held: the next passes wait for nothing.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Pass(), 0u);
+    EXPECT_EQ(Ranked(), shown);
+
+    lock->Release();
+    Pass();
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    EXPECT_TRUE(Ranked().empty());
+}
+
+// "Online.qxdb" and the event's second file held 15 s right after the
+// timing program named heat 2 and emptied the runs on the feed: heat 1's
+// ranking stays as its files hold it through the lock, a poll included,
+// heat 2's results wait, and heat 2 is loaded at the first pass after the
+// release with them.
+TEST_F(HeatChangeTest, ANewHeatBehindALockedOnlineLoadsAtTheFirstPassAfterTheRelease) {
+    ShowOverTheLink(1);
+    const std::vector<int> heat1 = FilesHeat(1);
+    ASSERT_EQ(Ranked(), heat1);
+    const std::vector<const TSampleStart*> finishers = Finishers(2);
+    WriteOnline("HEAT", 2);
+    Hold(Online | SecondFile);
+    Feed("START_P\n" + Run(*finishers[0]) + Run(*finishers[1]), 1);
+    const uint64_t locked = clock.TickCountMs();
+    while (clock.TickCountMs() < locked + 15000) {
+        EXPECT_LE(Pass(), TMediator::TickWaitBudgetMs);
+        ASSERT_EQ(M().GetHeat(), 1);
+        ASSERT_EQ(Ranked(), heat1);
+    }
+    EXPECT_EQ(M().GetHeldLineCount(), 7); // START_P, two "T" and an "I" each
+    EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{finishers[1]->bib});
+
+    lock->Release();
+    Pass();
+    EXPECT_EQ(M().GetHeat(), 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    const auto [faster, slower] =
+        std::minmax(finishers[0], finishers[1], [](auto* a, auto* b) { return a->time < b->time; });
+    EXPECT_EQ(Ranked(), (std::vector<int>{faster->bib, slower->bib}));
+}
+
+// The heat's time infos behind a damaged page: the load is not held up by
+// it (the heat shows, empty, said once in the log), the polls read it again,
+// and the first poll after the page heals shows what the file holds.
+TEST_F(HeatChangeTest, ATimeInfoTableBehindADamagedPageIsReadAtThePollAfterItHeals) {
+    ShowOverTheLink();
+    const std::vector<int> shown = FilesHeat(2);
+    ASSERT_GT(shown.size(), 15u);
+    TQXDb timing(TQXDb::KindSqlite);
+    ASSERT_TRUE(timing.Open(EventFile(2), u"", u"", false));
+    TDamagedPage page(timing, "TTIMEINFOS_HEAT2");
+    WriteOnline("TOUCHED", 1);
+    EXPECT_EQ(Pass(TMediator::DatabasePollMs), 0u);
+    EXPECT_TRUE(M().IsEventLoaded());
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_TRUE(Ranked().empty());
+    EXPECT_EQ(LoggedWith(u"TTIMEINFOS_HEAT2"), 1u);
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Pass(TMediator::DatabasePollMs), 0u);
+        EXPECT_TRUE(Ranked().empty());
+    }
+    page.Heal();
+    Pass();
+    EXPECT_TRUE(Ranked().empty());
+    Pass(TMediator::DatabasePollMs);
+    EXPECT_EQ(Ranked(), shown);
+    EXPECT_EQ(LoggedWith(u"TTIMEINFOS_HEAT2"), 1u);
+}
