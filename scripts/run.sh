@@ -14,14 +14,16 @@
 #
 # Without a graphical session (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM)
 # the display runs on a private virtual X server of QX_SCREEN pixels
-# (1920x1080, room for a model rescaled to a full-HD screen) and is served
-# over VNC on port QX_VNC_PORT (5900) of 127.0.0.1 only: the VNC server asks
-# no password and a viewer can type keys (Esc ends the program), so it is
-# reached from this machine, or from elsewhere through an SSH tunnel. The X
-# server, the VNC server and the replay end with the display, however it
-# ends. Exit status: the display's; 2 for a bad setting, 3 when the VNC port
-# or the sample race's live port is taken. The settings and the ports are
-# checked before anything is built or started.
+# (1920x1080 by default, 640x480 to 7680x4320) and is served over VNC on port
+# QX_VNC_PORT (5900) of 127.0.0.1 only: the VNC server asks no password and a
+# viewer can type keys (Esc ends the program), so it is reached from this
+# machine, or from elsewhere through an SSH tunnel. The first run in a folder
+# gives it the default model rescaled to that screen. The X server, the VNC
+# server and the replay end with the display, however it ends; the display
+# goes first, so that it writes its settings while its X server is there.
+# Exit status: the display's; 2 for a bad setting, 3 when the VNC port or the
+# sample race's live port is taken. The settings and the ports are checked
+# before anything is built or started.
 #
 # A session without a runtime folder of the user's own (no XDG_RUNTIME_DIR, as
 # over SSH or under CI) gets a private one (mode 0700) for the display, removed
@@ -45,12 +47,12 @@ for setting in LIVE_PORT VNC_PORT; do
     exit 2
   fi
 done
-# The largest screen is the largest window the program makes.
+# The largest screen holds the largest window the program makes (8K).
 if ! [[ $SCREEN =~ ^([1-9][0-9]{2,3})x([1-9][0-9]{2,3})$ ]] ||
-  ((BASH_REMATCH[1] < 640 || BASH_REMATCH[1] > 3840 || BASH_REMATCH[2] < 480 ||
-    BASH_REMATCH[2] > 2160)); then
+  ((BASH_REMATCH[1] < 640 || BASH_REMATCH[1] > 7680 || BASH_REMATCH[2] < 480 ||
+    BASH_REMATCH[2] > 4320)); then
   echo "QX_SCREEN must be the virtual screen's size in pixels, WIDTHxHEIGHT from 640x480" \
-       "to 3840x2160 (such as 1920x1080)" >&2
+       "to 7680x4320 (such as 1920x1080)" >&2
   exit 2
 fi
 serve_vnc=0
@@ -79,7 +81,8 @@ if [ ! -e "$BUILD_DIR/app/skidisplay" ]; then
   echo "The first run builds the program and its race tools in $BUILD_DIR/:" \
        "this takes several minutes. Later runs build only what changed."
 fi
-bash scripts/build.sh skidisplay qx_default_models make_sample_event fake_timing_computer
+bash scripts/build.sh skidisplay qx_default_models make_sample_event fake_timing_computer \
+  rescale_display_model
 mkdir -p "$RUN_DIR"
 exe=$(realpath "$BUILD_DIR/app/skidisplay")
 tools=$(realpath "$BUILD_DIR/tools")
@@ -89,32 +92,59 @@ done
 cd "$RUN_DIR"
 
 # The processes started below end with this script, however it ends: on its
-# way out it ends whichever still run (the display, the replay, the VNC and
-# the X server), waits for them, and removes the X server's key and the
-# private runtime folder. setpriv's parent-death signal ends them even when
-# this script is killed outright. The display, asked to end, writes its
-# settings as Esc does.
+# way out it ends the display first and waits for it, as it writes the
+# operator's settings on its way out and needs its X server for that (a
+# display whose X server went first dies on the broken connection without
+# writing them); then whichever else still run (the replay, the VNC and the X
+# server). Each is asked with TERM and, past its time, killed. Then the X
+# server's key and the private runtime folder go. setpriv's parent-death
+# signal ends them even when this script is killed outright.
 # The X server, the VNC server and the display each get a process group of
 # their own (job control on while each starts): a Ctrl-C in the terminal, or
 # a signal to this script's group, reaches this script alone, which ends
 # them; the servers would otherwise quit on their own at once and race it.
 session=
 runtime=
+display=
+# The display's time to end before it is killed: its shutdown writes
+# user.ini, which takes far less, even under the sanitizers.
+DISPLAY_END_SECONDS=10
 end_started() {
-  local running deadline
-  running=$(jobs -pr)
-  if [ -n "$running" ]; then
-    # shellcheck disable=SC2086
-    kill -TERM $running 2>/dev/null || true
-    deadline=$((SECONDS + 5))
-    while [ -n "$(jobs -pr)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-    running=$(jobs -pr)
-    # shellcheck disable=SC2086
-    [ -z "$running" ] || kill -KILL $running 2>/dev/null || true
-    wait 2>/dev/null || true
-  fi
+  [ -z "$display" ] || end_jobs "$DISPLAY_END_SECONDS" "$display"
+  # shellcheck disable=SC2046
+  end_jobs 5 $(jobs -pr)
+  wait 2>/dev/null || true
   [ -z "$session" ] || rm -rf "$session"
   [ -z "$runtime" ] || rm -rf "$runtime"
+}
+
+# Asks those of the jobs whose pids follow $1 that still run to end (TERM),
+# waits for them, and kills those that still run $1 seconds later.
+end_jobs() {
+  local seconds=$1 deadline pid
+  shift
+  local pids=()
+  for pid in "$@"; do
+    if jobs_running "$pid"; then pids+=("$pid"); fi
+  done
+  [ "${#pids[@]}" -gt 0 ] || return 0
+  kill -TERM "${pids[@]}" 2>/dev/null || true
+  deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ] && jobs_running "${pids[@]}"; do sleep 0.1; done
+  for pid in "${pids[@]}"; do
+    if jobs_running "$pid"; then kill -KILL "$pid" 2>/dev/null || true; fi
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+# Whether any of the jobs whose pids are given still runs.
+jobs_running() {
+  local running pid
+  running=" $(jobs -pr | tr '\n' ' ') "
+  for pid in "$@"; do
+    [[ $running != *" $pid "* ]] || return 0
+  done
+  return 1
 }
 
 # Waits up to 20 s for a line matching $2 in file $1, written by process $3;
@@ -177,19 +207,6 @@ start_vnc_server() {
        "then a viewer there at localhost:$VNC_PORT. Esc or Ctrl-C ends it."
 }
 
-trap end_started EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  runtime=$(mktemp -d "${TMPDIR:-/tmp}/qx-runtime.XXXXXX")
-  export XDG_RUNTIME_DIR=$runtime
-fi
-if [ "$serve_vnc" = 1 ]; then
-  start_virtual_display
-  start_vnc_server
-fi
-
 # Sets key=value in section [Parameters] of an ini file (made when missing),
 # keeping every other line as it is; the program's ini files end their lines
 # with CR LF.
@@ -207,6 +224,56 @@ set_parameter() {
   ' "$file" >"$tmp"
   mv "$tmp" "$file"
 }
+
+# The value of key in section [Parameters] of an ini file; empty when the
+# file or the key is missing.
+get_parameter() {
+  local file=$1 key=$2
+  [ -e "$file" ] || return 0
+  awk -v key="$key" '
+    { sub(/\r$/, "") }
+    /^\[/ { inside = ($0 == "[Parameters]"); next }
+    inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+  ' "$file"
+}
+
+trap end_started EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/qx-runtime.XXXXXX")
+  export XDG_RUNTIME_DIR=$runtime
+fi
+# A new run folder served over VNC (no model of the operator's yet, no
+# panovis.ini) gets the default model that the display would load first,
+# rescaled to the screen as the setup dialog's "<>" does, so that the race
+# fills the screen at once; a model already there is the operator's and is
+# never replaced. In a graphical session of its own the display keeps the
+# default 800 x 600 model: the screen it is meant for (often not the one the
+# script runs on) is the operator's to rescale the model to.
+if [ "$serve_vnc" = 1 ] && [ -z "$(find . -maxdepth 1 -iname panovis.ini)" ]; then
+  for model in default_800_600 default1_800_600; do
+    [ -e "$model.dis" ] || continue
+    if QT_QPA_PLATFORM=offscreen "$tools/rescale_display_model" "$model.dis" panovis.ini "$SCREEN"; then
+      # Named as the setup dialog names a rescaled model. Settings of an
+      # older version would have the display keep the model aside as theirs.
+      set_parameter user.ini MODEL_NAME "${model^^}*"
+      version=$(get_parameter user.ini VERSION)
+      if ! [[ $version =~ ^[0-9]{1,9}$ ]] || ((10#$version < 5)); then
+        set_parameter user.ini VERSION 5
+      fi
+    else
+      echo "The default model could not be rescaled to the screen; the display shows it" \
+           "at its own size (F1, then \"<>\", rescales it)." >&2
+    fi
+    break
+  done
+fi
+if [ "$serve_vnc" = 1 ]; then
+  start_virtual_display
+  start_vnc_server
+fi
 
 if [ "$SAMPLE_RACE" != 0 ]; then
   # Heat 2 with its first eight starters down: what follows holds finishers,
