@@ -229,9 +229,13 @@ Qt::CursorShape ToQtCursor(TCursor cursor) {
 
 namespace {
 
+// This registry and the application hook's listeners are never destroyed:
+// controls and hooks held by other statics (the display's mediator) end
+// after them when the program exits, through exit() too (Qt's X plugin
+// calls it when the X server goes).
 std::unordered_map<const QWidget*, TControl*>& Registry() {
-    static std::unordered_map<const QWidget*, TControl*> map;
-    return map;
+    static auto* map = new std::unordered_map<const QWidget*, TControl*>;
+    return *map;
 }
 
 TMouseButton ButtonOf(Qt::MouseButton b, bool& known) {
@@ -707,8 +711,8 @@ TScreen* Screen() {
 
 namespace {
 std::vector<TApplicationEvents*>& Listeners() {
-    static std::vector<TApplicationEvents*> list;
-    return list;
+    static auto* list = new std::vector<TApplicationEvents*>;
+    return *list;
 }
 bool g_cancelDispatch = false;
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -164,6 +165,19 @@ TEST(Keys, ApplicationHookActsOncePerKeyNewestFirst) {
 // A key goes to the focused control, and first to its form only when the
 // form previews keys; the controls around the focused one never see it, even
 // when the focused control leaves the key unused.
+// A hook held by a static that was made before the first hook, as the
+// display's mediator holds its own, ends after the hooks' list would when the
+// program exits: the exit is clean.
+TEST(Keys, AHookHeldByAStaticEndsCleanlyAtTheExit) {
+    EXPECT_EXIT(
+        {
+            static std::unique_ptr<TApplicationEvents> held;
+            held = std::make_unique<TApplicationEvents>(nullptr);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(Keys, AKeyReachesTheFocusedControlAndAPreviewingFormOnce) {
     TwoEdits d;
     auto* panel = new TPanel(d.form.get());
