@@ -121,7 +121,7 @@ bool TMediator::PollDatabase(bool due) {
     }
     // The tables the files refused (a damaged page, an I/O error) are read
     // again at each poll until they read.
-    if (due && RefusedTableCount() > 0 && ReadRefusedTablesAgain() > 0) {
+    if (due && ReadRefusedTablesAgain() > 0) {
         wholeRankingStale_ = true;
         BumpContent();
     }
