@@ -226,6 +226,30 @@ protected:
             foreign.WriteWideString(key, value);
     }
 
+    // Writes keys of a folder's "Online.qxdb" as the timing program does;
+    // the mediator's next database poll (or a look a live line asks for)
+    // sees them.
+    void WriteOnline(const std::string& folderName,
+                     std::initializer_list<std::pair<const char*, std::string>> values) {
+        TQXDb db(TQXDb::KindSqlite);
+        ASSERT_TRUE(db.Open(WidePath(folderName + "/Online.qxdb"), u"", u"", false));
+        TQXDbParameters online(false, "TPARAMETERS", "Parameters");
+        online.SetDb(&db);
+        for (const auto& [key, value] : values)
+            online.WriteWideString(key, platform::Utf8ToUtf16(value));
+    }
+    void WriteOnline(const char* key, int value) {
+        WriteOnline("Race", {{key, std::to_string(value)}});
+    }
+    // One pass of the loop `ms` later; answers the pauses it made (what a
+    // lock held it up by, on the program's clock).
+    uint64_t Pass(uint64_t ms = 100) {
+        clock.Advance(ms);
+        const uint64_t paused = clock.PausedMs();
+        M().Tick();
+        return clock.PausedMs() - paused;
+    }
+
     // Writes integer keys of the event's timing parameters as the timing
     // program does; the mediator reads them at its next event poll.
     void WriteTiming(std::initializer_list<std::pair<std::string, int>> values) {

@@ -78,20 +78,6 @@ protected:
             ASSERT_TRUE(lock->AddFile(file));
         lock->LockNow(-1);
     }
-    void WriteOnline(const char* key, int value) {
-        TQXDb db(TQXDb::KindSqlite);
-        ASSERT_TRUE(db.Open(WidePath("Race/Online.qxdb"), u"", u"", false));
-        TQXDbParameters online(false, "TPARAMETERS", "Parameters");
-        online.SetDb(&db);
-        online.WriteInteger(key, value);
-    }
-    // One pass of the loop `ms` later; answers the pauses it made.
-    uint64_t Pass(uint64_t ms = 100) {
-        clock.Advance(ms);
-        const uint64_t paused = clock.PausedMs();
-        M().Tick();
-        return clock.PausedMs() - paused;
-    }
     // The lines sent on the link and in its queue, then `passes` passes.
     void Feed(const std::string& lines, int passes = 3) {
         TQXClientSocket& link = *M().GetLiveSocket();

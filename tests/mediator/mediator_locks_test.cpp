@@ -53,21 +53,6 @@ protected:
     // A write of the timing program to "Online.qxdb": the next database poll
     // reloads the event.
     void TouchOnline(const char* key = "TOUCHED") { WriteOnline(key, ++touches_); }
-    void WriteOnline(const char* key, int value) {
-        TQXDb db(TQXDb::KindSqlite);
-        ASSERT_TRUE(db.Open(WidePath("Race/Online.qxdb"), u"", u"", false));
-        TQXDbParameters online(false, "TPARAMETERS", "Parameters");
-        online.SetDb(&db);
-        online.WriteInteger(key, value);
-    }
-    // One pass of the loop 100 ms on; answers the pauses it made (what a
-    // lock held it up by, on the program's clock).
-    uint64_t Pass(uint64_t ms = 100) {
-        clock.Advance(ms);
-        const uint64_t paused = clock.PausedMs();
-        M().Tick();
-        return clock.PausedMs() - paused;
-    }
     std::vector<int> Ranked() {
         std::vector<int> bibs;
         if (TQXClassification* ranking = M().GetRanking())

@@ -14,16 +14,6 @@
 
 class MediatorCoreTest : public MediatorTest {
 protected:
-    // Writes keys of a folder's "Online.qxdb" as the timing program does.
-    void WriteOnline(const std::string& folderName,
-                     std::initializer_list<std::pair<const char*, const char*>> values) {
-        TQXDb db(TQXDb::KindSqlite);
-        ASSERT_TRUE(db.Open(WidePath(folderName + "/Online.qxdb"), u"", u"", false));
-        TQXDbParameters online(false, "TPARAMETERS", "Parameters");
-        online.SetDb(&db);
-        for (const auto& [key, value] : values)
-            online.WriteWideString(key, platform::Utf8ToUtf16(value));
-    }
     // Runs the ticks of a poll period.
     void AfterPoll(uint64_t periodMs) {
         clock.Advance(periodMs);
