@@ -786,9 +786,7 @@ void TDialogMainFormParameters::BtnResizeClick(TObject*) {
         return;
     if (newWidth == oldWidth && newHeight == oldHeight)
         return;
-    TQXList2<TDisplayModule*>& modules = Modules();
-    for (int i = 1; i <= modules.Count(); ++i)
-        modules.Get(i)->Rescale(oldWidth, newWidth, oldHeight, newHeight);
+    Main().RescaleModules(oldWidth, newWidth, oldHeight, newHeight);
     EditWidth->SetValue(newWidth);
     EditHeight->SetValue(newHeight);
     TMainForm& main = Main();

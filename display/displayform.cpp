@@ -105,6 +105,11 @@ void TDisplayForm::ClearModules() {
         delete modules.Get(i);
 }
 
+void TDisplayForm::RescaleModules(int oldWidth, int newWidth, int oldHeight, int newHeight) {
+    for (int i = 1; i <= ModuleList.Count(); ++i)
+        ModuleList.Get(i)->Rescale(oldWidth, newWidth, oldHeight, newHeight);
+}
+
 bool TDisplayForm::LoadModel(const WideString& fileName, bool tolerant) {
     // A file that cannot be read, or reads as no model, replaces nothing: the
     // modules on screen stay, so that the next save of the current model does

@@ -46,6 +46,9 @@ public:
     bool SaveModel(const WideString& fileName);
     // Deletes every module and empties the list.
     void ClearModules();
+    // Rescales the whole model from one window size to another: every
+    // module by its own Rescale. The window's size is the caller's to set.
+    void RescaleModules(int oldWidth, int newWidth, int oldHeight, int newHeight);
 
     // The operator's data, read by the modules.
     WideString UserText;

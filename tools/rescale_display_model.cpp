@@ -76,9 +76,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rescale_display_model: %s has no window size\n", sourceName.c_str());
         return 1;
     }
-    TQXList2<TDisplayModule*>& modules = *window.GetModuleList();
-    for (int i = 1; i <= modules.Count(); ++i)
-        modules.Get(i)->Rescale(oldWidth, width, oldHeight, height);
+    window.RescaleModules(oldWidth, width, oldHeight, height);
     window.SetClientWidth(width);
     window.SetClientHeight(height);
     // The save says itself why it failed.
