@@ -786,10 +786,10 @@ void TDialogMainFormParameters::BtnResizeClick(TObject*) {
         return;
     if (newWidth == oldWidth && newHeight == oldHeight)
         return;
-    Main().RescaleModules(oldWidth, newWidth, oldHeight, newHeight);
+    TMainForm& main = Main();
+    main.RescaleModules(oldWidth, newWidth, oldHeight, newHeight);
     EditWidth->SetValue(newWidth);
     EditHeight->SetValue(newHeight);
-    TMainForm& main = Main();
     if (main.GetModelName().find(u'*') == WideString::npos)
         main.SetModelName(main.GetModelName() + u"*");
     LabelModelName->SetCaption(main.GetModelName());

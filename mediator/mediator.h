@@ -404,6 +404,13 @@ private:
     void NoteEventFolderProblem();
     void NoteEventFileProblem(int event);
     void NoteEventSourceProblem(const WideString& problem);
+    // A line held for the event and heat it belongs to.
+    static constexpr int UnknownHeat = -1;
+    struct THeldLine {
+        AnsiString text;
+        int event;
+        int heat;
+    };
     // The tick's steps. FollowDatabase answers true when it ends the pass.
     bool FollowDatabase(uint64_t now);
     bool PollDatabase(bool due);
@@ -439,6 +446,9 @@ private:
     // the heat loaded go on top of its files, the others are dropped.
     void SpendHeldLines();
     void DropHeldLines();
+    // The held lines, in order, leaving none held; a caller holds again
+    // those that still wait.
+    std::deque<THeldLine> TakeHeldLines();
     // Says in the log how many lines held for each heat (or only for the
     // heat shown) went past the bound, and forgets them; answers whether the
     // heat shown lost some. The held lines of a heat that lost some are not
@@ -550,12 +560,6 @@ private:
     // Lines that fill a heat's results, held for the event and heat they
     // belong to (UnknownHeat until "Online.qxdb" tells), in the order read;
     // the lines dropped past the bound, by event and heat.
-    static constexpr int UnknownHeat = -1;
-    struct THeldLine {
-        AnsiString text;
-        int event;
-        int heat;
-    };
     std::deque<THeldLine> heldLines_;
     size_t heldLineBytes_ = 0;
     int unknownHeldLines_ = 0;

@@ -292,11 +292,8 @@ void TMediator::SettleHeldLines() {
         loadDue_ = true;
         nextDatabasePoll_ = 0;
     }
-    std::deque<THeldLine> held;
-    held.swap(heldLines_);
-    heldLineBytes_ = 0;
     bool stop = false;
-    for (THeldLine& line : held) {
+    for (THeldLine& line : TakeHeldLines()) {
         if (line.event != event || line.heat != heat)
             HoldLine(std::move(line.text), line.event, line.heat);
         else if (!lost)
@@ -311,12 +308,8 @@ void TMediator::SpendHeldLines() {
     // waits on, but one that empties results is spent whatever its heat:
     // the load of that heat comes after it.
     const bool lost = ReportDroppedLines(false);
-    std::deque<THeldLine> held;
-    held.swap(heldLines_);
-    heldLineBytes_ = 0;
-    unknownHeldLines_ = 0;
     bool stop = false;
-    for (THeldLine& line : held) {
+    for (THeldLine& line : TakeHeldLines()) {
         if (EmptiesHeatResults(line.text))
             continue;
         if (line.event == UnknownHeat)
@@ -326,11 +319,17 @@ void TMediator::SpendHeldLines() {
     }
 }
 
-void TMediator::DropHeldLines() {
-    ReportDroppedLines(false);
-    heldLines_.clear();
+std::deque<TMediator::THeldLine> TMediator::TakeHeldLines() {
+    std::deque<THeldLine> held;
+    held.swap(heldLines_);
     heldLineBytes_ = 0;
     unknownHeldLines_ = 0;
+    return held;
+}
+
+void TMediator::DropHeldLines() {
+    ReportDroppedLines(false);
+    TakeHeldLines();
     droppedHeldLines_.clear();
     keptLines_.clear();
     keptLineBytes_ = 0;
