@@ -40,7 +40,9 @@ constexpr const char* kTableNameCharacters =
 constexpr uint32_t kLoadPauseMs = 80;
 
 // A table the file refused, read again later as it was opened: made when
-// missing, then loaded. It counts as read once it holds the table's rows.
+// missing, then loaded. It counts as read only once a read of the file
+// completed: the live lines may have written its memory meanwhile, which
+// marks it loaded, while what the file holds has not come in.
 template <typename Table>
 void NoteRefused(Table& table, TQXDb& db, bool mayCreate, const WideString& why) {
     NoteRefusedTable(table, platform::AnsiToWide(table.TableName()) + u" of " + db.FileName(), why,
@@ -48,11 +50,16 @@ void NoteRefused(Table& table, TQXDb& db, bool mayCreate, const WideString& why)
                          try {
                              if (mayCreate)
                                  table.CreateTable();
-                             table.Load();
                          } catch (const TQXDbException& e) {
                              NoteDbGiveUp(e);
+                             return false;
                          }
-                         return table.IsLoaded() && table.LoadRefusal().empty();
+                         const TQXDbGiveUpWatch watch;
+                         if (table.Load())
+                             return true;
+                         // Nothing to read: memory holds the file's table,
+                         // read since by another of its readers.
+                         return !watch.GaveUp() && table.LoadRefusal().empty() && table.IsLoaded();
                      });
 }
 

@@ -147,7 +147,7 @@ void TMediator::SetEventDirectoryAndServer(const WideString& folder, const WideS
         eventLoaded_ = false;
         liveSocket_->Close();
         // Lines of the old folder's race must not reach the next event.
-        DropHeldLines();
+        held_.DropAll();
         liveSocket_->ConsumeInput(liveSocket_->PeekInput().size());
     }
     eventDirectory_ = directory;
@@ -194,13 +194,14 @@ bool TMediator::LoadEvent() {
         loadGaveUp_ = true;
         return true;
     }
+    held_.Name(TLiveHeat{event.Value(), heat.Value()});
     // The lines that wait belong to the event shown: a load that ends on
     // none drops them.
     if (software.Value() != platform::AnsiToWide(OnlineEdition) || event.Value() == 0) {
         eventLoaded_ = false;
         event_ = event.Value();
         heat_ = heat.Value();
-        DropHeldLines();
+        held_.DropAll();
         return true;
     }
 
@@ -215,7 +216,7 @@ bool TMediator::LoadEvent() {
             NoteEventFileProblem(event.Value());
         }
         if (!eventLoaded_)
-            DropHeldLines();
+            held_.DropAll();
         return true;
     }
     // The event opened again keeps the caches set here, loaded anew by the
@@ -280,20 +281,25 @@ bool TMediator::LoadEvent() {
     timeInfos_ = timeInfos;
     MakeKnockoutRounds(context);
     // The results held for this heat go on top of its files, in this pass:
-    // the rankings are built on them once.
-    SpendHeldLines();
+    // the rankings are built on them once. The lines the link holds wait
+    // for the next pass.
+    TakeLinkLines();
+    held_.TablesRead(ShownHeat());
+    ApplyLines(held_.ToApply(ShownHeat()));
 
     currentClassification_ = -1;
     LoadClassificationSettings();
     finishedList_.Clear();
 
-    // The lines the link holds wait for the next pass. A load tried again
-    // keeps the link the first try opened.
-    KeepLinkLines();
+    // A load tried again keeps the link the first try opened.
     if (!retry)
         ReconnectLiveLink();
     eventLoaded_ = true;
     loadGaveUp_ = watch.GaveUp();
+    // A load that gave up in part leaves the held lines on the screen and
+    // held: its retry reads the tables again, and gets them on top.
+    if (!loadGaveUp_)
+        ApplyLines(held_.Settle(ShownHeat()));
     NoteEventSourceProblem(WideString());
     return true;
 }

@@ -29,12 +29,11 @@
 //   - the tables of a knock-out round, read again every ten seconds, are
 //     read only when the timing program wrote them and keep the live values
 //     it has not written yet (TLiveTimeInfos);
-//   - a load keeps the complete lines the link held for the next tick; the
-//     files it read are newer than them, so a line among them that empties
-//     the heat's results is spent by the load;
 //   - the lines that fill a heat's results wait while that heat is not the
 //     one shown (its load waits under the timing program's lock, or
 //     "Online.qxdb" cannot be read to tell), and belong to that heat alone;
+//     every load of a heat puts them on top of its files, together with the
+//     results the link holds as the load opens it again (THeldLiveLines);
 //   - a live line naming a bib outside the bib range, or one more bib of no
 //     competitor than a margin allows, is dropped: a broken feed cannot fill
 //     the memory;
@@ -44,12 +43,12 @@
 #include "Common/Qxlib/containers/qxsmartptr.h"
 #include "Common/Qxlib/db/qxlibdb.h"
 #include "Common/Qxlib/utils/qxlibtime.h"
+#include "mediator/heldlivelines.h"
 #include "mediator/livetimeinfos.h"
 #include "platform/core/text.h"
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -171,10 +170,9 @@ public:
     // cannot fill the memory. With the competitors' own, the bibs held stay
     // within the competitor table's count plus this margin.
     static constexpr size_t LiveBibMargin = 1000;
-    // The complete lines a load keeps from the link for the next tick, and
-    // those that wait for a heat not loaded yet, in bytes, each: what the
-    // link itself holds at most. Lines held past it are dropped (and said
-    // in the log); the files read at the heat's load stand for them.
+    // The live lines held for a heat (THeldLiveLines), in bytes: what the
+    // link itself holds at most. Lines held past it are dropped (and said in
+    // the log); the files read at the heat's load stand for them.
     static constexpr size_t MaxHeldLineBytes = size_t{1} << 20;
     // The edition stamp ("SOFTWARE" of "Online.qxdb") of the databases shown.
     static constexpr const char* OnlineEdition = "NIVORA PRO 2.0";
@@ -205,17 +203,12 @@ public:
     // Whether "Online.qxdb" names another event or heat than the one shown
     // while its load waits (the timing program holds the event's files):
     // the live lines that fill a heat's results are then that heat's, and
-    // wait until it is loaded (GetHeldLineCount) while the screen keeps the
-    // heat shown. The load applies them in its pass, on top of the files it
-    // read; a line that empties the results is spent by the load, and lines
-    // held for another event or heat are dropped.
+    // wait for its load (GetHeldLineCount) while the screen keeps the heat
+    // shown.
     bool AwaitsAnotherHeat();
-    // The live lines held for a heat not loaded yet, or until "Online.qxdb"
-    // can be read to tell which heat a line that emptied the results
-    // belongs to.
-    int GetHeldLineCount() const { return static_cast<int>(heldLines_.size()); }
-    // The complete lines a load kept from the link for the next pass.
-    int GetKeptLineCount() const { return static_cast<int>(keptLines_.size()); }
+    // The live lines held for a heat until a load of it completes, or until
+    // "Online.qxdb" can be read to tell which heat they belong to.
+    int GetHeldLineCount() const { return held_.Count(); }
     TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
     TQXClientSocket* GetLiveSocket() const { return liveSocket_.get(); }
     // Taken at the next opening of the live link.
@@ -310,12 +303,6 @@ public:
     // stop after a "T" line: the tick reads no further line this pass. With
     // perLineUpdate the rankings re-place each changed bib at once.
     void ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate);
-    // Whether a line as the link delivered it fills a heat's results ("I",
-    // "T", "P" and the "START_I" and "START_P" that empty them): the lines
-    // that belong to one heat's tables.
-    static bool FillsHeatResults(std::string_view line);
-    // Whether the line ("START_I", "START_P") empties a heat's results.
-    static bool EmptiesHeatResults(std::string_view line);
     // The bibs the live lines dropped: outside the bib range, or of no
     // competitor beyond the first LiveBibMargin of them. Each line (each bib
     // of a list) counts once.
@@ -404,59 +391,46 @@ private:
     void NoteEventFolderProblem();
     void NoteEventFileProblem(int event);
     void NoteEventSourceProblem(const WideString& problem);
-    // A line held for the event and heat it belongs to.
-    static constexpr int UnknownHeat = -1;
-    struct THeldLine {
-        AnsiString text;
-        int event;
-        int heat;
-    };
     // The tick's steps. FollowDatabase answers true when it ends the pass.
     bool FollowDatabase(uint64_t now);
     bool PollDatabase(bool due);
     bool PollEvent();
     void ReloadKnockoutTimeInfos();
+    // The live lines not read yet, those a load took out of the link first,
+    // up to a "T" line: each one that fills a heat's results goes to its
+    // heat (HeatOfResults), applied now when it is the heat shown, held
+    // otherwise (THeldLiveLines).
     void ReadLiveLines();
-    // The next line: the ones kept at the last load first, then the link's.
-    bool NextLiveLine(AnsiString& line);
     // What "Online.qxdb" says now, read at most once a pass and within the
     // pass's wait budget; while a lock refuses it, a pass looks only when
-    // the file can be read at once.
+    // the file can be read at once. It only looks.
     enum class TOnlineLook { NotYet, Same, Changed, Refused };
     TOnlineLook LookAtOnline();
     // The event and heat "Online.qxdb" names, from the last read of it;
     // false before one completed.
-    bool OnlineNames(int& event, int& heat);
-    // Whether the lines that fill a heat's results wait now, and for which
-    // event and heat (UnknownHeat for both until "Online.qxdb" tells).
-    bool HeldFor(int& event, int& heat);
-    // A line that empties a heat's results read while no other heat is
-    // awaited: the timing program empties them as it moves to another heat,
-    // often before the database poll notices, so "Online.qxdb" is looked at
-    // now; a change loads the event at the next pass. Answers whether the
-    // line waits, and for which heat, as HeldFor.
-    bool LookForANewHeat(int& event, int& heat);
-    // Keeps a line for the heat, within MaxHeldLineBytes; a line past the
-    // bound is dropped and counted.
-    void HoldLine(AnsiString&& line, int event, int heat);
-    // "Online.qxdb" read again: the lines held until it told get its event
-    // and heat, and are applied now when that is the heat shown.
-    void SettleHeldLines();
-    // A load completed (an event shown) or ended on none: the held lines of
-    // the heat loaded go on top of its files, the others are dropped.
-    void SpendHeldLines();
-    void DropHeldLines();
-    // The held lines, in order, leaving none held; a caller holds again
-    // those that still wait.
-    std::deque<THeldLine> TakeHeldLines();
-    // Says in the log how many lines held for each heat (or only for the
-    // heat shown) went past the bound, and forgets them; answers whether the
-    // heat shown lost some. The held lines of a heat that lost some are not
-    // applied: a part of them, older than the files, would undo what the
-    // files hold of the lines dropped after them.
-    bool ReportDroppedLines(bool shownOnly);
-    // Takes the complete lines out of the link for the next pass, at a load.
-    void KeepLinkLines();
+    bool OnlineNames(TLiveHeat& named);
+    TLiveHeat ShownHeat() const { return TLiveHeat{event_, heat_}; }
+    bool AwaitsAnotherHeat(TLiveHeat& named);
+    // The heat a line that fills results, read now, belongs to: none known
+    // while lines wait for "Online.qxdb" to tell; the heat "Online.qxdb"
+    // names while another is awaited; for a line that empties the results,
+    // which the timing program sends as it moves to another heat, often
+    // before the database poll notices, the heat "Online.qxdb" names now
+    // (a change loads the event at the next pass), none known while it
+    // cannot be read; the heat shown otherwise.
+    TLiveHeat HeatOfResults(std::string_view line);
+    // The held lines the heat shown gets after the pass's database work,
+    // and after any load it made: the lines of the heat not on its tables
+    // yet, taken out once its load is complete. A heat that lost held lines
+    // past the bound is read again from its files instead. Answers whether
+    // a line was applied.
+    bool ApplyHeldLines();
+    // Applies lines held, in order, with no stop at a "T" line.
+    bool ApplyLines(std::vector<AnsiString> lines);
+    // At a load, which opens the link again: the complete lines the link
+    // holds are read at the next pass, as the link's own, but for those the
+    // files just read stand for (THeldLiveLines::TablesRead).
+    void TakeLinkLines();
     // No event shown: the link's lines belong to none.
     void DropLinkLines();
     void KeepLiveLinkUp();
@@ -553,17 +527,8 @@ private:
     std::unique_ptr<TQXClientSocket> liveSocket_;
     int livePort_ = LivePort;
     uint64_t nextReconnectTick_ = 0;
-    // Complete lines read out of the link at a load, read before the link's
-    // own at the next tick.
-    std::deque<AnsiString> keptLines_;
-    size_t keptLineBytes_ = 0;
-    // Lines that fill a heat's results, held for the event and heat they
-    // belong to (UnknownHeat until "Online.qxdb" tells), in the order read;
-    // the lines dropped past the bound, by event and heat.
-    std::deque<THeldLine> heldLines_;
-    size_t heldLineBytes_ = 0;
-    int unknownHeldLines_ = 0;
-    std::map<std::pair<int, int>, int> droppedHeldLines_;
+    // The lines that fill a heat's results held for their heat.
+    THeldLiveLines held_{MaxHeldLineBytes};
     // The look at "Online.qxdb" of this pass, and whether the last one was
     // refused by a lock (the poll is then tried again at the next pass).
     TOnlineLook onlineLook_ = TOnlineLook::NotYet;

@@ -17,27 +17,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The line a frame of the link holds: without the line feed that ended it,
-// and cut at its first carriage return.
-std::string_view FrameLine(std::string_view frame) {
-    if (!frame.empty())
-        frame.remove_suffix(1);
-    return frame.substr(0, frame.find('\r'));
-}
-
 } // namespace
-
-bool TMediator::FillsHeatResults(std::string_view frame) {
-    const std::string_view line = FrameLine(frame);
-    std::string_view tag = line.substr(0, line.find(';'));
-    while (!tag.empty() && IsBlank(tag.back()))
-        tag.remove_suffix(1);
-    return tag == "I" || tag == "T" || tag == "P" || EmptiesHeatResults(line);
-}
-
-bool TMediator::EmptiesHeatResults(std::string_view line) {
-    return line.starts_with("START_I") || line.starts_with("START_P");
-}
 
 void TMediator::SplitLiveLine(std::string_view line) {
     liveFields_.clear();
@@ -172,7 +152,7 @@ void TMediator::RankingsChanged(int bib, bool perLineUpdate) {
 void TMediator::ParseLiveLine(AnsiString& line, bool& stop, bool perLineUpdate) {
     if (line.empty())
         return;
-    line.resize(FrameLine(line).size());
+    line.resize(THeldLiveLines::LineOfFrame(line).size());
     SplitLiveLine(line);
     const std::string_view tag = LiveField(1);
     const std::string_view whole(line);

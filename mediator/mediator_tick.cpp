@@ -21,6 +21,7 @@ void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
     onlineLook_ = TOnlineLook::NotYet;
     bool stop = false;
+    bool applied = false;
     {
         // The timing program's locks hold this pass up for a bounded time in
         // all, the look at "Online.qxdb" a live line may ask for included;
@@ -28,6 +29,8 @@ void TMediator::Tick() {
         // live lines keep going.
         const TQXDbWaitBudget budget(TickWaitBudgetMs);
         stop = FollowDatabase(now);
+        // The held lines are older than those the link holds.
+        applied = eventLoaded_ && ApplyHeldLines();
         if (!stop)
             ReadLiveLines();
     }
@@ -37,6 +40,8 @@ void TMediator::Tick() {
         UpdateRunningAndFinished();
         if (now > nextPageTick_)
             TurnPage();
+    } else if (applied) {
+        BringRankingsUpToDate();
     }
     // A pass that loads a heat or new settings paints them too: a page past
     // the end of the list they give would show nothing.
@@ -125,7 +130,11 @@ bool TMediator::PollDatabase(bool due) {
         wholeRankingStale_ = true;
         BumpContent();
     }
-    if (LookAtOnline() == TOnlineLook::Changed || loadDue_ || loadGaveUp_)
+    const TOnlineLook look = LookAtOnline();
+    // Lines held while it could not be read are of the heat it names.
+    if (TLiveHeat named; look != TOnlineLook::Refused && OnlineNames(named))
+        held_.Name(named);
+    if (look == TOnlineLook::Changed || loadDue_ || loadGaveUp_)
         return LoadEvent();
     return false;
 }
@@ -139,22 +148,20 @@ TMediator::TOnlineLook TMediator::LookAtOnline() {
     const TQXDbGiveUpWatch watch;
     const bool changed = eventParameters_->Reload();
     onlineRefused_ = watch.GaveUp();
-    if (onlineRefused_)
-        return onlineLook_ = TOnlineLook::Refused;
-    onlineLook_ = changed ? TOnlineLook::Changed : TOnlineLook::Same;
-    SettleHeldLines();
+    onlineLook_ = onlineRefused_ ? TOnlineLook::Refused
+                  : changed      ? TOnlineLook::Changed
+                                 : TOnlineLook::Same;
     return onlineLook_;
 }
 
-bool TMediator::OnlineNames(int& event, int& heat) {
+bool TMediator::OnlineNames(TLiveHeat& named) {
     if (!eventParameters_->IsCacheLoaded())
         return false;
-    const TQXDbRead<int> named = eventParameters_->ReadIntegerChecked("EVENT", 0);
-    const TQXDbRead<int> number = eventParameters_->ReadIntegerChecked("HEAT", 0);
-    if (!named.Completed() || !number.Completed())
+    const TQXDbRead<int> event = eventParameters_->ReadIntegerChecked("EVENT", 0);
+    const TQXDbRead<int> heat = eventParameters_->ReadIntegerChecked("HEAT", 0);
+    if (!event.Completed() || !heat.Completed())
         return false;
-    event = named.Value();
-    heat = number.Value();
+    named = TLiveHeat{event.Value(), heat.Value()};
     return true;
 }
 
@@ -201,183 +208,79 @@ void TMediator::ReadLiveLines() {
     // While another heat is awaited, the lines that fill a heat's results
     // are that heat's: spent on the tables shown they would rank the new
     // heat's runs as the old heat's, and be lost to the new heat. They wait
-    // until it is loaded; the start, the course, the finish and the clock go
-    // on meanwhile.
+    // for its load; the start, the course, the finish and the clock go on
+    // meanwhile.
     AnsiString line;
     bool stop = false;
-    while (!stop && NextLiveLine(line)) {
-        int event = 0;
-        int heat = 0;
-        bool hold = HeldFor(event, heat);
-        if (!hold && EmptiesHeatResults(line))
-            hold = LookForANewHeat(event, heat);
-        if (hold && FillsHeatResults(line))
-            HoldLine(std::move(line), event, heat);
-        else
+    while (!stop && (held_.NextUnread(line) || liveSocket_->ReadFrameText(line)))
+        if (!THeldLiveLines::FillsHeatResults(line) ||
+            held_.Read(line, HeatOfResults(line), ShownHeat()))
             ParseLiveLine(line, stop, false);
+}
+
+TLiveHeat TMediator::HeatOfResults(std::string_view line) {
+    if (held_.AwaitsOnline())
+        return THeldLiveLines::UnknownHeat;
+    TLiveHeat named;
+    if (AwaitsAnotherHeat(named))
+        return named;
+    if (THeldLiveLines::EmptiesHeatResults(line)) {
+        switch (LookAtOnline()) {
+        case TOnlineLook::Changed:
+            loadDue_ = true;
+            nextDatabasePoll_ = 0;
+            if (OnlineNames(named))
+                return named;
+            break;
+        case TOnlineLook::Refused:
+            // Whether the timing program moved on cannot be told: the line,
+            // and the results after it, wait until "Online.qxdb" can be read.
+            return THeldLiveLines::UnknownHeat;
+        default:
+            break;
+        }
     }
+    return ShownHeat();
 }
 
-bool TMediator::NextLiveLine(AnsiString& line) {
-    if (keptLines_.empty())
-        return liveSocket_->ReadFrameText(line);
-    line = std::move(keptLines_.front());
-    keptLines_.pop_front();
-    keptLineBytes_ -= std::min(keptLineBytes_, line.size());
-    return true;
-}
-
-bool TMediator::HeldFor(int& event, int& heat) {
-    // The lines after one whose heat is not known yet follow it.
-    if (unknownHeldLines_ > 0) {
-        event = UnknownHeat;
-        heat = UnknownHeat;
-        return true;
-    }
-    return AwaitsAnotherHeat() && OnlineNames(event, heat);
-}
-
-bool TMediator::LookForANewHeat(int& event, int& heat) {
-    switch (LookAtOnline()) {
-    case TOnlineLook::Changed:
+bool TMediator::ApplyHeldLines() {
+    const TLiveHeat shown = ShownHeat();
+    const bool loadPending = loadDue_ || loadGaveUp_;
+    if (held_.LostLines(shown) && !loadPending) {
+        // Its files stand for the lines held, those past the bound included.
         loadDue_ = true;
         nextDatabasePoll_ = 0;
-        break;
-    case TOnlineLook::Refused:
-        // Whether the timing program moved on cannot be told: the line, and
-        // the results after it, wait until "Online.qxdb" can be read.
-        event = UnknownHeat;
-        heat = UnknownHeat;
-        return true;
-    default:
-        break;
+        return false;
     }
-    return HeldFor(event, heat);
+    return ApplyLines(loadPending ? held_.ToApply(shown) : held_.Settle(shown));
 }
 
-void TMediator::HoldLine(AnsiString&& line, int event, int heat) {
-    if (heldLineBytes_ + line.size() > MaxHeldLineBytes) {
-        ++droppedHeldLines_[{event, heat}];
-        return;
-    }
-    heldLineBytes_ += line.size();
-    if (event == UnknownHeat)
-        ++unknownHeldLines_;
-    heldLines_.push_back(THeldLine{std::move(line), event, heat});
-}
-
-void TMediator::SettleHeldLines() {
-    int event = 0;
-    int heat = 0;
-    if (unknownHeldLines_ == 0 || !OnlineNames(event, heat))
-        return;
-    unknownHeldLines_ = 0;
-    for (THeldLine& held : heldLines_)
-        if (held.event == UnknownHeat) {
-            held.event = event;
-            held.heat = heat;
-        }
-    if (const auto lost = droppedHeldLines_.find({UnknownHeat, UnknownHeat});
-        lost != droppedHeldLines_.end()) {
-        droppedHeldLines_[{event, heat}] += lost->second;
-        droppedHeldLines_.erase(lost);
-    }
-    if (!eventLoaded_ || event != event_ || heat != heat_)
-        return;
-    // The heat shown after all: its lines apply now, in order, the
-    // rankings brought up to date once by the pass. When some went past the
-    // bound, none is: the heat is loaded again from its files instead.
-    const bool lost = ReportDroppedLines(true);
-    if (lost) {
-        loadDue_ = true;
-        nextDatabasePoll_ = 0;
-    }
+bool TMediator::ApplyLines(std::vector<AnsiString> lines) {
     bool stop = false;
-    for (THeldLine& line : TakeHeldLines()) {
-        if (line.event != event || line.heat != heat)
-            HoldLine(std::move(line.text), line.event, line.heat);
-        else if (!lost)
-            ParseLiveLine(line.text, stop, false);
-    }
+    for (AnsiString& line : lines)
+        ParseLiveLine(line, stop, false);
+    return !lines.empty();
 }
 
-void TMediator::SpendHeldLines() {
-    // The files just read are newer than every line held before: a line
-    // that emptied the heat's results is spent by the load, those that
-    // filled them go on top, in order. A line whose heat is not known yet
-    // waits on, but one that empties results is spent whatever its heat:
-    // the load of that heat comes after it.
-    const bool lost = ReportDroppedLines(false);
-    bool stop = false;
-    for (THeldLine& line : TakeHeldLines()) {
-        if (EmptiesHeatResults(line.text))
-            continue;
-        if (line.event == UnknownHeat)
-            HoldLine(std::move(line.text), line.event, line.heat);
-        else if (line.event == event_ && line.heat == heat_ && !lost)
-            ParseLiveLine(line.text, stop, false);
-    }
-}
-
-std::deque<TMediator::THeldLine> TMediator::TakeHeldLines() {
-    std::deque<THeldLine> held;
-    held.swap(heldLines_);
-    heldLineBytes_ = 0;
-    unknownHeldLines_ = 0;
-    return held;
-}
-
-void TMediator::DropHeldLines() {
-    ReportDroppedLines(false);
-    TakeHeldLines();
-    droppedHeldLines_.clear();
-    keptLines_.clear();
-    keptLineBytes_ = 0;
-}
-
-bool TMediator::ReportDroppedLines(bool shownOnly) {
-    bool shownLost = false;
-    for (auto it = droppedHeldLines_.begin(); it != droppedHeldLines_.end();) {
-        const auto [event, heat] = it->first;
-        const bool shown = event == event_ && heat == heat_;
-        if (event == UnknownHeat || (shownOnly && !shown)) {
-            ++it;
-            continue;
-        }
-        LogLine(platform::AsciiToWide(std::to_string(it->second)) + u" live lines held for event " +
-                platform::AsciiToWide(std::to_string(event)) + u", heat " +
-                platform::AsciiToWide(std::to_string(heat)) + u", were dropped past the bound of " +
-                platform::AsciiToWide(std::to_string(MaxHeldLineBytes)) +
-                u" bytes: the heat's files, read at its load, stand for every line held.");
-        shownLost = shownLost || shown;
-        it = droppedHeldLines_.erase(it);
-    }
-    return shownLost;
-}
-
-void TMediator::KeepLinkLines() {
+void TMediator::TakeLinkLines() {
     AnsiString line;
-    while (keptLineBytes_ < MaxHeldLineBytes && liveSocket_->ReadFrameText(line)) {
-        if (EmptiesHeatResults(line))
-            continue;
-        keptLineBytes_ += line.size();
-        keptLines_.push_back(std::move(line));
-    }
+    while (liveSocket_->ReadFrameText(line))
+        held_.Unread(std::move(line));
 }
 
 void TMediator::DropLinkLines() {
-    keptLines_.clear();
-    keptLineBytes_ = 0;
     AnsiString line;
     while (liveSocket_->ReadFrameText(line)) {
     }
 }
 
 bool TMediator::AwaitsAnotherHeat() {
-    int event = 0;
-    int heat = 0;
-    return eventLoaded_ && (loadDue_ || loadGaveUp_) && OnlineNames(event, heat) &&
-           (event != event_ || heat != heat_);
+    TLiveHeat named;
+    return AwaitsAnotherHeat(named);
+}
+
+bool TMediator::AwaitsAnotherHeat(TLiveHeat& named) {
+    return eventLoaded_ && (loadDue_ || loadGaveUp_) && OnlineNames(named) && named != ShownHeat();
 }
 
 void TMediator::KeepLiveLinkUp() {

@@ -466,6 +466,45 @@ TEST_F(HeatTablesTest, AHeatTableTheFileRefusesIsAnsweredEmptyAndReadAgainUntilI
     SetLogSink(previous);
 }
 
+// The schema page damaged as a heat's time infos are made: the creation is
+// refused, the table answers empty and is noted. A live line writes it in
+// memory, which marks it loaded, but the file still refuses it: it stays
+// noted through the polls, and once the page heals (the timing program then
+// makes the table with its row) the next poll reads the file's row.
+TEST_F(HeatTablesTest, ATableRefusedAtItsCreationStaysNotedUntilAReadOfTheFile) {
+    OpenSeparate({{"DISCIPLINE", "2"}});
+    std::vector<WideString> logged;
+    const TLogSink previous = SetLogSink([&](const WideString& text) { logged.push_back(text); });
+    auto page = std::make_unique<TDamagedPage>(second);
+    std::unique_ptr<TDbTimeInfos> table(Context().OpenTimeInfos(2, 0));
+    ASSERT_NE(table->GetDb(), nullptr);
+    EXPECT_FALSE(table->IsLoaded());
+    EXPECT_EQ(RefusedTableCount(), 1);
+    EXPECT_EQ(logged.size(), 1u);
+
+    table->SetStorageMode(TQXDbCustomTimeInfos::ModeCacheOnly);
+    table->AddRow(5);
+    table->SetTime(5, 59000);
+    EXPECT_TRUE(table->IsLoaded());
+    for (int poll = 0; poll < 2; ++poll) {
+        EXPECT_EQ(ReadRefusedTablesAgain(), 0);
+        EXPECT_EQ(RefusedTableCount(), 1);
+    }
+    EXPECT_EQ(table->ValueInt(5, TQXDbTimeInfos::FieldTime), 59000);
+
+    page->Heal();
+    page.reset();
+    delete kTimeInfos.open(Context()); // made as the timing program makes it
+    EXPECT_EQ(RefusedTableCount(), 1);
+    ForeignWrite(second, kTimeInfos.name, {kTimeInfos.row});
+    EXPECT_EQ(ReadRefusedTablesAgain(), 1);
+    EXPECT_EQ(RefusedTableCount(), 0);
+    EXPECT_TRUE(kTimeInfos.holds(*table));
+    EXPECT_EQ(TimeInfoRows(*table), 1);
+    EXPECT_EQ(logged.size(), 1u);
+    SetLogSink(previous);
+}
+
 // ---------------------------------------------------------------------------
 // Timing settings
 

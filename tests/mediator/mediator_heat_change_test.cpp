@@ -94,14 +94,27 @@ protected:
     std::vector<int> Ranked() { return RankedBibs(M().GetRanking()); }
     std::vector<int> FilesHeat(int heat) { return FilesRankings(race.options.event, heat).heat; }
     // Heat 2's finishers, as the sample gives them (the files may not hold
-    // them yet).
-    std::vector<const TSampleStart*> Finishers(size_t count) {
+    // them yet), or only those the files do not hold.
+    std::vector<const TSampleStart*> Finishers(size_t count, bool toCome = false) {
         std::vector<const TSampleStart*> finishers;
         for (const TSampleStart& s : race.heats[1].lines)
-            if (s.status == 0 && s.time > 0 && finishers.size() < count)
+            if (s.status == 0 && s.time > 0 && (!toCome || !s.written) && finishers.size() < count)
                 finishers.push_back(&s);
         EXPECT_EQ(finishers.size(), count);
         return finishers;
+    }
+    // The finishers' bibs, the fastest first.
+    static std::vector<int> ByTime(std::vector<const TSampleStart*> finishers) {
+        std::sort(finishers.begin(), finishers.end(),
+                  [](auto* a, auto* b) { return a->time < b->time; });
+        std::vector<int> bibs;
+        for (const TSampleStart* s : finishers)
+            bibs.push_back(s->bib);
+        return bibs;
+    }
+    static std::string Finish(const TSampleStart& s) {
+        return "T;" + Text(s.bib) + ";" + Text(s.start) + ";" + Text(s.inters[0]) + ";" +
+               Text(s.time) + "\n";
     }
     static std::string Text(int n) { return std::to_string(n); }
     // A competitor's run as the feed sends it: called, started, at the
@@ -186,7 +199,7 @@ TEST_F(HeatChangeTest, HeldLinesGoWithALoadThatEndsOnNoEvent) {
         for (int i = 0; i < 5; ++i)
             Pass();
         EXPECT_EQ(Ranked(), shown);
-        EXPECT_EQ(M().GetKeptLineCount(), 0);
+        EXPECT_EQ(M().GetHeldLineCount(), 0);
     }
 }
 
@@ -367,4 +380,123 @@ TEST_F(HeatChangeTest, ATimeInfoTableBehindADamagedPageIsReadAtThePollAfterItHea
     Pass(TMediator::DatabasePollMs);
     EXPECT_EQ(Ranked(), shown);
     EXPECT_EQ(LoggedWith(u"TTIMEINFOS_HEAT2"), 1u);
+}
+
+// A heat-2 starter's result sent before the line that empties heat 2's
+// results, both while heat 2 is awaited under the timing program's lock, or
+// both still in the link as heat 2's load completes: the emptying line
+// wipes the result before it, so heat 2 shows what its files hold, which is
+// nobody.
+class LineBeforeAnEmptyingLineTest : public HeatChangeTest,
+                                     public testing::WithParamInterface<bool> {};
+
+TEST_P(LineBeforeAnEmptyingLineTest, GoesWithIt) {
+    const bool locked = GetParam();
+    ShowOverTheLink(1);
+    ASSERT_TRUE(FilesHeat(2).empty());
+    const TSampleStart& starter = *Finishers(1)[0];
+    const std::string lines = "I;" + Text(starter.bib) + ";0;61234\nSTART_I\n";
+    if (locked) {
+        Hold(EventFiles);
+        WriteOnline("HEAT", 2);
+        Pass(TMediator::DatabasePollMs);
+        ASSERT_TRUE(M().AwaitsAnotherHeat());
+        Feed(lines, 2);
+        EXPECT_EQ(M().GetHeldLineCount(), 2);
+        lock->Release();
+        Pass();
+    } else {
+        WriteOnline("HEAT", 2);
+        Feed(lines, 0);
+        Pass(TMediator::DatabasePollMs);
+    }
+    ASSERT_EQ(M().GetHeat(), 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    EXPECT_TRUE(Ranked().empty());
+    Pass();
+    EXPECT_TRUE(Ranked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(HeatChange, LineBeforeAnEmptyingLineTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HeldUnderTheLock" : "InTheLinkAtTheLoad";
+                         });
+
+// Heat 2's first six finishers held under the lock on both event files,
+// the combined ranking shown; the timing program takes its lock again in the
+// middle of the display's load, right after the release, as the combined
+// ranking reads heat 1's results: the load has read heat 2's tables and
+// gives up, and its retry reads them again. The finishers are on screen
+// from the load that gave up on, and stay there through the retry and
+// after.
+TEST_F(HeatChangeTest, HeldLinesOutliveALoadThatGivesUpAfterApplyingThem) {
+    ShowOverTheLink(1);
+    dialog->choice = 2;
+    M().LoadClassificationSettings();
+    const std::vector<const TSampleStart*> finishers = Finishers(6);
+    const std::vector<int> expected = ByTime(finishers);
+    const auto heatRanked = [&] { return RankedBibs(M().GetHeatRanking()); };
+    Hold(EventFiles);
+    WriteOnline("HEAT", 2);
+    std::string lines = "START_I\n";
+    for (const TSampleStart* s : finishers)
+        lines += Finish(*s);
+    Feed(lines, 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 7);
+    ASSERT_EQ(M().GetHeat(), 1);
+
+    lock->Release();
+    lock->LockAt("FROM TTIMEINFOS_HEAT1", -1, 400);
+    Pass();
+    EXPECT_EQ(lock->LockCount(), 2);
+    ASSERT_EQ(M().GetHeat(), 2);
+    EXPECT_TRUE(M().IsLoadPending());
+    EXPECT_EQ(heatRanked(), expected);
+    for (int i = 0; i < 10 && M().IsLoadPending(); ++i) {
+        Pass();
+        EXPECT_EQ(heatRanked(), expected);
+    }
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    for (int i = 0; i < 3; ++i) {
+        Pass(TMediator::DatabasePollMs);
+        EXPECT_EQ(heatRanked(), expected);
+    }
+}
+
+// "Online.qxdb" held as heat 2's results are emptied and two runs not in the
+// files yet come in: they wait. The timing program writes "Online.qxdb" under
+// its lock and lets go; the first pass after reads it, finds it changed and
+// reloads heat 2 from its files: the lines that waited go on top of that
+// load, the emptying one spent by it.
+TEST_F(HeatChangeTest, LinesThatWaitedForOnlineGoOnTopOfTheReloadItsChangeMakes) {
+    ShowOverTheLink();
+    const std::vector<int> shown = FilesHeat(2);
+    ASSERT_GT(shown.size(), 15u);
+    const std::vector<const TSampleStart*> toCome = Finishers(2, true);
+    Hold(Online);
+    Feed("START_I\n" + Finish(*toCome[0]) + Finish(*toCome[1]), 2);
+    EXPECT_EQ(M().GetHeldLineCount(), 3);
+    EXPECT_EQ(Ranked(), shown);
+
+    lock->Write("Online", "TPARAMETERS",
+                {"INSERT OR REPLACE INTO TPARAMETERS VALUES ('TOUCHED','1')"});
+    lock->Commit();
+    const std::vector<std::string> before = lock->Statements();
+    Pass();
+    // Heat 2 was read again from its files in that pass.
+    EXPECT_TRUE(std::any_of(lock->Statements().begin() + static_cast<long>(before.size()),
+                            lock->Statements().end(), [](const std::string& statement) {
+                                return statement.find("FROM TTIMEINFOS_HEAT2") != std::string::npos;
+                            }));
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    std::vector<int> expected = shown;
+    expected.insert(expected.end(), toCome[0]->bib);
+    expected.insert(expected.end(), toCome[1]->bib);
+    std::vector<int> ranked = Ranked();
+    std::sort(expected.begin(), expected.end());
+    std::sort(ranked.begin(), ranked.end());
+    EXPECT_EQ(ranked, expected);
+    Pass(TMediator::DatabasePollMs);
+    EXPECT_EQ(Ranked().size(), expected.size());
 }

@@ -304,32 +304,3 @@ TEST_F(MediatorLiveTest, BibsOutsideTheRangeOrBeyondTheMarginAreDropped) {
     EXPECT_EQ(Items(M().GetAtStartList()), (V{last, 10000}));
     EXPECT_EQ(M().GetLiveStrangerCount(), margin);
 }
-
-// The lines that wait for a heat not loaded yet are those that fill a heat's
-// results, told apart by the same tag rules as the parser's: the first field
-// without its trailing blanks, and the "START_" lines by their beginning.
-TEST(LiveLineKinds, OnlyTheLinesThatFillAHeatsResultsBelongToAHeat) {
-    const std::vector<std::pair<const char*, bool>> cases = {
-        {"I;12;0;59870\n", true},
-        {"T;12;36000000;20150;59870\n", true},
-        {"P;2;12;0;61250\n", true},
-        {"START_I\n", true},
-        {"START_INFOS\n", true},
-        {"START_P;1\n", true},
-        {"I  ;12;0\n", true},     // trailing blanks of a field are not part of it
-        {"T;12;0;0;0\r\n", true}, // a carriage return ends the line
-        {"I\n", true},            // no bib: the parser drops it, wherever it goes
-        {"S;12;7\n", false},
-        {"R;12;36000000\n", false},
-        {"F;12;36059870\n", false},
-        {"SYNC;36000000\n", false},
-        {"i;12;0\n", false},  // tags are case-sensitive
-        {" I;12;0\n", false}, // a leading blank is kept
-        {"IX;12\n", false},
-        {"\r\n", false},
-        {"\n", false},
-        {"", false},
-    };
-    for (const auto& [line, heat] : cases)
-        EXPECT_EQ(TMediator::FillsHeatResults(line), heat) << line;
-}

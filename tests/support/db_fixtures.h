@@ -95,6 +95,12 @@ public:
         offset_ = (page - 1) * size;
         original_ = Swap('\x7f');
     }
+    // The schema's page, which every lookup and creation of a table reads:
+    // the first page, past the file's header. The tables the connections
+    // know already still read.
+    explicit TDamagedPage(TQXDb& other) : file_(other.FileName()), offset_(100) {
+        original_ = Swap('\x7f');
+    }
     void Heal() { Swap(original_); }
 
 private:
