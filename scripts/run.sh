@@ -278,9 +278,18 @@ if [ "$serve_vnc" = 1 ] && [ -z "$(find . -maxdepth 1 -iname panovis.ini)" ]; th
       if ! [[ $version =~ ^[0-9]{1,9}$ ]] || ((10#$version < 5)); then
         set_parameter user.ini VERSION 5
       fi
+    elif [ -e "$model.dis" ]; then
+      echo "The default model $model.dis could not be rescaled to the screen (above)." >&2
     else
-      echo "The default model could not be rescaled to the screen; the display shows it" \
-           "at its own size (F1, then \"<>\", rescales it)." >&2
+      # Read as the display reads a model, a damaged one was renamed with
+      # .bad; the display's start then takes the next default model there, as
+      # it is, or none.
+      shown="an empty window"
+      if [ "$model" = default_800_600 ] && [ -e default1_800_600.dis ]; then
+        shown="the second default model, default1_800_600.dis, at its own size (F1, then \"<>\", rescales it)"
+      fi
+      echo "The default model $model.dis is damaged and is kept aside with .bad (above);" \
+           "the display starts on $shown." >&2
     fi
     break
   done

@@ -6,7 +6,8 @@
 # port taken after that check by the server's own refusal), the
 # operator's model of 1920 x 1080 is kept and shows whole on the screen of
 # that size (a screenshot over VNC), a first run's default model is rescaled
-# to fill the screen, the display has a private runtime folder that goes
+# to fill the screen (a damaged one is set aside for the second default
+# model, at its own size), the display has a private runtime folder that goes
 # with the run, and however the display ends (Esc typed through VNC, the
 # script stopped) nothing it started is left. (run_stop_test.sh stops runs
 # from outside many times over.)
@@ -138,9 +139,32 @@ kill -TERM "$fresh"
 wait_ended "$fresh"
 [ "$run_status" = 143 ] || fail "TERM to the script: status $run_status, not 143"
 
+# 5b. A first run whose default model is damaged: the rescale keeps it aside
+#    (.bad) and the run says so; the display starts on the second default
+#    model at its own size (its grid's header row ends at x 780, the screen
+#    beyond is black) and keeps that as the current model.
+step "a first run with a damaged default model"
+mkdir -p "$work/damaged"
+head -c 5000 /dev/urandom >"$work/damaged/default_800_600.dis"
+cp "$work/damaged/default_800_600.dis" "$work/damaged.bytes"
+start_run damaged "$vnc_port" "$live_port"
+damaged=$run_pid
+wait_served damaged
+grep -q 'The default model default_800_600.dis is damaged and is kept aside with .bad (above); the display starts on the second default model, default1_800_600.dis, at its own size' \
+  "$work/damaged.out" || fail "a run with a damaged default model does not say what the display shows"
+cmp -s "$work/damaged.bytes" "$work/damaged/default_800_600.dis.bad" ||
+  fail "the damaged default model was not kept aside as default_800_600.dis.bad"
+wait_for_screen "$damaged" "$vnc_port" 1920x1080 "22 118 192 192 192" "770 118 192 192 192" \
+  "1000 118 0 0 0" "1916 540 0 0 0"
+kill -TERM "$damaged"
+wait_ended "$damaged"
+[ "$run_status" = 143 ] || fail "TERM to the script: status $run_status, not 143"
+tr -d '\r' <"$work/damaged/user.ini" | grep -qx 'MODEL_NAME=DEFAULT1_800_600' ||
+  fail "the display did not keep the second default model: $(grep MODEL_NAME "$work/damaged/user.ini")"
+
 # 6. Without a runtime folder of the session's, each run made a private one
 #    for the display (so Qt had nothing to warn about) and removed it.
 check_runtime_folders
 echo "run.sh over VNC: bad settings refused, local only, refused on taken ports (also taken late)," \
      "an operator's 1920 x 1080 model kept and whole, a first run's model fills the screen," \
-     "nothing left behind"
+     "a damaged default model set aside for the second, nothing left behind"
