@@ -76,10 +76,11 @@ time_waits() {
 }
 
 # Holds port $1 as another program would, until released (release_port) or
-# two minutes have passed: $2 "bound" (bound, not listening yet), "listening"
-# or "listening-later" (bound as the run's servers bind, with SO_REUSEADDR,
-# and listening once sent USR1); $3 "any" binds every address instead of
-# 127.0.0.1. Returns once the port is held; sets holder_pid.
+# two minutes have passed: $2 "bound" (bound without SO_REUSEADDR, not
+# listening yet), "listening" or "listening-later" (bound as the run's
+# servers bind, with SO_REUSEADDR, and listening once sent USR1); $3 "any"
+# binds every address instead of 127.0.0.1. Returns once the port is held;
+# sets holder_pid.
 hold_port() {
   local port=$1 how=$2 address=${3:-local} ready=$work/held.$1
   rm -f "$ready"
