@@ -60,8 +60,23 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   serve_vnc=1
 fi
 
-# Something already answers on port $1 of 127.0.0.1 (another run?).
-port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Port $1 of 127.0.0.1 is taken: a socket is bound there, listening or not
+# (another run, or a program about to listen), so that x11vnc or the fake
+# timing computer could not bind it. Asking for a connection would miss a
+# socket that does not listen yet; binding as those servers do (127.0.0.1,
+# SO_REUSEADDR) does not, and lets pass the closed connections that an earlier
+# run left waiting on the port (TIME_WAIT), which they bind over. perl is on
+# every Debian system (perl-base). Any other failure (no perl, a port this
+# user may not bind) is left to the servers' own refusals.
+port_in_use() {
+  local status=0
+  perl -MSocket -e '
+    socket(my $s, PF_INET, SOCK_STREAM, 0) or exit 2;
+    setsockopt($s, SOL_SOCKET, SO_REUSEADDR, 1) or exit 2;
+    bind($s, pack_sockaddr_in($ARGV[0], INADDR_LOOPBACK)) or exit($!{EADDRINUSE} ? 1 : 2);
+  ' "$1" 2>/dev/null || status=$?
+  [ "$status" = 1 ]
+}
 port_taken() {
   echo "The $1 port $2 of 127.0.0.1 is already in use: stop what holds it" \
        "(another run of this script?), or choose another port with $3." >&2
@@ -71,8 +86,8 @@ vnc_port_taken() { port_taken VNC "$VNC_PORT" QX_VNC_PORT; }
 # The ports are looked at before the build, which takes minutes the first
 # time, and before anything starts or a log is touched. The servers' own
 # refusals below cover a port taken in between.
-if [ "$serve_vnc" = 1 ] && port_answers "$VNC_PORT"; then vnc_port_taken; fi
-if [ "$SAMPLE_RACE" != 0 ] && port_answers "$LIVE_PORT"; then
+if [ "$serve_vnc" = 1 ] && port_in_use "$VNC_PORT"; then vnc_port_taken; fi
+if [ "$SAMPLE_RACE" != 0 ] && port_in_use "$LIVE_PORT"; then
   port_taken live "$LIVE_PORT" QX_LIVE_PORT
 fi
 
@@ -263,9 +278,18 @@ if [ "$serve_vnc" = 1 ] && [ -z "$(find . -maxdepth 1 -iname panovis.ini)" ]; th
       if ! [[ $version =~ ^[0-9]{1,9}$ ]] || ((10#$version < 5)); then
         set_parameter user.ini VERSION 5
       fi
+    elif [ -e "$model.dis" ]; then
+      echo "The default model $model.dis could not be rescaled to the screen (above)." >&2
     else
-      echo "The default model could not be rescaled to the screen; the display shows it" \
-           "at its own size (F1, then \"<>\", rescales it)." >&2
+      # Read as the display reads a model, a damaged one was renamed with
+      # .bad; the display's start then takes the next default model there, as
+      # it is, or none.
+      shown="an empty window"
+      if [ "$model" = default_800_600 ] && [ -e default1_800_600.dis ]; then
+        shown="the second default model, default1_800_600.dis, at its own size (F1, then \"<>\", rescales it)"
+      fi
+      echo "The default model $model.dis is damaged and is kept aside with .bad (above);" \
+           "the display starts on $shown." >&2
     fi
     break
   done
@@ -289,6 +313,7 @@ if [ "$SAMPLE_RACE" != 0 ]; then
   replay=$!
   sleep 0.5
   if ! kill -0 "$replay" 2>/dev/null; then
+    grep -q 'Address already in use' replay.log && port_taken live "$LIVE_PORT" QX_LIVE_PORT
     echo "The fake timing computer did not start:" >&2
     cat replay.log >&2
     exit 1

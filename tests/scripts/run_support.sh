@@ -2,25 +2,31 @@
 # What the tests of the run command (scripts/run.sh) share, sourced by each:
 # runs of the real script, each in a session of its own with no graphical
 # session, so that what a run left behind is found by the session id whatever
-# the process; a VNC viewer's opening, typing and screenshots in bash; and the
-# checks of what the screen shows. The sourcing test sets src, build and type
-# (the source folder, the build folder, the build type) and names its work
-# folder's prefix in work_name, and reads run_pid and run_status set here (so
-# the checker is told not to look for them in this file alone). The test is
-# skipped (exit 77) when the virtual X and VNC servers are missing.
-for tool in Xvfb x11vnc xauth setpriv setsid; do
+# the process; ports held as other programs hold them; a VNC viewer's
+# opening, typing and screenshots in bash; and the checks of what the screen
+# shows. The sourcing test sets src, build and type (the source folder, the
+# build folder, the build type) and names its work folder's prefix in
+# work_name, and reads run_pid, run_status and holder_pid set here (so the
+# checker is told not to look for them in this file alone). The test is
+# skipped (exit 77) when the virtual X and VNC servers are missing, or what
+# it names in needed_tools instead.
+[ -n "${needed_tools+set}" ] || needed_tools=(Xvfb x11vnc xauth setpriv setsid)
+for tool in "${needed_tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (bash scripts/setup.sh run)"
+    echo "skipped: $tool is not installed (bash scripts/setup.sh run installs the X and VNC servers)"
     exit 77
   fi
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/$work_name.XXXXXX")
 sessions=()
+holders=()
 # On the way out (after a failure) each run still going is asked to end as
-# a user would, so that it removes its own files; what remains is killed.
+# a user would, so that it removes its own files; what remains is killed,
+# and so are the ports' holders.
 cleanup() {
   local sid pid _ waited=0
+  for pid in "${holders[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   for sid in "${sessions[@]}"; do
     [ -n "$(session_processes "$sid")" ] || continue
     if kill -TERM "$sid" 2>/dev/null; then waited=1; fi
@@ -62,6 +68,72 @@ listeners() {
     '$4 == "0A" { n = split($2, a, ":"); if (a[n] == port) print a[1] }' /proc/net/tcp /proc/net/tcp6
 }
 
+# The local addresses (hex) of the connections of TCP port $1 that the
+# system keeps closed for a while (TIME_WAIT).
+time_waits() {
+  awk -v port="$(printf '%04X' "$1")" \
+    '$4 == "06" { n = split($2, a, ":"); if (a[n] == port) print a[1] }' /proc/net/tcp
+}
+
+# Holds port $1 as another program would, until released (release_port) or
+# two minutes have passed: $2 "bound" (bound without SO_REUSEADDR, not
+# listening yet), "listening" or "listening-later" (bound as the run's
+# servers bind, with SO_REUSEADDR, and listening once sent USR1); $3 "any"
+# binds every address instead of 127.0.0.1. Returns once the port is held;
+# sets holder_pid.
+hold_port() {
+  local port=$1 how=$2 address=${3:-local} ready=$work/held.$1
+  rm -f "$ready"
+  perl -MSocket -e '
+    my ($port, $how, $address, $ready) = @ARGV;
+    socket(my $s, PF_INET, SOCK_STREAM, 0) or die "socket: $!\n";
+    if ($how eq "listening-later") {
+      setsockopt($s, SOL_SOCKET, SO_REUSEADDR, 1) or die "SO_REUSEADDR: $!\n";
+    }
+    my $ip = $address eq "any" ? INADDR_ANY : INADDR_LOOPBACK;
+    bind($s, pack_sockaddr_in($port, $ip)) or die "port $port: $!\n";
+    if ($how eq "listening") { listen($s, 8) or die "listen: $!\n" }
+    $SIG{USR1} = sub { listen($s, 8) or die "listen: $!\n" };
+    open(my $f, ">", $ready) or die "$ready: $!\n";
+    close($f);
+    sleep 1 for 1 .. 120;
+  ' "$port" "$how" "$address" "$ready" &
+  holder_pid=$!
+  holders+=("$holder_pid")
+  until [ -e "$ready" ]; do
+    kill -0 "$holder_pid" 2>/dev/null || fail "port $port could not be held ($how)"
+    sleep 0.05
+  done
+}
+
+# Ends the holder of pid $1.
+release_port() {
+  kill -TERM "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# Leaves port $1 of 127.0.0.1 as a run's server leaves it when it closes its
+# connections first: nothing bound, but closed connections kept a minute
+# (TIME_WAIT), which a bind without SO_REUSEADDR is refused over.
+leave_time_wait() {
+  local port=$1
+  perl -MSocket -e '
+    my $address = pack_sockaddr_in($ARGV[0], INADDR_LOOPBACK);
+    socket(my $server, PF_INET, SOCK_STREAM, 0) or die "socket: $!\n";
+    setsockopt($server, SOL_SOCKET, SO_REUSEADDR, 1) or die "SO_REUSEADDR: $!\n";
+    bind($server, $address) or die "bind: $!\n";
+    listen($server, 8) or die "listen: $!\n";
+    socket(my $client, PF_INET, SOCK_STREAM, 0) or die "socket: $!\n";
+    connect($client, $address) or die "connect: $!\n";
+    accept(my $connection, $server) or die "accept: $!\n";
+    close($connection);
+    sysread($client, my $byte, 1);
+    close($client);
+    close($server);
+  ' "$port" || fail "no closed connection could be left on port $port"
+  [ -n "$(time_waits "$port")" ] || fail "port $port has no closed connection kept"
+}
+
 # The first of four ports in a row, in the registered range, with nothing
 # listening on them: a VNC port and a live port for each of two runs at once.
 pick_ports() {
@@ -74,13 +146,18 @@ pick_ports() {
 
 # Starts run.sh in a session of its own with no graphical session, as run
 # $1 (its folder and output file), on a screen of $4 (run.sh's default when
-# not given); sets run_pid, which is also its session.
+# not given), with the settings of run_env added (VAR=value each, over those
+# given here); sets run_pid, which is also its session. With run_folder=0
+# the run's folder is not made beforehand.
+run_env=()
+run_folder=1
 start_run() {
   local name=$1 vnc=$2 live=$3 screen=${4:-} sid=
-  mkdir -p "$work/$name" "$work/$name.tmp"
+  [ "$run_folder" = 0 ] || mkdir -p "$work/$name"
+  mkdir -p "$work/$name.tmp"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR \
     TMPDIR="$work/$name.tmp" QX_BUILD_DIR="$build" QX_BUILD_TYPE="$type" QX_RUN_DIR="$work/$name" \
-    QX_VNC_PORT="$vnc" QX_LIVE_PORT="$live" QX_SCREEN="$screen" \
+    QX_VNC_PORT="$vnc" QX_LIVE_PORT="$live" QX_SCREEN="$screen" "${run_env[@]}" \
     env --default-signal=INT setsid bash "$src/scripts/run.sh" >"$work/$name.out" 2>&1 &
   # (A job of this script starts with Ctrl-C ignored; a terminal's run.sh
   # does not, so the default comes back for it.)
@@ -112,13 +189,14 @@ wait_served() {
   done
 }
 
-# Waits for run.sh (pid $1) to end, sets run_status, and checks that its
-# session is empty at once: nothing it started outlives it.
+# Waits for run.sh (pid $1) to end, for $2 seconds at most (60), sets
+# run_status, and checks that its session is empty at once: nothing it
+# started outlives it.
 wait_ended() {
-  local pid=$1 deadline=$((SECONDS + 60)) left
+  local pid=$1 deadline=$((SECONDS + ${2:-60})) left
   while kill -0 "$pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "run.sh ($pid) does not end"
-    sleep 0.2
+    [ "$SECONDS" -lt "$deadline" ] || fail "run.sh ($pid) does not end within ${2:-60} s"
+    sleep 0.1
   done
   run_status=0
   wait "$pid" || run_status=$?

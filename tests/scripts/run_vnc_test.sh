@@ -2,10 +2,12 @@
 # The run command on a machine without a graphical session, for real: bad
 # settings are refused before anything is built, it serves the display over
 # VNC on 127.0.0.1 only, a viewer's handshake is answered there, a second run
-# on the same port is refused with a clear message before it builds, the
+# on the same port is refused with a clear message before it builds (and a
+# port taken after that check by the server's own refusal), the
 # operator's model of 1920 x 1080 is kept and shows whole on the screen of
 # that size (a screenshot over VNC), a first run's default model is rescaled
-# to fill the screen, the display has a private runtime folder that goes
+# to fill the screen (a damaged one is set aside for the second default
+# model, at its own size), the display has a private runtime folder that goes
 # with the run, and however the display ends (Esc typed through VNC, the
 # script stopped) nothing it started is left. (run_stop_test.sh stops runs
 # from outside many times over.)
@@ -73,6 +75,32 @@ for taken in "VNC $vnc_port $((live_port + 2))" "live $((vnc_port + 2)) $live_po
   kill -0 "$first" 2>/dev/null || fail "the second run stopped the first"
 done
 
+# 2b. A port taken after the check, by a program that had bound it as the
+#    servers bind (with SO_REUSEADDR, which the check lets pass, as the
+#    servers would bind over it too) and listens once the run has begun its
+#    build: the server's own refusal (x11vnc's, the replay's) stops the run
+#    with status 3 and the same message, leaving nothing running.
+step "a port taken after the check"
+late_vnc=$((vnc_port + 2)) late_live=$((live_port + 2))
+for port_kind in VNC live; do
+  port=$late_vnc
+  [ "$port_kind" = VNC ] || port=$late_live
+  hold_port "$port" listening-later
+  start_run "late-$port_kind" "$late_vnc" "$late_live"
+  deadline=$((SECONDS + 150))
+  until grep -q -- '-- Build files have been written' "$work/late-$port_kind.out"; do
+    kill -0 "$run_pid" 2>/dev/null || fail "a run on a $port_kind port taken later ended before its build"
+    [ "$SECONDS" -lt "$deadline" ] || fail "a run on a $port_kind port taken later does not build"
+    sleep 0.1
+  done
+  kill -USR1 "$holder_pid"
+  wait_ended "$run_pid"
+  release_port "$holder_pid"
+  [ "$run_status" = 3 ] || fail "a run on a $port_kind port taken later ended with $run_status, not 3"
+  grep -q "$port_kind port $port of 127.0.0.1 is already in use" "$work/late-$port_kind.out" ||
+    fail "a run on a $port_kind port taken later does not say so"
+done
+
 # 3. The setup dialog, closed by Esc typed through VNC as Ok would, leaves
 #    the model's window on the screen: a screenshot over VNC of the whole
 #    1920 x 1080 screen finds each corner's square, and the model's colour
@@ -111,9 +139,32 @@ kill -TERM "$fresh"
 wait_ended "$fresh"
 [ "$run_status" = 143 ] || fail "TERM to the script: status $run_status, not 143"
 
+# 5b. A first run whose default model is damaged: the rescale keeps it aside
+#    (.bad) and the run says so; the display starts on the second default
+#    model at its own size (its grid's header row ends at x 780, the screen
+#    beyond is black) and keeps that as the current model.
+step "a first run with a damaged default model"
+mkdir -p "$work/damaged"
+head -c 5000 /dev/urandom >"$work/damaged/default_800_600.dis"
+cp "$work/damaged/default_800_600.dis" "$work/damaged.bytes"
+start_run damaged "$vnc_port" "$live_port"
+damaged=$run_pid
+wait_served damaged
+grep -q 'The default model default_800_600.dis is damaged and is kept aside with .bad (above); the display starts on the second default model, default1_800_600.dis, at its own size' \
+  "$work/damaged.out" || fail "a run with a damaged default model does not say what the display shows"
+cmp -s "$work/damaged.bytes" "$work/damaged/default_800_600.dis.bad" ||
+  fail "the damaged default model was not kept aside as default_800_600.dis.bad"
+wait_for_screen "$damaged" "$vnc_port" 1920x1080 "22 118 192 192 192" "770 118 192 192 192" \
+  "1000 118 0 0 0" "1916 540 0 0 0"
+kill -TERM "$damaged"
+wait_ended "$damaged"
+[ "$run_status" = 143 ] || fail "TERM to the script: status $run_status, not 143"
+tr -d '\r' <"$work/damaged/user.ini" | grep -qx 'MODEL_NAME=DEFAULT1_800_600' ||
+  fail "the display did not keep the second default model: $(grep MODEL_NAME "$work/damaged/user.ini")"
+
 # 6. Without a runtime folder of the session's, each run made a private one
 #    for the display (so Qt had nothing to warn about) and removed it.
 check_runtime_folders
-echo "run.sh over VNC: bad settings refused, local only, refused on taken ports," \
+echo "run.sh over VNC: bad settings refused, local only, refused on taken ports (also taken late)," \
      "an operator's 1920 x 1080 model kept and whole, a first run's model fills the screen," \
-     "nothing left behind"
+     "a damaged default model set aside for the second, nothing left behind"
