@@ -43,8 +43,6 @@ bool THeldLiveLines::Read(const AnsiString& line, TLiveHeat heat, TLiveHeat show
 }
 
 void THeldLiveLines::Keep(const AnsiString& line, TLiveHeat heat, bool applied) {
-    if (AwaitsOnline())
-        heat = UnknownHeat;
     if (bytes_ + line.size() > maxBytes_) {
         ++lost_[heat];
         return;

@@ -94,9 +94,6 @@ public:
     // applies it); it is held when it does not, and also when lines of the
     // heat shown are held before it.
     bool Read(const AnsiString& line, TLiveHeat heat, TLiveHeat shown);
-    // A result line of the heat that its tables shown do not hold: held
-    // (behind the lines of no known heat, as Read).
-    void Hold(const AnsiString& line, TLiveHeat heat) { Keep(line, heat, false); }
     // "Online.qxdb" was read: the lines of no known heat are the heat's.
     void Name(TLiveHeat heat);
     // A load read the heat's tables from its files: spends the last line,
@@ -124,7 +121,6 @@ public:
     // The lines held (not the unread ones) and their bytes.
     int Count() const { return static_cast<int>(lines_.size()); }
     size_t Bytes() const { return bytes_; }
-    int UnreadCount() const { return static_cast<int>(unread_.size()); }
 
 private:
     struct THeld {

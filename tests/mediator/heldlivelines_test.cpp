@@ -177,7 +177,7 @@ TEST(HeldLiveLines, LinesOfNoKnownHeatHoldTheLinesAfterThemUntilTheFileNamesTheH
     EXPECT_TRUE(held.AwaitsOnline());
     EXPECT_TRUE(held.Settle(kHeat1).empty());
     EXPECT_EQ(held.Count(), 3);
-    held.Hold("T;6;0;0;0\n", kHeat1);
+    EXPECT_FALSE(held.Read("T;6;0;0;0\n", kHeat1, kHeat1));
     EXPECT_EQ(held.Count(), 4);
     EXPECT_TRUE(held.ToApply(kHeat1).empty());
 
@@ -208,7 +208,7 @@ TEST(HeldLiveLines, LinesPastTheBoundAreCountedForTheirHeatAndSaidInOneLogLine) 
         LogRecorder log;
         THeldLiveLines held(10 * line.size());
         for (int i = 0; i < 13; ++i)
-            held.Hold(line, c.heat);
+            held.Read(line, c.heat, kHeat1);
         EXPECT_EQ(held.Count(), 10);
         EXPECT_EQ(held.Bytes(), 10 * line.size());
         if (c.heat == kUnknown) {
@@ -217,7 +217,7 @@ TEST(HeldLiveLines, LinesPastTheBoundAreCountedForTheirHeatAndSaidInOneLogLine) 
         }
         EXPECT_TRUE(held.LostLines(kHeat2));
         EXPECT_FALSE(held.LostLines(kHeat3));
-        held.Hold("I;9;0;1\n", kHeat3);
+        held.Read("I;9;0;1\n", kHeat3, kHeat1);
         EXPECT_EQ(held.Count(), 10); // past the bound too
         EXPECT_TRUE(held.LostLines(kHeat3));
 
@@ -239,7 +239,7 @@ TEST(HeldLiveLines, LinesPastTheBoundAreCountedForTheirHeatAndSaidInOneLogLine) 
         EXPECT_EQ(log.lines.size(), 2u);
 
         // Room again: a heat that lost nothing gets its lines.
-        held.Hold(line, kHeat2);
+        held.Read(line, kHeat2, kHeat1);
         held.TablesRead(kHeat2);
         EXPECT_EQ(held.ToApply(kHeat2), Lines{line});
     }
