@@ -32,8 +32,10 @@
 //   - the lines that fill a heat's results wait while that heat is not the
 //     one shown (its load waits under the timing program's lock, or
 //     "Online.qxdb" cannot be read to tell), and belong to that heat alone;
-//     every load of a heat puts them on top of its files, together with the
-//     results the link holds as the load opens it again (THeldLiveLines);
+//     every load of the heat puts them on top of its files, and only one
+//     that completes takes them out; the lines the link holds as a load
+//     opens it again are read at the next pass, but for the results before
+//     a line that empties them, which the files stand for (THeldLiveLines);
 //   - a live line naming a bib outside the bib range, or one more bib of no
 //     competitor than a margin allows, is dropped: a broken feed cannot fill
 //     the memory;
