@@ -7,7 +7,6 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
-#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "mediator/mediator.h"
@@ -15,7 +14,6 @@
 #include "platform/core/clock.h"
 
 #include <algorithm>
-#include <string>
 
 void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
