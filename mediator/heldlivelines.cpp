@@ -2,6 +2,7 @@
 
 #include "Common/Qxlib/utils/qxlibmsg.h"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -9,6 +10,15 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 WideString Number(long long n) { return platform::AsciiToWide(std::to_string(n)); }
+
+// The first field of a frame's line, without its trailing blanks: the tag.
+std::string_view TagOf(std::string_view frame) {
+    const std::string_view line = THeldLiveLines::LineOfFrame(frame);
+    std::string_view tag = line.substr(0, line.find(';'));
+    while (!tag.empty() && IsBlank(tag.back()))
+        tag.remove_suffix(1);
+    return tag;
+}
 
 } // namespace
 
@@ -19,25 +29,29 @@ std::string_view THeldLiveLines::LineOfFrame(std::string_view frame) {
 }
 
 bool THeldLiveLines::FillsHeatResults(std::string_view frame) {
-    const std::string_view line = LineOfFrame(frame);
-    std::string_view tag = line.substr(0, line.find(';'));
-    while (!tag.empty() && IsBlank(tag.back()))
-        tag.remove_suffix(1);
-    return tag == "I" || tag == "T" || tag == "P" || EmptiesHeatResults(line);
+    const std::string_view tag = TagOf(frame);
+    return tag == "I" || tag == "T" || tag == "P" || EmptiesHeatResults(LineOfFrame(frame));
 }
 
 bool THeldLiveLines::EmptiesHeatResults(std::string_view line) {
     return line.starts_with("START_I") || line.starts_with("START_P");
 }
 
-bool THeldLiveLines::Read(const AnsiString& line, TLiveHeat heat, TLiveHeat shown) {
+size_t THeldLiveLines::TableOf(std::string_view frame, bool runsApart) {
+    return runsApart && (TagOf(frame) == "P" || frame.starts_with("START_P")) ? 1 : 0;
+}
+
+bool THeldLiveLines::Read(const AnsiString& line, TLiveHeat heat, TLiveHeat shown,
+                          bool loadPending) {
     if (AwaitsOnline())
         heat = UnknownHeat;
     if (heat != shown || heat == UnknownHeat) {
         Keep(line, heat, false);
         return false;
     }
-    if (Holds(heat))
+    // The load reads the tables this line goes on again: the one that
+    // completes gets it back on top.
+    if (loadPending || Holds(heat))
         Keep(line, heat, true);
     return true;
 }
@@ -68,42 +82,59 @@ void THeldLiveLines::Name(TLiveHeat heat) {
     }
 }
 
-void THeldLiveLines::Unread(AnsiString&& line) { unread_.push_back(std::move(line)); }
+void THeldLiveLines::Unread(AnsiString&& line) {
+    unreadBytes_ += line.size();
+    unread_.push_back(std::move(line));
+}
 
 bool THeldLiveLines::NextUnread(AnsiString& line) {
     if (unread_.empty())
         return false;
     line = std::move(unread_.front());
     unread_.pop_front();
+    unreadBytes_ -= line.size();
     return true;
 }
 
-void THeldLiveLines::TablesRead(TLiveHeat heat) {
-    // The unread lines come after every line held.
-    size_t unreadSpent = 0;
+void THeldLiveLines::TablesRead(TLiveHeat heat, bool runsApart) {
+    // For each table, the lines up to its last emptying line are spent; the
+    // unread lines come after every line held.
+    constexpr size_t kTables = 2;
+    std::array<size_t, kTables> unreadSpent{};
     for (size_t i = 0; i < unread_.size(); ++i)
         if (EmptiesHeatResults(unread_[i]))
-            unreadSpent = i + 1;
-    if (unreadSpent > 0) {
+            unreadSpent[TableOf(unread_[i], runsApart)] = i + 1;
+    if (unreadSpent != std::array<size_t, kTables>{}) {
         std::deque<AnsiString> left;
-        for (size_t i = 0; i < unread_.size(); ++i)
-            if (i >= unreadSpent || !FillsHeatResults(unread_[i]))
-                left.push_back(std::move(unread_[i]));
+        for (size_t i = 0; i < unread_.size(); ++i) {
+            AnsiString& line = unread_[i];
+            if (FillsHeatResults(line) && i < unreadSpent[TableOf(line, runsApart)])
+                unreadBytes_ -= line.size();
+            else
+                left.push_back(std::move(line));
+        }
         unread_.swap(left);
     }
     if (!Holds(heat))
         return;
-    size_t spent = unreadSpent > 0 ? lines_.size() : 0;
+    std::array<size_t, kTables> spent{};
+    for (size_t table = 0; table < kTables; ++table)
+        if (unreadSpent[table] > 0)
+            spent[table] = lines_.size();
     for (size_t i = 0; i < lines_.size(); ++i) {
         THeld& held = lines_[i];
         if (held.heat != heat)
             continue;
         held.applied = false;
-        if (unreadSpent == 0 && EmptiesHeatResults(held.text))
-            spent = i + 1;
+        const size_t table = TableOf(held.text, runsApart);
+        if (unreadSpent[table] == 0 && EmptiesHeatResults(held.text))
+            spent[table] = i + 1;
     }
     size_t i = 0;
-    TakeOut([&](const THeld& held) { return i++ < spent && held.heat == heat; });
+    TakeOut([&](const THeld& held) {
+        const size_t at = i++;
+        return held.heat == heat && at < spent[TableOf(held.text, runsApart)];
+    });
 }
 
 std::vector<AnsiString> THeldLiveLines::ToApply(TLiveHeat heat) {
@@ -129,6 +160,7 @@ std::vector<AnsiString> THeldLiveLines::Settle(TLiveHeat heat) {
 
 void THeldLiveLines::DropAll() {
     unread_.clear();
+    unreadBytes_ = 0;
     lines_.clear();
     counts_.clear();
     bytes_ = 0;

@@ -12,24 +12,35 @@
 // to the new heat. The rule, all of it here:
 //
 //   - Which heat a line waits for. The caller tells the heat of each result
-//     line it reads: the one "Online.qxdb" names while the load of another
-//     heat is awaited, none known (UnknownHeat) while "Online.qxdb" cannot be
-//     read to tell after a line that empties the results, the heat shown
-//     otherwise. A line read after one of no known heat follows it (it is of
-//     no known heat either) until "Online.qxdb" names the heat (Name).
+//     line it reads. A line that empties the results, which the timing
+//     program sends as it moves to another heat, is of the heat a look at
+//     "Online.qxdb" in its pass names, or of none known (UnknownHeat) while a
+//     lock refuses that look. Another line is of the heat "Online.qxdb" named
+//     at its last look while the load of another heat is awaited, of the
+//     heat shown otherwise. A line read after one of no known heat follows
+//     it (it is of no known heat either), also when that line went past the
+//     bound, until "Online.qxdb" names the heat (Name).
 //   - Read in order. A line of the heat shown goes on its tables at once
-//     (Read answers true). While lines of that heat are still held (a load of
-//     it that did not complete), it is held behind them besides, so the load
-//     that completes gets every line of the heat in the order read. The
-//     lines the link held when a load opened it again (a new connection
-//     starts from an empty queue) are kept unread (Unread) and read first at
-//     the next pass, as the link's own (NextUnread).
+//     (Read answers true). While a load of that heat is due or has not
+//     completed, or lines of it are held before it, it is held besides: the
+//     load reads the heat's tables again from its files, and the one that
+//     completes must get every line of the heat on top, in the order read.
+//     A line of another heat, or of none known, is only held. The complete
+//     lines in the link when a load reads the tables are taken out of it, to
+//     be weighed against the files (and because a load that opens the link
+//     again would lose them: a new connection starts from an empty queue);
+//     they are kept unread (Unread) and read first at the next pass that
+//     reads lines, as the link's own (NextUnread).
 //   - What an emptying line spends. The files a load reads are newer than
 //     the lines held for their heat and than those the load found in the
 //     link: when a load reads a heat's tables (TablesRead), the last line
-//     that empties the results, held for that heat or unread, is spent with
-//     every result line before it, held for the heat or unread, which it
-//     wipes anyway. The lines after it go on top of the files, in order.
+//     that empties a table, held for that heat or unread, is spent with
+//     every result line before it that fills that table, held for the heat
+//     or unread, which it wipes anyway. "START_I" and "START_P" empty the
+//     same table, but in a parallel round, whose runs ("P", "START_P") have
+//     tables apart from the heat's ("I", "T", "START_I"): there each spends
+//     the lines of its own tables only. The lines left go on top of the
+//     files, in order.
 //   - When lines are taken out. Every load of the heat shown, complete or
 //     not, gets its held lines on top of the tables it read (ToApply), in
 //     the same pass; so do the tables shown as soon as lines get their heat.
@@ -42,8 +53,10 @@
 //     its held lines applied (LostLines): the older part of its lines would
 //     undo what its files hold of the newer part; its files stand for all of
 //     them. One log line says how many lines of which event and heat went,
-//     when the heat's lines are taken out or dropped. The unread lines are
-//     bound by the link, which holds no more than that itself.
+//     when the heat's lines are taken out or dropped. The unread lines take
+//     at most the same bytes again (UnreadIsFull): a load takes no more of
+//     the link's lines past it, and they wait in the link, whose own bound
+//     holds the sender back (a load that opens the link again drops them).
 //
 // Qt-free; user-interface thread only.
 
@@ -80,27 +93,33 @@ public:
     // Whether the line ("START_I", "START_P") empties a heat's results.
     static bool EmptiesHeatResults(std::string_view line);
 
-    // A complete line the link held as a load opens it again.
+    // A complete line the link held as a load reads the tables.
     void Unread(AnsiString&& line);
+    // Whether the unread lines reached the bound: a load takes no more.
+    bool UnreadIsFull() const { return unreadBytes_ >= maxBytes_; }
+    size_t UnreadBytes() const { return unreadBytes_; }
     // The first line not read yet; false when none is left.
     bool NextUnread(AnsiString& line);
 
-    // Whether lines wait for "Online.qxdb" to tell their heat: a result line
-    // read now is of no known heat either.
-    bool AwaitsOnline() const { return Holds(UnknownHeat); }
+    // Whether lines wait for "Online.qxdb" to tell their heat, held or
+    // dropped past the bound: a result line read now is of no known heat
+    // either.
+    bool AwaitsOnline() const { return Holds(UnknownHeat) || LostLines(UnknownHeat); }
 
     // A result line read now, of its heat, while `shown` is the heat on
-    // screen. Answers true when it goes on the tables shown now (the caller
-    // applies it); it is held when it does not, and also when lines of the
-    // heat shown are held before it.
-    bool Read(const AnsiString& line, TLiveHeat heat, TLiveHeat shown);
+    // screen and `loadPending` says whether a load of it is due or has not
+    // completed. Answers true when it goes on the tables shown now (the
+    // caller applies it). It is held when it does not; when it does, it is
+    // held too while the load is pending or lines of the heat are held.
+    bool Read(const AnsiString& line, TLiveHeat heat, TLiveHeat shown, bool loadPending);
     // "Online.qxdb" was read: the lines of no known heat are the heat's.
     void Name(TLiveHeat heat);
-    // A load read the heat's tables from its files: spends the last line,
-    // held for the heat or unread, that empties the results, and every
-    // result line before it, held for the heat or unread; the held lines
-    // left are to be applied again, on the tables just read.
-    void TablesRead(TLiveHeat heat);
+    // A load read the heat's tables from its files: spends, for each table
+    // (the heat's, and the runs' when `runsApart`: a parallel round), the
+    // last line held for the heat or unread that empties it, and every
+    // result line before it that fills it, held for the heat or unread; the
+    // held lines left are to be applied again, on the tables just read.
+    void TablesRead(TLiveHeat heat, bool runsApart);
     // The lines held for the heat that its tables shown do not hold yet, in
     // order, for the caller to apply; they stay held, marked applied. None
     // while the heat lost lines past the bound.
@@ -126,11 +145,15 @@ private:
     struct THeld {
         AnsiString text;
         TLiveHeat heat;
-        // On the tables shown already (a load of its heat that did not
-        // complete); applied again on the next tables read.
+        // On the tables shown already (read while a load of its heat was
+        // pending, or applied by a load that did not complete); applied
+        // again on the next tables read.
         bool applied = false;
     };
     void Keep(const AnsiString& line, TLiveHeat heat, bool applied);
+    // The table a result line fills: 1 the runs' of a parallel round (when
+    // `runsApart`), 0 the heat's.
+    static size_t TableOf(std::string_view frame, bool runsApart);
     // Takes out the lines the test picks, keeping the others in order.
     template <typename Pick> void TakeOut(Pick pick);
     // Says in the log what the bound dropped of the heats the test picks,
@@ -139,6 +162,7 @@ private:
 
     size_t maxBytes_;
     std::deque<AnsiString> unread_;
+    size_t unreadBytes_ = 0;
     std::deque<THeld> lines_;
     size_t bytes_ = 0;
     // The lines held, by heat (no entry for none).

@@ -283,8 +283,8 @@ bool TMediator::LoadEvent() {
     // The results held for this heat go on top of its files, in this pass:
     // the rankings are built on them once. The lines the link holds wait
     // for the next pass.
-    TakeLinkLines();
-    held_.TablesRead(ShownHeat());
+    TakeLinkLines(!retry);
+    held_.TablesRead(ShownHeat(), parallelMode_);
     ApplyLines(held_.ToApply(ShownHeat()));
 
     currentClassification_ = -1;

@@ -32,10 +32,12 @@
 //   - the lines that fill a heat's results wait while that heat is not the
 //     one shown (its load waits under the timing program's lock, or
 //     "Online.qxdb" cannot be read to tell), and belong to that heat alone;
-//     every load of the heat puts them on top of its files, and only one
-//     that completes takes them out; the lines the link holds as a load
-//     opens it again are read at the next pass, but for the results before
-//     a line that empties them, which the files stand for (THeldLiveLines);
+//     those of the heat shown are kept too while a load of it is due or has
+//     not completed; every load of the heat puts them on top of its files,
+//     and only one that completes takes them out; the lines the link holds
+//     as a load reads the tables are read at the next pass, but for the
+//     results before a line that empties them, which the files stand for
+//     (THeldLiveLines);
 //   - a live line naming a bib outside the bib range, or one more bib of no
 //     competitor than a margin allows, is dropped: a broken feed cannot fill
 //     the memory;
@@ -211,6 +213,8 @@ public:
     // The live lines held for a heat until a load of it completes, or until
     // "Online.qxdb" can be read to tell which heat they belong to.
     int GetHeldLineCount() const { return held_.Count(); }
+    // The bytes of the lines a load took out of the link, not read yet.
+    size_t GetUnreadLineBytes() const { return held_.UnreadBytes(); }
     TQXDbParameters* GetEventParameters() const { return eventParameters_.get(); }
     TQXClientSocket* GetLiveSocket() const { return liveSocket_.get(); }
     // Taken at the next opening of the live link.
@@ -401,7 +405,8 @@ private:
     // The live lines not read yet, those a load took out of the link first,
     // up to a "T" line: each one that fills a heat's results goes to its
     // heat (HeatOfResults), applied now when it is the heat shown, held
-    // otherwise (THeldLiveLines).
+    // otherwise, and held besides while a load is due or has not completed
+    // (THeldLiveLines).
     void ReadLiveLines();
     // What "Online.qxdb" says now, read at most once a pass and within the
     // pass's wait budget; while a lock refuses it, a pass looks only when
@@ -414,12 +419,13 @@ private:
     TLiveHeat ShownHeat() const { return TLiveHeat{event_, heat_}; }
     bool AwaitsAnotherHeat(TLiveHeat& named);
     // The heat a line that fills results, read now, belongs to: none known
-    // while lines wait for "Online.qxdb" to tell; the heat "Online.qxdb"
-    // names while another is awaited; for a line that empties the results,
-    // which the timing program sends as it moves to another heat, often
-    // before the database poll notices, the heat "Online.qxdb" names now
-    // (a change loads the event at the next pass), none known while it
-    // cannot be read; the heat shown otherwise.
+    // while lines wait for "Online.qxdb" to tell. For a line that empties the
+    // results, which the timing program sends as it moves to another heat,
+    // often before the database poll notices, the heat "Online.qxdb" names
+    // at this pass's look (a change loads the event at the next pass), none
+    // known while a lock refuses the look. For another line, the heat
+    // "Online.qxdb" named at its last look while another is awaited, the
+    // heat shown otherwise.
     TLiveHeat HeatOfResults(std::string_view line);
     // The held lines the heat shown gets after the pass's database work,
     // and after any load it made: the lines of the heat not on its tables
@@ -429,10 +435,12 @@ private:
     bool ApplyHeldLines();
     // Applies lines held, in order, with no stop at a "T" line.
     bool ApplyLines(std::vector<AnsiString> lines);
-    // At a load, which opens the link again: the complete lines the link
-    // holds are read at the next pass, as the link's own, but for those the
-    // files just read stand for (THeldLiveLines::TablesRead).
-    void TakeLinkLines();
+    // At a load: the complete lines the link holds are read at the next
+    // pass, as the link's own, but for those the files just read stand for
+    // (THeldLiveLines::TablesRead). No more are taken past the bound of the
+    // lines not read yet: they wait in the link, but for a load that opens
+    // the link again (`reopening`), which drops them, and says so in the log.
+    void TakeLinkLines(bool reopening);
     // No event shown: the link's lines belong to none.
     void DropLinkLines();
     void KeepLiveLinkUp();

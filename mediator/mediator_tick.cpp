@@ -7,6 +7,7 @@
 #include "Common/Qxlib/db/qxlibdbcompetitors.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
+#include "Common/Qxlib/utils/qxlibmsg.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "mediator/mediator.h"
@@ -14,6 +15,7 @@
 #include "platform/core/clock.h"
 
 #include <algorithm>
+#include <string>
 
 void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
@@ -51,14 +53,14 @@ void TMediator::Tick() {
 bool TMediator::FollowDatabase(uint64_t now) {
     // A poll that a lock on "Online.qxdb" refused is tried again at the next
     // pass, not a period later: a new heat must not wait for it.
-    if (now >= nextDatabasePoll_ || onlineRefused_) {
-        const bool due = now >= nextDatabasePoll_;
+    // A load that gave up is tried again at the next pass too, after its
+    // own look: it loads the heat the file names now.
+    const bool due = now >= nextDatabasePoll_;
+    if (due || onlineRefused_ || (loadGaveUp_ && eventDb_.IsOpen())) {
         if (due)
             nextDatabasePoll_ = now + DatabasePollMs;
         if (PollDatabase(due))
             return true;
-    } else if (loadGaveUp_ && eventDb_.IsOpen() && LoadEvent()) {
-        return true;
     }
     if (!eventLoaded_) {
         DropLinkLines();
@@ -128,9 +130,14 @@ bool TMediator::PollDatabase(bool due) {
         wholeRankingStale_ = true;
         BumpContent();
     }
+    // What the file names is the heat a load loads: while a lock refuses
+    // the look, nothing is loaded (the load stays due, and the file is
+    // looked at again at the next pass).
     const TOnlineLook look = LookAtOnline();
+    if (look == TOnlineLook::Refused)
+        return false;
     // Lines held while it could not be read are of the heat it names.
-    if (TLiveHeat named; look != TOnlineLook::Refused && OnlineNames(named))
+    if (TLiveHeat named; OnlineNames(named))
         held_.Name(named);
     if (look == TOnlineLook::Changed || loadDue_ || loadGaveUp_)
         return LoadEvent();
@@ -210,35 +217,39 @@ void TMediator::ReadLiveLines() {
     // meanwhile.
     AnsiString line;
     bool stop = false;
-    while (!stop && (held_.NextUnread(line) || liveSocket_->ReadFrameText(line)))
-        if (!THeldLiveLines::FillsHeatResults(line) ||
-            held_.Read(line, HeatOfResults(line), ShownHeat()))
-            ParseLiveLine(line, stop, false);
+    while (!stop && (held_.NextUnread(line) || liveSocket_->ReadFrameText(line))) {
+        if (THeldLiveLines::FillsHeatResults(line)) {
+            // The heat first: its look may find a load due.
+            const TLiveHeat heat = HeatOfResults(line);
+            if (!held_.Read(line, heat, ShownHeat(), loadDue_ || loadGaveUp_))
+                continue;
+        }
+        ParseLiveLine(line, stop, false);
+    }
 }
 
 TLiveHeat TMediator::HeatOfResults(std::string_view line) {
+    // Lines of no known heat are held only after a look a lock refused, and
+    // from then on every pass looks first and names them when it can: while
+    // they wait, this pass's look was refused too.
     if (held_.AwaitsOnline())
         return THeldLiveLines::UnknownHeat;
     TLiveHeat named;
-    if (AwaitsAnotherHeat(named))
-        return named;
-    if (THeldLiveLines::EmptiesHeatResults(line)) {
-        switch (LookAtOnline()) {
-        case TOnlineLook::Changed:
-            loadDue_ = true;
-            nextDatabasePoll_ = 0;
-            if (OnlineNames(named))
-                return named;
-            break;
-        case TOnlineLook::Refused:
-            // Whether the timing program moved on cannot be told: the line,
-            // and the results after it, wait until "Online.qxdb" can be read.
-            return THeldLiveLines::UnknownHeat;
-        default:
-            break;
-        }
+    if (!THeldLiveLines::EmptiesHeatResults(line))
+        return AwaitsAnotherHeat(named) ? named : ShownHeat();
+    switch (LookAtOnline()) {
+    case TOnlineLook::Refused:
+        // Whether the timing program moved on cannot be told: the line, and
+        // the results after it, wait until "Online.qxdb" can be read.
+        return THeldLiveLines::UnknownHeat;
+    case TOnlineLook::Changed:
+        loadDue_ = true;
+        nextDatabasePoll_ = 0;
+        break;
+    default:
+        break;
     }
-    return ShownHeat();
+    return OnlineNames(named) ? named : ShownHeat();
 }
 
 bool TMediator::ApplyHeldLines() {
@@ -260,10 +271,20 @@ bool TMediator::ApplyLines(std::vector<AnsiString> lines) {
     return !lines.empty();
 }
 
-void TMediator::TakeLinkLines() {
+void TMediator::TakeLinkLines(bool reopening) {
     AnsiString line;
-    while (liveSocket_->ReadFrameText(line))
+    while (!held_.UnreadIsFull() && liveSocket_->ReadFrameText(line))
         held_.Unread(std::move(line));
+    if (!reopening)
+        return;
+    int dropped = 0;
+    while (liveSocket_->ReadFrameText(line))
+        ++dropped;
+    if (dropped > 0)
+        LogLine(platform::AsciiToWide(std::to_string(dropped)) +
+                u" live lines, past the bound of " +
+                platform::AsciiToWide(std::to_string(MaxHeldLineBytes)) +
+                u" bytes of lines not read yet, were dropped as the link was opened again.");
 }
 
 void TMediator::DropLinkLines() {

@@ -39,12 +39,13 @@ struct Read {
     TLiveHeat heat;
 };
 
-// Reads the lines while heat 1 is shown; answers those that went on its
-// tables at once.
-Lines ReadAll(THeldLiveLines& held, const std::vector<Read>& reads, TLiveHeat shown = kHeat1) {
+// Reads the lines while heat 1 is shown (or `shown`, with a load of it
+// pending or not); answers those that went on its tables at once.
+Lines ReadAll(THeldLiveLines& held, const std::vector<Read>& reads, TLiveHeat shown = kHeat1,
+              bool loadPending = false) {
     Lines applied;
     for (const Read& read : reads)
-        if (held.Read(read.line, read.heat, shown))
+        if (held.Read(read.line, read.heat, shown, loadPending))
             applied.push_back(read.line);
     return applied;
 }
@@ -57,7 +58,9 @@ Lines ReadAll(THeldLiveLines& held, const std::vector<Read>& reads, TLiveHeat sh
 // lines of another heat or event are neither spent by it nor applied. The
 // lines the load found in the link come after every held line: an
 // emptying one among them spends the held lines too, and the results
-// before it, while the other lines stay to be read at the next pass.
+// before it, while the other lines stay to be read at the next pass. In a
+// parallel round the runs' tables are apart from the heat's: "START_I"
+// spends only what fills the heat's, "START_P" only what fills the runs'.
 TEST(HeldLiveLines, ALoadGetsItsHeatsLinesAfterTheLastEmptyingOne) {
     struct Case {
         const char* name;
@@ -66,6 +69,7 @@ TEST(HeldLiveLines, ALoadGetsItsHeatsLinesAfterTheLastEmptyingOne) {
         Lines applied;
         Lines unread = {};     // found in the link by the load
         Lines unreadLeft = {}; // read at the next pass
+        bool runsApart = false;
     };
     const std::vector<Case> cases = {
         {"result, emptying, result",
@@ -111,6 +115,32 @@ TEST(HeldLiveLines, ALoadGetsItsHeatsLinesAfterTheLastEmptyingOne) {
          {"I;28;0;2\n"},
          {"I;28;0;3\n", "S;7\n"},
          {"I;28;0;3\n", "S;7\n"}},
+        {"outside a parallel round both emptying lines wipe every result",
+         {{"P;1;5;0;25000\n", kHeat2}, {"T;6;0;0;0\n", kHeat2}, {"START_I\n", kHeat2}},
+         kHeat2,
+         {},
+         {"I;7;0;1\n", "P;1;8;0;2\n", "START_P\n", "I;9;0;3\n"},
+         {"I;9;0;3\n"}},
+        {"a parallel round: each emptying line spends its own tables' lines",
+         {{"P;1;5;0;25000\n", kHeat2},
+          {"START_P\n", kHeat2},
+          {"P;1;6;0;26000\n", kHeat2},
+          {"T;7;0;0;0\n", kHeat2},
+          {"START_I;2\n", kHeat2},
+          {"P;2;6;0;27000\n", kHeat2},
+          {"I;8;0;1\n", kHeat2}},
+         kHeat2,
+         {"P;1;6;0;26000\n", "P;2;6;0;27000\n", "I;8;0;1\n"},
+         {},
+         {},
+         true},
+        {"a parallel round: an emptying line in the link spends its tables' lines only",
+         {{"P;1;5;0;25000\n", kHeat2}, {"I;7;0;1\n", kHeat2}},
+         kHeat2,
+         {"P;1;5;0;25000\n"},
+         {"P;1;6;0;2\n", "T;8;0;0;3\n", "START_I\n", "P;2;6;0;4\n", "I;9;0;5\n"},
+         {"P;1;6;0;2\n", "P;2;6;0;4\n", "I;9;0;5\n"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,49 +149,70 @@ TEST(HeldLiveLines, ALoadGetsItsHeatsLinesAfterTheLastEmptyingOne) {
         EXPECT_EQ(held.Count(), static_cast<int>(c.reads.size()));
         for (AnsiString line : c.unread)
             held.Unread(std::move(line));
-        held.TablesRead(c.loaded);
+        held.TablesRead(c.loaded, c.runsApart);
         EXPECT_EQ(held.ToApply(c.loaded), c.applied);
         EXPECT_TRUE(held.Settle(c.loaded).empty());
         EXPECT_EQ(held.Count(), 0);
         EXPECT_EQ(held.Bytes(), 0u);
+        size_t leftBytes = 0;
+        for (const AnsiString& line : c.unreadLeft)
+            leftBytes += line.size();
+        EXPECT_EQ(held.UnreadBytes(), leftBytes);
         Lines left;
         for (AnsiString line; held.NextUnread(line);)
             left.push_back(line);
         EXPECT_EQ(left, c.unreadLeft);
+        EXPECT_EQ(held.UnreadBytes(), 0u);
     }
 }
 
 // Only a load that completes takes the lines out: a load that gave up after
 // reading the tables gets them on top and keeps them, its retry reads the
-// tables again and gets them again, and a line of that heat read meanwhile
-// goes on the tables at once and behind them, so the retry has it too, in
-// order. A line of the heat shown with nothing held before it is not held.
+// tables again and gets them again. While a load of the heat shown is due
+// or has not completed, a line of it goes on the tables at once and is held
+// besides, behind any held before it, nothing held or not: the load that
+// completes has it too, in order, less what a line that empties the
+// results spends. With no load pending and nothing held, a line of the heat
+// shown only goes on its tables.
 TEST(HeldLiveLines, OnlyALoadThatCompletesTakesTheLinesOut) {
     THeldLiveLines held(1 << 20);
     ReadAll(held, {{"START_I\n", kHeat2}, {"T;5;0;0;0\n", kHeat2}, {"T;6;0;0;0\n", kHeat2}});
 
     // The load of heat 2 reads its tables, then gives up.
-    held.TablesRead(kHeat2);
+    held.TablesRead(kHeat2, false);
     EXPECT_EQ(held.ToApply(kHeat2), (Lines{"T;5;0;0;0\n", "T;6;0;0;0\n"}));
     EXPECT_TRUE(held.ToApply(kHeat2).empty()); // on the tables already
     EXPECT_EQ(held.Count(), 2);
 
     // Heat 2 shown, its load pending: a line of it goes on at once and waits
     // behind the others; one of heat 3 only waits.
-    EXPECT_EQ(ReadAll(held, {{"T;5;0;0;61000\n", kHeat2}, {"I;9;0;1\n", kHeat3}}, kHeat2),
+    EXPECT_EQ(ReadAll(held, {{"T;5;0;0;61000\n", kHeat2}, {"I;9;0;1\n", kHeat3}}, kHeat2, true),
               (Lines{"T;5;0;0;61000\n"}));
     EXPECT_EQ(held.Count(), 4);
 
     // The retry reads the tables again: all of heat 2 on top, in order.
-    held.TablesRead(kHeat2);
+    held.TablesRead(kHeat2, false);
     EXPECT_EQ(held.ToApply(kHeat2), (Lines{"T;5;0;0;0\n", "T;6;0;0;0\n", "T;5;0;0;61000\n"}));
     EXPECT_EQ(held.Count(), 4);
     // It completes: heat 2's lines go out, heat 3's are dropped.
     EXPECT_TRUE(held.Settle(kHeat2).empty());
     EXPECT_EQ(held.Count(), 0);
 
-    // Nothing held: a line of the heat shown only goes on its tables.
+    // No load pending, nothing held: a line of the heat shown only goes on
+    // its tables.
     EXPECT_EQ(ReadAll(held, {{"T;7;0;0;0\n", kHeat2}}, kHeat2), (Lines{"T;7;0;0;0\n"}));
+    EXPECT_EQ(held.Count(), 0);
+
+    // A load of heat 2 due again, nothing held: its lines go on at once and
+    // are held for it; it spends the emptying line and what came before.
+    EXPECT_EQ(ReadAll(held,
+                      {{"T;8;0;0;0\n", kHeat2}, {"START_I\n", kHeat2}, {"T;9;0;0;0\n", kHeat2}},
+                      kHeat2, true),
+              (Lines{"T;8;0;0;0\n", "START_I\n", "T;9;0;0;0\n"}));
+    EXPECT_EQ(held.Count(), 3);
+    EXPECT_TRUE(held.ToApply(kHeat2).empty());
+    held.TablesRead(kHeat2, false);
+    EXPECT_EQ(held.Settle(kHeat2), (Lines{"T;9;0;0;0\n"}));
     EXPECT_EQ(held.Count(), 0);
 }
 
@@ -177,7 +228,7 @@ TEST(HeldLiveLines, LinesOfNoKnownHeatHoldTheLinesAfterThemUntilTheFileNamesTheH
     EXPECT_TRUE(held.AwaitsOnline());
     EXPECT_TRUE(held.Settle(kHeat1).empty());
     EXPECT_EQ(held.Count(), 3);
-    EXPECT_FALSE(held.Read("T;6;0;0;0\n", kHeat1, kHeat1));
+    EXPECT_FALSE(held.Read("T;6;0;0;0\n", kHeat1, kHeat1, false));
     EXPECT_EQ(held.Count(), 4);
     EXPECT_TRUE(held.ToApply(kHeat1).empty());
 
@@ -188,6 +239,30 @@ TEST(HeldLiveLines, LinesOfNoKnownHeatHoldTheLinesAfterThemUntilTheFileNamesTheH
     EXPECT_EQ(held.Settle(kHeat1), (Lines{"START_I\n", "T;5;0;0;0\n", "I;5;0;1\n", "T;6;0;0;0\n"}));
     EXPECT_EQ(held.Count(), 0);
     EXPECT_FALSE(held.Holds(kHeat1));
+}
+
+// A line of no known heat that went past the bound holds the lines after it
+// all the same: they are of no known heat either, the heat shown included,
+// until the file names the heat, whose files then stand for them.
+TEST(HeldLiveLines, ALineOfNoKnownHeatDroppedPastTheBoundHoldsTheLinesAfterIt) {
+    LogRecorder log;
+    THeldLiveLines held(8);
+    EXPECT_FALSE(held.Read("I;3;0;1\n", kHeat2, kHeat1, false)); // the bound, reached
+    EXPECT_FALSE(held.Read("START_I\n", kUnknown, kHeat1, false));
+    EXPECT_EQ(held.Count(), 1);
+    EXPECT_TRUE(held.AwaitsOnline());
+    EXPECT_FALSE(held.Read("T;6;0;0;0\n", kHeat1, kHeat1, false));
+
+    held.Name(kHeat1);
+    EXPECT_FALSE(held.AwaitsOnline());
+    EXPECT_TRUE(held.LostLines(kHeat1));
+    // Its load pending: a line of it goes on at once (and past the bound).
+    EXPECT_TRUE(held.Read("T;7;0;0;0\n", kHeat1, kHeat1, true));
+    held.TablesRead(kHeat1, false);
+    EXPECT_TRUE(held.Settle(kHeat1).empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind(u"3 live lines held for event 1, heat 1, were dropped", 0), 0u)
+        << platform::Utf16ToUtf8(log.lines[0]);
 }
 
 // Past the bound a line is dropped and counted for its heat: that heat then
@@ -208,7 +283,7 @@ TEST(HeldLiveLines, LinesPastTheBoundAreCountedForTheirHeatAndSaidInOneLogLine) 
         LogRecorder log;
         THeldLiveLines held(10 * line.size());
         for (int i = 0; i < 13; ++i)
-            held.Read(line, c.heat, kHeat1);
+            held.Read(line, c.heat, kHeat1, false);
         EXPECT_EQ(held.Count(), 10);
         EXPECT_EQ(held.Bytes(), 10 * line.size());
         if (c.heat == kUnknown) {
@@ -217,11 +292,11 @@ TEST(HeldLiveLines, LinesPastTheBoundAreCountedForTheirHeatAndSaidInOneLogLine) 
         }
         EXPECT_TRUE(held.LostLines(kHeat2));
         EXPECT_FALSE(held.LostLines(kHeat3));
-        held.Read("I;9;0;1\n", kHeat3, kHeat1);
+        held.Read("I;9;0;1\n", kHeat3, kHeat1, false);
         EXPECT_EQ(held.Count(), 10); // past the bound too
         EXPECT_TRUE(held.LostLines(kHeat3));
 
-        held.TablesRead(kHeat2);
+        held.TablesRead(kHeat2, false);
         EXPECT_TRUE(held.ToApply(kHeat2).empty());
         EXPECT_TRUE(log.lines.empty());
         if (c.dropAll)
@@ -239,8 +314,8 @@ TEST(HeldLiveLines, LinesPastTheBoundAreCountedForTheirHeatAndSaidInOneLogLine) 
         EXPECT_EQ(log.lines.size(), 2u);
 
         // Room again: a heat that lost nothing gets its lines.
-        held.Read(line, kHeat2, kHeat1);
-        held.TablesRead(kHeat2);
+        held.Read(line, kHeat2, kHeat1, false);
+        held.TablesRead(kHeat2, false);
         EXPECT_EQ(held.ToApply(kHeat2), Lines{line});
     }
 }
