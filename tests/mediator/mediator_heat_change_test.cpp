@@ -5,12 +5,17 @@
 // results), a load that ends on another event or none drops them, the bound
 // on them is said in the log, and "Online.qxdb" held by the timing program
 // neither lets a heat's results reach the heat shown nor holds a pass up.
+// The lines of the heat shown read while a load of it is due or waits for
+// its retry go on top of the load that completes; a line that empties the
+// results, and a load tried again, take the heat from a fresh look at
+// "Online.qxdb". The lines a load takes from the link stay within a bound.
 // A table the file refuses is read again at the polls until it reads.
 
 #include "Common/Qxlib/comm/qxlibclientsocket.h"
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
 #include "event/parameters.h"
+#include "rules/manageparallel.h"
 #include "tests/mediator/mediator_fixture.h"
 #include "tests/support/db_fixtures.h"
 #include "tests/support/files_rankings.h"
@@ -46,16 +51,21 @@ protected:
         TSampleEventOptions options;
         if (heat == 1)
             options.writtenInCurrentHeat = 0;
+        ShowOverTheLink(options, heat == 1 ? 1 : 0);
+    }
+    // The race the options build, shown over a live link with the heat's own
+    // ranking, on the heat given (0: the heat the race is on).
+    void ShowOverTheLink(const TSampleEventOptions& options, int heat) {
         BuildRace("Race", options);
-        if (heat == 1)
-            WriteOnline("HEAT", 1);
+        if (heat != 0)
+            WriteOnline("HEAT", heat);
         server.ScriptConnection("");
         Show("Race", u"127.0.0.1", server.Port());
         dialog->choice = 1;
         M().LoadClassificationSettings();
         TQXClientSocket& link = *M().GetLiveSocket();
         ASSERT_TRUE(nettest::WaitUntil([&] { return link.IsConnected(); }, 20000));
-        ASSERT_EQ(M().GetHeat(), heat);
+        ASSERT_EQ(M().GetHeat(), heat != 0 ? heat : race.currentHeat);
         // The first event poll, which reads no line.
         Pass();
     }
@@ -63,9 +73,11 @@ protected:
         return WidePath("Race/") + GetParameters()->GetEventFileName(race.options.event, kind);
     }
     // The timing program's lock on "Online.qxdb", on the event's second file
-    // (its heats' tables) or on both event files.
+    // (its heats' tables) or on both event files: taken now, or, when
+    // `atStatement` is given, when the display next starts a statement that
+    // holds it, for `ms` on the clock (-1: until let go).
     enum Held { Online = 1, SecondFile = 2, EventFiles = 4 };
-    void Hold(int files) {
+    void Hold(int files, const std::string& atStatement = std::string(), int64_t ms = -1) {
         lock.emplace();
         std::vector<WideString> held;
         if (files & Online)
@@ -76,7 +88,10 @@ protected:
             held.push_back(EventFile(2));
         for (const WideString& file : held)
             ASSERT_TRUE(lock->AddFile(file));
-        lock->LockNow(-1);
+        if (atStatement.empty())
+            lock->LockNow(-1, ms);
+        else
+            lock->LockAt(atStatement, -1, ms);
     }
     // The lines sent on the link and in its queue, then `passes` passes.
     void Feed(const std::string& lines, int passes = 3) {
@@ -92,6 +107,12 @@ protected:
             Pass();
     }
     std::vector<int> Ranked() { return RankedBibs(M().GetRanking()); }
+    std::vector<int> HeatRanked() { return RankedBibs(M().GetHeatRanking()); }
+    // The bib's time in the time infos shown; 0 without a row.
+    int TimeShown(int bib) {
+        TDbTimeInfos* shown = M().GetTimeInfos();
+        return shown ? shown->ValueInt(bib, TQXDbTimeInfos::FieldTime) : 0;
+    }
     std::vector<int> FilesHeat(int heat) { return FilesRankings(race.options.event, heat).heat; }
     // Heat 2's finishers, as the sample gives them (the files may not hold
     // them yet), or only those the files do not hold.
@@ -499,4 +520,269 @@ TEST_F(HeatChangeTest, LinesThatWaitedForOnlineGoOnTopOfTheReloadItsChangeMakes)
     EXPECT_EQ(ranked, expected);
     Pass(TMediator::DatabasePollMs);
     EXPECT_EQ(Ranked().size(), expected.size());
+}
+
+// Heat 1 shown with the combined ranking; the timing program names heat 2
+// and takes its lock on both event files for 6 s just as the display's load
+// of heat 2 reads heat 1's results, after it read heat 2's tables: heat 2 is
+// shown, its load pending. Six heat-2 finishers the files do not hold come
+// on the feed after that load, or were in the link at it behind a line that
+// empties the results: each is on screen from the pass that reads it, and
+// stays there through the retry that completes the load and after.
+class ALoadThatGaveUpTest : public HeatChangeTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ALoadThatGaveUpTest, KeepsTheFinishersReadBeforeItsRetry) {
+    const bool inTheLinkAtTheLoad = GetParam();
+    ShowOverTheLink(1);
+    dialog->choice = 2;
+    M().LoadClassificationSettings();
+    const std::vector<const TSampleStart*> finishers = Finishers(6);
+    const std::vector<int> expected = ByTime(finishers);
+    std::string lines = inTheLinkAtTheLoad ? "START_I\n" : "";
+    for (const TSampleStart* s : finishers)
+        lines += Finish(*s);
+    WriteOnline("HEAT", 2);
+    if (inTheLinkAtTheLoad)
+        Feed(lines, 0);
+    Hold(EventFiles, "FROM TTIMEINFOS_HEAT1", 6000);
+    Pass(TMediator::DatabasePollMs);
+    ASSERT_EQ(lock->LockCount(), 1);
+    ASSERT_EQ(M().GetHeat(), 2);
+    ASSERT_TRUE(M().IsLoadPending());
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+
+    if (inTheLinkAtTheLoad)
+        for (int i = 0; i < 6; ++i)
+            Pass();
+    else
+        Feed(lines, 6);
+    EXPECT_TRUE(lock->IsLocked());
+    EXPECT_TRUE(M().IsLoadPending());
+    EXPECT_EQ(HeatRanked(), expected);
+
+    Pass(6000);
+    EXPECT_FALSE(lock->IsLocked());
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    EXPECT_EQ(HeatRanked(), expected);
+    for (int i = 0; i < 3; ++i) {
+        Pass(TMediator::DatabasePollMs);
+        EXPECT_EQ(HeatRanked(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeatChange, ALoadThatGaveUpTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTheLinkAtTheLoad" : "SentAfterTheLoad";
+                         });
+
+// Heat 2 shown; the timing program writes "Online.qxdb" (the heat stays)
+// and sends a line that empties the results with two finishers the files do
+// not hold: the look the line asks for finds the file changed, and the
+// reload it makes at the next pass gets the finisher read in the line's
+// pass on top of its files, the emptying line spent.
+TEST_F(HeatChangeTest, LinesAfterAnEmptyingLineWhoseLookFindsTheHeatShownGoOnTopOfTheReload) {
+    ShowOverTheLink();
+    const std::vector<int> shown = FilesHeat(2);
+    ASSERT_GT(shown.size(), 15u);
+    const std::vector<const TSampleStart*> toCome = Finishers(2, true);
+    WriteOnline("TOUCHED", 1);
+    Feed("START_I\n" + Finish(*toCome[0]) + Finish(*toCome[1]), 1);
+    EXPECT_EQ(M().GetHeldLineCount(), 2);
+    Pass();
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+    Pass();
+    std::vector<int> expected = shown;
+    expected.push_back(toCome[0]->bib);
+    expected.push_back(toCome[1]->bib);
+    std::sort(expected.begin(), expected.end());
+    for (int i = 0; i < 2; ++i) {
+        std::vector<int> ranked = Ranked();
+        std::sort(ranked.begin(), ranked.end());
+        EXPECT_EQ(ranked, expected);
+        Pass(TMediator::DatabasePollMs);
+    }
+}
+
+// Three heats, heat 1 shown. The timing program names heat 2 and holds the
+// event files: the load of heat 2 waits. Before the next poll it names heat
+// 3 (holding "Online.qxdb" too while it writes it, or not) and sends the
+// line that empties the results and a heat-3 finisher the files do not hold
+// (he has a heat-2 time in them): those lines are heat 3's, whether they
+// are read while the load waits or are in the link when it is tried again.
+// Let go between two polls or at a poll, the display loads heat 3, the heat
+// "Online.qxdb" names then, with the finisher and his heat-3 time; heat 2 is
+// never shown.
+enum TTwoChangesOrder {
+    ReadReleasedBetweenPolls,
+    ReadReleasedAtAPoll,
+    ReadWhileOnlineIsHeldToo,
+    InTheLinkAtTheRetry
+};
+
+class TwoHeatChangesUnderALockTest : public HeatChangeTest,
+                                     public testing::WithParamInterface<TTwoChangesOrder> {};
+
+TEST_P(TwoHeatChangesUnderALockTest, GiveTheLinesToTheHeatNamedLast) {
+    const TTwoChangesOrder order = GetParam();
+    TSampleEventOptions options;
+    options.heats = 3;
+    options.writtenInCurrentHeat = 0;
+    ShowOverTheLink(options, 1);
+    const TSampleStart* finisher = nullptr;
+    for (const TSampleStart& s : race.heats[2].lines)
+        if (!finisher && s.status == 0 && s.time > 0)
+            finisher = &s;
+    ASSERT_NE(finisher, nullptr);
+    int heat2Time = 0;
+    for (const TSampleStart& s : race.heats[1].lines)
+        if (s.bib == finisher->bib)
+            heat2Time = s.time;
+    ASSERT_NE(heat2Time, 0);
+    ASSERT_NE(heat2Time, finisher->time);
+
+    WriteOnline("HEAT", 2);
+    Hold(EventFiles);
+    Pass(TMediator::DatabasePollMs);
+    ASSERT_TRUE(M().AwaitsAnotherHeat());
+    std::optional<TTimingLock> onlineLock;
+    if (order == ReadWhileOnlineIsHeldToo) {
+        onlineLock.emplace();
+        ASSERT_TRUE(onlineLock->AddFile(WidePath("Race/Online.qxdb")));
+        onlineLock->LockNow(-1);
+        onlineLock->Write("Online", "TPARAMETERS",
+                          {"INSERT OR REPLACE INTO TPARAMETERS VALUES ('HEAT','3')"});
+    } else {
+        WriteOnline("HEAT", 3);
+    }
+    const std::string lines = "START_I\n" + Finish(*finisher);
+    if (order == InTheLinkAtTheRetry) {
+        Feed(lines, 0);
+    } else {
+        Feed(lines, 2);
+        EXPECT_EQ(M().GetHeldLineCount(), 2);
+    }
+    if (onlineLock)
+        onlineLock->Commit();
+    lock->Release();
+    Pass(order == ReadReleasedAtAPoll ? TMediator::DatabasePollMs : 100);
+    EXPECT_EQ(M().GetHeat(), 3);
+    EXPECT_FALSE(M().IsLoadPending());
+    for (int i = 0; i < 3; ++i) {
+        Pass(i == 0 ? 100 : TMediator::DatabasePollMs);
+        ASSERT_EQ(M().GetHeat(), 3);
+        EXPECT_EQ(Ranked(), std::vector<int>{finisher->bib});
+        EXPECT_EQ(TimeShown(finisher->bib), finisher->time);
+    }
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+}
+
+std::string OrderName(const testing::TestParamInfo<TTwoChangesOrder>& info) {
+    static const char* const names[] = {"ReadReleasedBetweenPolls", "ReadReleasedAtAPoll",
+                                        "ReadWhileOnlineIsHeldToo", "InTheLinkAtTheRetry"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(HeatChange, TwoHeatChangesUnderALockTest,
+                         testing::Values(ReadReleasedBetweenPolls, ReadReleasedAtAPoll,
+                                         ReadWhileOnlineIsHeldToo, InTheLinkAtTheRetry),
+                         OrderName);
+
+// A parallel round: its runs have tables apart from the heat's. A run's
+// result the files do not hold, then a line that empties the heat's table,
+// both read while a reload of the round waits under the lock: the reload
+// that completes spends the emptying line, but not the run's result, which
+// that line does not wipe.
+TEST_F(HeatChangeTest, ALineThatEmptiesTheHeatsTableSpendsNoRunResultOfAParallelRound) {
+    ShowOverTheLink(KnockoutRace(15), 0);
+    int live = 0;
+    for (const TSampleStart& s : race.heats[static_cast<size_t>(race.currentHeat - 1)].lines)
+        if (!live && !s.written && s.bib != 0)
+            live = s.bib;
+    ASSERT_NE(live, 0);
+    Hold(EventFiles);
+    WriteOnline("TOUCHED", 1);
+    Pass(TMediator::DatabasePollMs);
+    ASSERT_TRUE(M().IsLoadPending());
+    Feed("P;1;" + Text(live) + ";0;25500\nSTART_I\n", 1);
+    ASSERT_NE(M().GetParallelManager(), nullptr);
+    EXPECT_EQ(M().GetParallelManager()->GetRunTime(live, 1), 25500);
+
+    lock->Release();
+    Pass();
+    EXPECT_FALSE(M().IsLoadPending());
+    ASSERT_NE(M().GetParallelManager(), nullptr);
+    EXPECT_EQ(M().GetParallelManager()->GetRunTime(live, 1), 25500);
+    EXPECT_EQ(M().GetHeldLineCount(), 0);
+}
+
+// A load that gives up at every pass, after it took the link's lines: what
+// it takes stays within the bound of the lines not read yet, the rest waits
+// in the link, and once the load completes every line is read, the last one
+// sent included.
+TEST_F(HeatChangeTest, ALoadThatGivesUpAtEveryPassTakesNoMoreOfTheLinkThanTheBound) {
+    ShowOverTheLink();
+    dialog->choice = 2;
+    M().LoadClassificationSettings();
+    const std::string padding(1000, 'x');
+    std::string chunk;
+    for (int i = 0; i < 100; ++i)
+        chunk += "NOTE;" + padding + "\n"; // a tag the display does not know
+    Hold(EventFiles, "FROM TTIMEINFOS_HEAT1");
+    WriteOnline("TOUCHED", 1);
+    Pass(TMediator::DatabasePollMs);
+    ASSERT_EQ(lock->LockCount(), 1);
+    ASSERT_TRUE(M().IsLoadPending());
+    size_t sent = 0;
+    for (int pass = 0; pass < 16; ++pass) {
+        lock->Release();
+        lock->LockAt("FROM TTIMEINFOS_HEAT1", -1);
+        Feed(chunk, 1);
+        sent += chunk.size();
+        ASSERT_TRUE(M().IsLoadPending());
+        EXPECT_LE(M().GetUnreadLineBytes(), TMediator::MaxHeldLineBytes + chunk.size() / 100);
+    }
+    EXPECT_EQ(lock->LockCount(), 17);
+    EXPECT_GT(sent, TMediator::MaxHeldLineBytes);
+    EXPECT_GE(M().GetUnreadLineBytes(), TMediator::MaxHeldLineBytes);
+
+    lock->Release();
+    const int called = race.heats[1].lines.back().bib;
+    Feed("S;" + Text(called) + "\n", 0);
+    for (int i = 0; i < 3; ++i)
+        Pass();
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_EQ(M().GetUnreadLineBytes(), 0u);
+    EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{called});
+    EXPECT_EQ(LoggedWith(u"dropped"), 0u);
+}
+
+// More complete lines in the link than the bound of the lines not read yet
+// as a load opens the link again: the load takes them up to the bound, and
+// the rest, which the new connection cannot keep, is dropped and said in
+// one log line; what it took is read at the next passes.
+TEST_F(HeatChangeTest, ALoadThatOpensTheLinkAgainDropsThePartPastTheBoundInOneLogLine) {
+    ShowOverTheLink();
+    const std::string padding(1000, 'x');
+    std::string lines;
+    while (lines.size() < TMediator::MaxHeldLineBytes * 3 / 2)
+        lines += "NOTE;" + padding + "\n"; // a tag the display does not know
+    TQXClientSocket& link = *M().GetLiveSocket();
+    ASSERT_TRUE(server.Send(lines));
+    ASSERT_TRUE(nettest::WaitUntil(
+        [&] { return link.PeekInput().size() >= TMediator::MaxHeldLineBytes; }, 20000));
+    nettest::RunEventsFor(300);
+    WriteOnline("TOUCHED", 1);
+    Pass(TMediator::DatabasePollMs);
+    EXPECT_EQ(M().GetHeat(), 2);
+    EXPECT_FALSE(M().IsLoadPending());
+    EXPECT_GE(M().GetUnreadLineBytes(), TMediator::MaxHeldLineBytes);
+    EXPECT_LE(M().GetUnreadLineBytes(), TMediator::MaxHeldLineBytes + padding.size() + 6);
+    ASSERT_EQ(LoggedWith(u"dropped as the link was opened again"), 1u);
+    Pass();
+    EXPECT_EQ(M().GetUnreadLineBytes(), 0u);
+    const int called = race.heats[1].lines.back().bib;
+    Feed("S;" + Text(called) + "\n", 1);
+    EXPECT_EQ(Items(M().GetAtStartList()), std::vector<int>{called});
+    EXPECT_EQ(LoggedWith(u"dropped"), 1u);
 }

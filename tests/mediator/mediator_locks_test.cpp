@@ -111,9 +111,16 @@ private:
 
 // Both event files locked as the reload reads the heat's results: the
 // results shown stay, each pass waits within its budget, the live lines
-// go on, and the first pass after the lock loads the event whole.
+// go on, and the first pass after the lock loads the event whole, with the
+// result the feed sent meanwhile on top of its files.
 TEST_F(MediatorLocksTest, AReloadThatMeetsTheLockKeepsTheScreenAndEndsAtTheFirstFreePass) {
-    ShowHeatRanking();
+    nettest::LoopbackTcpServer server;
+    server.ScriptConnection("");
+    ShowRace(TSampleEventOptions(), u"127.0.0.1", server.Port());
+    dialog->choice = 1;
+    M().LoadClassificationSettings();
+    TQXClientSocket& link = *M().GetLiveSocket();
+    ASSERT_TRUE(nettest::WaitUntil([&] { return link.IsConnected(); }, 20000));
     HoldEventFiles();
     const std::vector<int> shown = Ranked();
     ASSERT_GT(shown.size(), 10u);
@@ -130,18 +137,23 @@ TEST_F(MediatorLocksTest, AReloadThatMeetsTheLockKeepsTheScreenAndEndsAtTheFirst
     // Locked on: the passes wait for nothing and the live lines show.
     const TSampleStart* next = FirstStillToCome(race, 0);
     ASSERT_NE(next, nullptr);
-    Line("I;" + std::to_string(next->bib) + ";0;1000");
+    const std::string line = "I;" + std::to_string(next->bib) + ";0;1000\n";
+    ASSERT_TRUE(server.Send(line));
+    ASSERT_TRUE(nettest::WaitUntil([&] { return link.PeekInput().size() >= line.size(); }, 20000));
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(Pass(), 0u);
     EXPECT_TRUE(M().IsLoadPending());
     ASSERT_FALSE(Ranked().empty());
     EXPECT_EQ(Ranked().front(), next->bib);
 
-    // Let go: the next pass loads the event, its results from the files.
+    // Let go: the next pass loads the event, its results from the files,
+    // and the line read meanwhile on top of them.
     lock->Release();
     Pass();
     EXPECT_FALSE(M().IsLoadPending());
-    EXPECT_EQ(Ranked(), shown);
+    std::vector<int> expected = shown;
+    expected.insert(expected.begin(), next->bib);
+    EXPECT_EQ(Ranked(), expected);
 }
 
 // The timing program moves to heat 2 while it holds both event files: it

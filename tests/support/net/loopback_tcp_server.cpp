@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -150,6 +151,11 @@ size_t LoopbackTcpServer::OpenCount() const {
 }
 
 bool LoopbackTcpServer::Send(std::string_view bytes) {
+    // A client that has just connected again may wait in the listen queue
+    // still, while the connection it left is not seen closed yet: the bytes
+    // are for the new one. The server's thread accepts it within a poll.
+    for (int waited = 0; waited < 5000 && WaitReadable(state_->listenFd, 0); waited += 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     // The send runs outside the lock (a large one waits for the client to
     // read), on a descriptor of its own that keeps the socket alive.
     int fd = -1;
