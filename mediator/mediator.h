@@ -417,6 +417,8 @@ private:
     // false before one completed.
     bool OnlineNames(TLiveHeat& named);
     TLiveHeat ShownHeat() const { return TLiveHeat{event_, heat_}; }
+    // A load is due or has not completed.
+    bool LoadAwaited() const { return loadDue_ || loadGaveUp_; }
     bool AwaitsAnotherHeat(TLiveHeat& named);
     // The heat a line that fills results, read now, belongs to: none known
     // while lines wait for "Online.qxdb" to tell. For a line that empties the
@@ -441,8 +443,9 @@ private:
     // lines not read yet: they wait in the link, but for a load that opens
     // the link again (`reopening`), which drops them, and says so in the log.
     void TakeLinkLines(bool reopening);
-    // No event shown: the link's lines belong to none.
-    void DropLinkLines();
+    // No event shown: the link's lines belong to none. Answers how many
+    // went.
+    int DropLinkLines();
     void KeepLiveLinkUp();
     void UpdateRunningAndFinished();
     void TurnPage();

@@ -8,6 +8,7 @@
 #include "Common/Qxlib/db/qxlibdbparameters.h"
 #include "Common/Qxlib/db/qxlibdbstartlist.h"
 #include "Common/Qxlib/utils/qxlibmsg.h"
+#include "Common/Qxlib/utils/qxlibutils_numbers.h"
 #include "event/dbtimeinfos.h"
 #include "event/parameters.h"
 #include "mediator/mediator.h"
@@ -15,7 +16,6 @@
 #include "platform/core/clock.h"
 
 #include <algorithm>
-#include <string>
 
 void TMediator::Tick() {
     const uint64_t now = platform::TickCount64();
@@ -139,7 +139,7 @@ bool TMediator::PollDatabase(bool due) {
     // Lines held while it could not be read are of the heat it names.
     if (TLiveHeat named; OnlineNames(named))
         held_.Name(named);
-    if (look == TOnlineLook::Changed || loadDue_ || loadGaveUp_)
+    if (look == TOnlineLook::Changed || LoadAwaited())
         return LoadEvent();
     return false;
 }
@@ -221,7 +221,7 @@ void TMediator::ReadLiveLines() {
         if (THeldLiveLines::FillsHeatResults(line)) {
             // The heat first: its look may find a load due.
             const TLiveHeat heat = HeatOfResults(line);
-            if (!held_.Read(line, heat, ShownHeat(), loadDue_ || loadGaveUp_))
+            if (!held_.Read(line, heat, ShownHeat(), LoadAwaited()))
                 continue;
         }
         ParseLiveLine(line, stop, false);
@@ -254,7 +254,7 @@ TLiveHeat TMediator::HeatOfResults(std::string_view line) {
 
 bool TMediator::ApplyHeldLines() {
     const TLiveHeat shown = ShownHeat();
-    const bool loadPending = loadDue_ || loadGaveUp_;
+    const bool loadPending = LoadAwaited();
     if (held_.LostLines(shown) && !loadPending) {
         // Its files stand for the lines held, those past the bound included.
         loadDue_ = true;
@@ -277,20 +277,18 @@ void TMediator::TakeLinkLines(bool reopening) {
         held_.Unread(std::move(line));
     if (!reopening)
         return;
-    int dropped = 0;
-    while (liveSocket_->ReadFrameText(line))
-        ++dropped;
-    if (dropped > 0)
-        LogLine(platform::AsciiToWide(std::to_string(dropped)) +
-                u" live lines, past the bound of " +
-                platform::AsciiToWide(std::to_string(MaxHeldLineBytes)) +
+    if (const int dropped = DropLinkLines(); dropped > 0)
+        LogLine(DecimalWide(dropped) + u" live lines, past the bound of " +
+                DecimalWide(static_cast<int64_t>(MaxHeldLineBytes)) +
                 u" bytes of lines not read yet, were dropped as the link was opened again.");
 }
 
-void TMediator::DropLinkLines() {
+int TMediator::DropLinkLines() {
     AnsiString line;
-    while (liveSocket_->ReadFrameText(line)) {
-    }
+    int dropped = 0;
+    while (liveSocket_->ReadFrameText(line))
+        ++dropped;
+    return dropped;
 }
 
 bool TMediator::AwaitsAnotherHeat() {
@@ -299,7 +297,7 @@ bool TMediator::AwaitsAnotherHeat() {
 }
 
 bool TMediator::AwaitsAnotherHeat(TLiveHeat& named) {
-    return eventLoaded_ && (loadDue_ || loadGaveUp_) && OnlineNames(named) && named != ShownHeat();
+    return eventLoaded_ && LoadAwaited() && OnlineNames(named) && named != ShownHeat();
 }
 
 void TMediator::KeepLiveLinkUp() {
